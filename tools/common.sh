@@ -1,0 +1,70 @@
+# Shared by ./run and ./test: install what is missing, build, make the demo data.
+# Sourced, not run.
+
+VOSTREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${VOSTREL_BUILD_DIR:-$VOSTREL_ROOT/build}
+
+# Debian packages the build, the demo and the tests need.
+VOSTREL_PACKAGES=(
+    cmake ninja-build g++ clang pkg-config
+    unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3
+    postgresql
+    qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libqt6sql6-odbc qt6-qpa-plugins
+    libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 at-spi2-core
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth fonts-dejavu-core fonts-liberation
+)
+
+as_root() {
+    if [ "$(id -u)" = 0 ]; then "$@"
+    elif command -v sudo >/dev/null; then sudo "$@"
+    else echo "Missing packages and no way to become root: $*" >&2; return 1
+    fi
+}
+
+install_missing_packages() {
+    local missing=() p
+    for p in "${VOSTREL_PACKAGES[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+    cmake -S "$VOSTREL_ROOT" -B "$BUILD_DIR" -G Ninja "$@"
+    cmake --build "$BUILD_DIR"
+}
+
+# The demo database: an SQLite file in the build tree, made once.
+make_demo_database() {
+    local db="$BUILD_DIR/demo/demo.sqlite"
+    if [ ! -s "$db" ]; then
+        mkdir -p "$BUILD_DIR/demo"
+        rm -f "$db.tmp"
+        sqlite3 "$db.tmp" < "$VOSTREL_ROOT/tools/demo.sql" >/dev/null
+        mv "$db.tmp" "$db"
+    fi
+    DEMO_DATABASE=$db
+}
+
+# Adds the user data source "Demo" only when no data source of that name exists.
+register_demo_data_source() {
+    if odbcinst -q -s -n Demo >/dev/null 2>&1; then
+        return 0
+    fi
+    local t
+    t=$(mktemp)
+    cat > "$t" <<INI
+[Demo]
+Description=Vostrel demo database (SQLite)
+Driver=SQLite3
+Database=$DEMO_DATABASE
+StepAPI=1
+INI
+    odbcinst -i -s -h -f "$t"
+    rm -f "$t"
+    echo "Added the user ODBC data source Demo ($DEMO_DATABASE)"
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The one database connection: an ODBC data source opened by its name (the
+// alias) with the user name and password from the parameter list.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vostrel {
+
+class TQuery;
+
+// Ordered name=value pairs handed to the engine when connecting. Setting a
+// name replaces its value, or appends the pair when the name is not there;
+// setting it to empty text removes the pair. Names match without regard to
+// ASCII case.
+class TParams {
+public:
+    void SetValue(std::string_view name, std::string_view value);
+    std::optional<std::string> Value(std::string_view name) const;
+    const std::vector<std::pair<std::string, std::string>>& Items() const { return items_; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> items_;
+};
+
+class TDatabase {
+public:
+    TDatabase();
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    const std::string DatabaseName = "DB";
+    const bool ReadOnly = true;
+    // Seconds a connect may take before the driver gives up.
+    static constexpr unsigned LoginTimeoutSeconds = 15;
+
+    std::string AliasName;
+    TParams Params;
+
+    bool Connected() const;
+    // true connects with AliasName and Params (throws EDatabaseError or
+    // Exception); false closes every query open on the connection, then
+    // disconnects (never throws).
+    void SetConnected(bool value);
+
+    // What SQLGetInfo(SQL_DBMS_NAME) said at connect ("SQLite",
+    // "PostgreSQL", ...); empty while disconnected.
+    const std::string& DbmsName() const;
+
+    // The largest part of one value that is fetched, from "BLOB SIZE" in
+    // kilobytes (999 KB when missing or not a number).
+    std::size_t BlobSizeBytes() const;
+
+    struct Impl;
+
+private:
+    friend class TQuery;
+    void Attach(TQuery* query);
+    void Detach(TQuery* query);
+    void Connect();
+    void Disconnect() noexcept;
+
+    std::unique_ptr<Impl> impl_;
+    std::vector<TQuery*> queries_;
+};
+
+} // namespace vostrel

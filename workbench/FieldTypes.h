@@ -1,0 +1,36 @@
+#pragma once
+// The field types a result column can have, with the names the field
+// listing prints. The order of the values is fixed: listings and stored
+// outputs rely on it.
+#include <cstdint>
+#include <string_view>
+
+namespace vostrel {
+
+enum class TFieldType : std::uint8_t {
+    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate,
+    ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo, ftParadoxOle,
+    ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT, ftArray, ftReference,
+    ftDataSet, ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd,
+    ftFixedWideChar, ftWideMemo, ftOraTimeStamp, ftOraInterval, ftLongWord, ftShortint, ftByte, ftExtended,
+    ftConnection, ftParams, ftStream, ftTimeStampOffset, ftObject, ftSingle
+};
+
+inline constexpr int kFieldTypeCount = 52;
+
+// "ftString" for TFieldType::ftString, and so on; "" outside the range.
+std::string_view FieldTypeName(TFieldType type);
+
+// How a column described by ODBC is typed and sized. sqlType is the SQL data
+// type from SQLDescribeCol (ANSI and Unicode flavours map alike); columnSize
+// and decimalDigits are its other outputs. The size is in characters for the
+// character kinds, in bytes for BINARY and VARBINARY, the scale for DECIMAL
+// and NUMERIC, 38 for GUID, 0 for the rest, the long kinds and for anything
+// beyond the signed 32-bit range.
+struct FieldTypeInfo {
+    TFieldType type = TFieldType::ftUnknown;
+    std::int32_t size = 0;
+};
+FieldTypeInfo MapOdbcType(int sqlType, bool isUnsigned, unsigned long long columnSize, int decimalDigits);
+
+} // namespace vostrel

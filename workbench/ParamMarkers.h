@@ -1,0 +1,18 @@
+#pragma once
+// Parameter markers in a statement: a colon followed by a name, outside text
+// in single quotes, double quotes or backquotes. The name runs up to a blank,
+// a line break, ")", "," or ";". Two colons in a row mark nothing.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vostrel {
+
+struct ParamMarker {
+    std::size_t offset;   // of the colon
+    std::string name;
+};
+
+std::vector<ParamMarker> FindParamMarkers(std::string_view sql);
+
+} // namespace vostrel

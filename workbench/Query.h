@@ -1,0 +1,89 @@
+#pragma once
+// The one query: the statement text, its open result's fields, and the rows
+// fetched so far. Rows come from a forward-only cursor in blocks, on demand,
+// and are kept in a compact cache so that the grid can scroll back.
+#include "FieldTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vostrel {
+
+class TDatabase;
+
+struct TField {
+    std::string FieldName;
+    TFieldType DataType = TFieldType::ftUnknown;
+    std::int32_t Size = 0;
+
+    // Numbers are right-aligned by the grid.
+    bool IsNumeric() const;
+};
+
+// One fetched cell. text is the display text (numbers as the engine gives
+// them, dates and times in ISO form, binary as hexadecimal); a NULL has empty
+// text and isNull set; a value longer than "BLOB SIZE" holds its first part
+// and has truncated set.
+struct CellView {
+    std::string_view text;
+    bool isNull = false;
+    bool truncated = false;
+};
+
+class TQuery {
+public:
+    explicit TQuery(TDatabase& database);
+    ~TQuery();
+    TQuery(const TQuery&) = delete;
+    TQuery& operator=(const TQuery&) = delete;
+
+    const std::string Name = "Q";
+    const std::string DatabaseName = "DB";
+    std::string SQL;
+
+    // Checks the parameter markers, runs SQL as one statement and reads the
+    // first block of rows. Throws Exception / EDatabaseError; the query is
+    // closed after a failure.
+    void Open();
+    // Frees the result; a no-op when closed. Never throws.
+    void Close() noexcept;
+    bool Active() const;
+
+    const std::vector<TField>& Fields() const;
+
+    // Rows fetched so far, and whether the cursor has given its last row.
+    std::size_t RecordCount() const;
+    bool AllFetched() const;
+    // Fetches up to maxRows more rows; returns how many came. Throws
+    // EDatabaseError when the engine fails mid-result (the rows fetched
+    // before stay, and no more are fetched).
+    std::size_t FetchMore(std::size_t maxRows);
+
+    CellView Cell(std::size_t row, std::size_t column) const;
+    // The text the grid shows: the value, with a note when it was cut.
+    std::string DisplayText(std::size_t row, std::size_t column) const;
+
+    // Called after the query opened or closed (also when the connection
+    // closes it), so that a view can reset.
+    void SetStateListener(std::function<void()> listener);
+
+    // How many rows Open reads before it returns.
+    static constexpr std::size_t kFirstBlockRows = 100;
+
+    struct Impl;
+
+private:
+    friend class TDatabase;
+    TDatabase& database_;
+    std::unique_ptr<Impl> impl_;
+    std::function<void()> listener_;
+};
+
+// The note appended to a cut value's display text.
+std::string TruncationNote(std::size_t blobSizeBytes);
+
+} // namespace vostrel
