@@ -59,6 +59,8 @@ public:
 
 private:
     friend class TQuery;
+    // The ODBC connection handle (SQLHDBC) while connected.
+    void* ConnectionHandle() const;
     void Attach(TQuery* query);
     void Detach(TQuery* query);
     void Connect();

@@ -1,0 +1,301 @@
+// The connection and the query against real ODBC drivers, one row per data source.
+#include "Database.h"
+#include "DatabaseError.h"
+#include "Query.h"
+#include "TestDataSources.h"
+#include "Texts.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace vostrel;
+using vostrel::test::DataSource;
+using vostrel::test::TestDataSource;
+
+namespace {
+
+class EngineTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        source = DataSource(GetParam());
+        Connect(db, source.user, source.password);
+    }
+    bool IsPostgres() const { return source.id == "postgres"; }
+
+    // What the Connect command does with the three fields.
+    void Connect(TDatabase& d, const std::string& user, const std::string& password, std::string alias = {})
+    {
+        d.SetConnected(false);
+        d.AliasName = alias.empty() ? source.dsn : alias;
+        d.Params.SetValue("USER NAME", user);
+        d.Params.SetValue("PASSWORD", password);
+        d.Params.SetValue("BLOB SIZE", "999");
+        d.Params.SetValue("BLOBS TO CACHE", "65535");
+        d.SetConnected(true);
+    }
+    void Run(TQuery& q, std::string sql)
+    {
+        q.SQL = StatementText(sql);
+        q.Open();
+    }
+    std::string Scalar(const std::string& sql)
+    {
+        TQuery q(db);
+        Run(q, sql);
+        EXPECT_GE(q.RecordCount(), 1u);
+        return std::string(q.Cell(0, 0).text);
+    }
+
+    TestDataSource source;
+    TDatabase db;
+};
+
+std::string Suffix(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+
+} // namespace
+
+TEST_P(EngineTest, ConnectsReadsAndNamesTheEngine)
+{
+    ASSERT_TRUE(db.Connected());
+    EXPECT_EQ(db.DbmsName(), IsPostgres() ? "PostgreSQL" : "SQLite");
+    TQuery q(db);
+    Run(q, "select id, name, note from items order by id");
+    ASSERT_TRUE(q.Active());
+    EXPECT_TRUE(q.AllFetched());
+    ASSERT_EQ(q.RecordCount(), 3u);
+    EXPECT_EQ(q.Cell(1, 1).text, "second");
+    // NULL and the empty string are told apart.
+    EXPECT_TRUE(q.Cell(0, 2).isNull);
+    EXPECT_FALSE(q.Cell(1, 2).isNull);
+    EXPECT_EQ(q.Cell(1, 2).text, "");
+}
+
+TEST_P(EngineTest, AnUnknownAliasFailsWithTheDriverManagersMessage)
+{
+    TDatabase other;
+    try {
+        Connect(other, "", "", "NoSuchAlias_" + source.id);
+        FAIL() << "connected to an alias that does not exist";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.SqlState(), "IM002");
+        EXPECT_NE(std::string(e.what()).find("Data source name not found"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(other.Connected());
+}
+
+TEST_P(EngineTest, AFailedConnectLeavesTheConnectionClosed)
+{
+    TQuery q(db);
+    Run(q, "select * from items");
+    // The same alias with a blank added is another name: passed as typed, it fails.
+    EXPECT_THROW(Connect(db, source.user, source.password, source.dsn + " "), EDatabaseError);
+    EXPECT_FALSE(db.Connected());
+    EXPECT_FALSE(q.Active());
+    Connect(db, source.user, source.password);
+    EXPECT_TRUE(db.Connected());
+}
+
+TEST_P(EngineTest, DisconnectClosesTheOpenQueryAndTellsItsView)
+{
+    TQuery q(db);
+    int changes = 0;
+    q.SetStateListener([&] { ++changes; });
+    Run(q, "select * from items");
+    EXPECT_EQ(changes, 1);
+    db.SetConnected(false);
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(q.RecordCount(), 0u);
+    EXPECT_TRUE(q.Fields().empty());
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_P(EngineTest, TheConnectionIsReadOnly)
+{
+    TQuery q(db);
+    try {
+        Run(q, "insert into items (id, name) values (99, 'written')");
+        FAIL() << "the insert went through";
+    } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(std::string(e.what()).empty());
+    } catch (const Exception& e) {
+        FAIL() << "the insert ran: " << e.what();
+    }
+    EXPECT_EQ(Scalar("select count(*) from items"), "3");
+}
+
+TEST_P(EngineTest, FieldsOfEveryMappedKind)
+{
+    TQuery q(db);
+    Run(q, "select * from kinds");
+    std::map<std::string, std::string> listing;
+    for (const TField& f : q.Fields())
+        listing[f.FieldName] = FieldListingLine(f.FieldName, f.DataType, f.Size);
+    // What each driver reports for the same declared kinds.
+    const std::map<std::string, std::string> expected = IsPostgres()
+        ? std::map<std::string, std::string>{
+              {"c_char", "c_char ftFixedChar(10) "}, {"c_varchar", "c_varchar ftString(30) "},
+              {"c_text", "c_text ftMemo"}, {"c_dec", "c_dec ftBCD(2) "}, {"c_bigdec", "c_bigdec ftFMTBcd(4) "},
+              {"c_small", "c_small ftSmallint"}, {"c_int", "c_int ftInteger"}, {"c_big", "c_big ftLargeint"},
+              {"c_real", "c_real ftSingle"}, {"c_double", "c_double ftFloat"}, {"c_bool", "c_bool ftString(5) "},
+              {"c_date", "c_date ftDate"}, {"c_time", "c_time ftTime"}, {"c_ts", "c_ts ftDateTime"},
+              {"c_bytea", "c_bytea ftBlob"}, {"c_uuid", "c_uuid ftGuid(38) "}}
+        : std::map<std::string, std::string>{
+              {"c_char", "c_char ftString(10) "}, {"c_varchar", "c_varchar ftString(30) "},
+              {"c_text", "c_text ftMemo"}, {"c_dec", "c_dec ftString(10) "}, {"c_bigdec", "c_bigdec ftFloat"},
+              {"c_small", "c_small ftSmallint"}, {"c_int", "c_int ftInteger"}, {"c_big", "c_big ftLargeint"},
+              {"c_tiny", "c_tiny ftShortint"}, {"c_real", "c_real ftFloat"}, {"c_double", "c_double ftFloat"},
+              {"c_bit", "c_bit ftBoolean"}, {"c_date", "c_date ftDate"}, {"c_time", "c_time ftTime"},
+              {"c_ts", "c_ts ftDateTime"}, {"c_blob", "c_blob ftBytes(255) "},
+              {"c_varbin", "c_varbin ftVarBytes(16) "}};
+    EXPECT_EQ(listing, expected);
+    // Field order is the result's column order.
+    EXPECT_EQ(q.Fields().front().FieldName, "c_char");
+    EXPECT_TRUE(q.Fields()[5].IsNumeric());
+    EXPECT_FALSE(q.Fields()[1].IsNumeric());
+
+    // Display texts: numbers as the engine gives them, ISO dates, hexadecimal binary.
+    auto cell = [&](const char* name) {
+        for (std::size_t c = 0; c < q.Fields().size(); ++c)
+            if (q.Fields()[c].FieldName == name)
+                return q.DisplayText(0, c);
+        return std::string("?");
+    };
+    EXPECT_EQ(cell("c_varchar"), "Zażółć gęślą jaźń");
+    EXPECT_EQ(cell("c_dec"), "12345678.91");
+    EXPECT_EQ(cell("c_big"), "9223372036854775807");
+    EXPECT_EQ(cell("c_date"), "2024-02-29");
+    EXPECT_EQ(cell("c_time"), "13:45:01");
+    EXPECT_EQ(cell(IsPostgres() ? "c_bytea" : "c_blob"), "00FF10");
+    EXPECT_EQ(cell("c_ts").substr(0, 22), "2024-02-29 13:45:01.25");
+    for (std::size_t c = 0; c < q.Fields().size(); ++c)
+        EXPECT_TRUE(q.Cell(1, c).isNull || q.Fields()[c].FieldName == "c_varchar") << q.Fields()[c].FieldName;
+}
+
+TEST_P(EngineTest, AStatementWithoutRowsFailsAfterRunning)
+{
+    TQuery q(db);
+    try {
+        Run(q, IsPostgres() ? "set search_path = public" : "pragma query_only = 1");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Error creating cursor handle");
+    }
+    EXPECT_FALSE(q.Active());
+    // Only line breaks: the same failure, and the connection goes on working.
+    EXPECT_THROW(Run(q, "\n\n"), Exception);
+    EXPECT_EQ(Scalar("select count(*) from items"), "3");
+}
+
+TEST_P(EngineTest, AParameterMarkerFailsBeforeAnythingIsSent)
+{
+    TQuery q(db);
+    q.SQL = StatementText("select * from items where id = :id");
+    try {
+        q.Open();
+        FAIL();
+    } catch (const EDatabaseError&) {
+        FAIL() << "the statement reached the engine";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Q: No value for parameter 'id'");
+    }
+    EXPECT_EQ(Scalar("select count(*) from items where name = ':id' or name <> ':x'"), "3");
+}
+
+TEST_P(EngineTest, EngineErrorsCarryTheirTextAndStateAndTheConnectionGoesOn)
+{
+    const char* statements[] = {"selec 1", "select * from no_such_table"};
+    for (const char* sql : statements) {
+        TQuery q(db);
+        try {
+            Run(q, sql);
+            FAIL() << sql;
+        } catch (const EDatabaseError& e) {
+            EXPECT_FALSE(std::string(e.what()).empty());
+            EXPECT_EQ(e.SqlState().size(), 5u) << e.what();
+            if (IsPostgres()) {
+                EXPECT_EQ(e.SqlState(), std::string(sql) == "selec 1" ? "42601" : "42P01");
+            }
+        }
+        EXPECT_EQ(Scalar("select 40 + 2"), "42");
+    }
+}
+
+TEST_P(EngineTest, RowsComeInBlocksAsTheViewAsks)
+{
+    TQuery q(db);
+    Run(q, "select id, label, half from big order by id");
+    EXPECT_EQ(q.RecordCount(), TQuery::kFirstBlockRows);
+    EXPECT_FALSE(q.AllFetched());
+    EXPECT_EQ(q.FetchMore(1000), 1000u);
+    EXPECT_EQ(q.RecordCount(), 1100u);
+    EXPECT_EQ(q.Cell(1099, 1).text, "row 1100");
+    while (q.FetchMore(50000) > 0) {
+    }
+    EXPECT_TRUE(q.AllFetched());
+    EXPECT_EQ(q.RecordCount(), 200000u);
+    EXPECT_EQ(q.Cell(0, 0).text, "1");       // scrolling back needs no cursor
+    EXPECT_EQ(q.Cell(199999, 1).text, "row 200000");
+}
+
+TEST_P(EngineTest, LongValuesAreCutAtTheBlobSizeVisibly)
+{
+    TQuery q(db);
+    Run(q, "select id, t, b from longvals order by id");
+    ASSERT_EQ(q.RecordCount(), 2u);
+    const std::size_t limit = 999 * 1024;
+    const CellView text = q.Cell(0, 1);
+    EXPECT_TRUE(text.truncated);
+    EXPECT_EQ(text.text.size(), limit);
+    EXPECT_EQ(text.text.find_first_not_of('x'), std::string_view::npos);
+    const CellView bytes = q.Cell(0, 2);
+    EXPECT_TRUE(bytes.truncated);
+    EXPECT_EQ(bytes.text.size(), 2 * limit);
+    EXPECT_EQ(q.DisplayText(0, 1).substr(limit), TruncationNote(limit));
+    // Short values are whole, multi-byte letters included.
+    EXPECT_FALSE(q.Cell(1, 1).truncated);
+    std::string e1000;
+    for (int i = 0; i < 1000; ++i)
+        e1000 += "é";
+    EXPECT_EQ(q.Cell(1, 1).text, e1000);
+    EXPECT_EQ(q.Cell(1, 2).text, "00FF");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, EngineTest, ::testing::Values("sqlite", "postgres"), Suffix);
+
+// PostgreSQL checks the password: what the user typed must reach it unchanged.
+class PasswordTest : public ::testing::Test {};
+
+TEST(PasswordTest, ReachesTheServerExactlyAsTypedAndNeverShows)
+{
+    const std::string dsn = test::RequiredEnv("VOSTREL_TEST_PG_DSN");
+    const std::string user = test::RequiredEnv("VOSTREL_TEST_PG_SPECIAL_USER");
+    const std::string password = test::RequiredEnv("VOSTREL_TEST_PG_SPECIAL_PASSWORD");
+    ASSERT_EQ(password, "p;Database=other}x é");
+    TDatabase db;
+    db.AliasName = dsn;
+    db.Params.SetValue("USER NAME", user);
+    db.Params.SetValue("PASSWORD", password);
+    db.SetConnected(true);
+    TQuery q(db);
+    q.SQL = "select current_user, current_database()\r\n";
+    q.Open();
+    EXPECT_EQ(q.Cell(0, 0).text, user);
+    EXPECT_EQ(q.Cell(0, 1).text, "vostrel");
+
+    // A wrong password with the same special characters is rejected, and not echoed.
+    db.SetConnected(false);
+    const std::string wrong = "p;Database=other}x e";
+    db.Params.SetValue("PASSWORD", wrong);
+    try {
+        db.SetConnected(true);
+        FAIL() << "a wrong password was accepted";
+    } catch (const EDatabaseError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("password authentication failed"), std::string::npos) << message;
+        EXPECT_EQ(message.find(wrong), std::string::npos);
+        EXPECT_EQ(message.find("Database=other"), std::string::npos);
+    }
+    EXPECT_FALSE(db.Connected());
+}

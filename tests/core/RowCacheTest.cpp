@@ -1,0 +1,65 @@
+#include "RowCache.h"
+
+#include <gtest/gtest.h>
+
+using namespace vostrel;
+
+TEST(RowCache, KeepsTextAndFlagsAcrossManyChunks)
+{
+    RowCache cache(3);
+    const std::size_t rows = 10000; // several chunks
+    for (std::size_t r = 0; r < rows; ++r) {
+        cache.AppendCell(std::to_string(r), false, false);
+        cache.AppendCell(r % 7 == 0 ? "" : "v" + std::to_string(r), r % 7 == 0, false);
+        cache.AppendCell(std::string(r % 5, 'x'), false, r % 11 == 0);
+    }
+    ASSERT_EQ(cache.RowCount(), rows);
+    for (std::size_t r : {0ul, 1ul, 2047ul, 2048ul, 2049ul, 7777ul, rows - 1}) {
+        EXPECT_EQ(cache.Cell(r, 0).text, std::to_string(r));
+        EXPECT_EQ(cache.Cell(r, 1).isNull, r % 7 == 0) << r;
+        EXPECT_EQ(cache.Cell(r, 2).text.size(), r % 5);
+        EXPECT_EQ(cache.Cell(r, 2).truncated, r % 11 == 0) << r;
+        EXPECT_FALSE(cache.Cell(r, 0).isNull);
+    }
+    EXPECT_TRUE(cache.Cell(rows, 0).text.empty());
+}
+
+TEST(RowCache, NullAndEmptyStringStayApart)
+{
+    RowCache cache(2);
+    cache.AppendCell("", true, false);
+    cache.AppendCell("", false, false);
+    EXPECT_TRUE(cache.Cell(0, 0).isNull);
+    EXPECT_FALSE(cache.Cell(0, 1).isNull);
+}
+
+TEST(RowCache, APartialRowIsDroppedWhole)
+{
+    RowCache cache(3);
+    cache.AppendCell("a", false, false);
+    cache.AppendCell("b", false, false);
+    cache.AppendCell("c", false, false);
+    cache.AppendCell("half", false, false);
+    EXPECT_EQ(cache.RowCount(), 1u);
+    cache.DropPartialRow();
+    cache.AppendCell("d", false, false);
+    cache.AppendCell("e", false, false);
+    cache.AppendCell("f", false, false);
+    ASSERT_EQ(cache.RowCount(), 2u);
+    EXPECT_EQ(cache.Cell(1, 0).text, "d");
+    EXPECT_EQ(cache.Cell(0, 2).text, "c");
+}
+
+TEST(RowCache, CostsLittleMoreThanTheText)
+{
+    RowCache cache(10);
+    std::size_t text = 0;
+    for (int r = 0; r < 100000; ++r)
+        for (int c = 0; c < 10; ++c) {
+            const std::string v = "value " + std::to_string(r * 10 + c);
+            text += v.size();
+            cache.AppendCell(v, false, false);
+        }
+    // 4 bytes of offset per cell on top of the text, and the slack of one open chunk.
+    EXPECT_LT(cache.MemoryBytes(), text + 100000 * 10 * 4 + (1u << 20));
+}

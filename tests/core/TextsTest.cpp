@@ -1,0 +1,138 @@
+#include "Database.h"
+#include "Query.h"
+#include "Texts.h"
+#include "Ticks.h"
+
+#include <gtest/gtest.h>
+
+using namespace vostrel;
+
+TEST(HistoryTexts, LinesOfASuccessfulAndAFailedRun)
+{
+    std::tm t{};
+    t.tm_hour = 9;
+    t.tm_min = 41;
+    t.tm_sec = 7;
+    EXPECT_EQ(FormatTimeOfDay(t, ":"), "09:41:07");
+    EXPECT_EQ(FormatTimeOfDay(t, "."), "09.41.07");
+    t.tm_hour = 23;
+    t.tm_min = 0;
+    t.tm_sec = 59;
+    EXPECT_EQ(FormatTimeOfDay(t, ":"), "23:00:59");
+
+    EXPECT_EQ(HistoryHeaderLine("09:41:07", 16), "[09:41:07] 16ms:");
+    EXPECT_EQ(HistoryHeaderLine("09:41:07", 0), "[09:41:07] 0ms:");
+    EXPECT_EQ(HistoryHeaderLine("09:41:07", 4294967295u), "[09:41:07] 4294967295ms:");
+    EXPECT_EQ(FailureLine("09:41:07", "Q: No value for parameter 'id'"), "[09:41:07] Q: No value for parameter 'id'");
+}
+
+TEST(HistoryTexts, CurrentTimestampHasTheLocaleShape)
+{
+    const std::string sep = LocaleTimeSeparator();
+    const std::string ts = CurrentTimestamp();
+    ASSERT_EQ(ts.size(), 6 + 2 * sep.size());
+    EXPECT_EQ(ts.substr(2, sep.size()), sep);
+}
+
+TEST(HistoryTexts, StatementTrimRemovesControlCharactersAtBothEndsOnly)
+{
+    const struct { std::string in, out; } cases[] = {
+        {"select 1", "select 1"},
+        {"\r\n\r\n  select 1\t\r\n\r\n", "select 1"},
+        {"select *\r\nfrom t\r\n", "select *\r\nfrom t"},
+        {"\x01\x1f select 1 \x7f", "select 1 \x7f"},   // U+007F is above U+0020: kept
+        {"\r\n\r\n", ""},
+        {"", ""},
+        {" zażółć ", "zażółć"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrimControl(c.in), c.out) << c.in;
+}
+
+TEST(HistoryTexts, StatementIsEveryEditorLineFollowedByCrLf)
+{
+    const struct { std::string editor, sent; } cases[] = {
+        {"", "\r\n"},                       // the initial single empty line
+        {"select 1", "select 1\r\n"},
+        {"select *\nfrom t", "select *\r\nfrom t\r\n"},
+        {"a\r\nb\rc\n", "a\r\nb\r\nc\r\n\r\n"},
+        {"\n\n", "\r\n\r\n\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StatementText(c.editor), c.sent) << c.editor;
+}
+
+TEST(FieldListingTexts, SizeAboveZeroGetsParenthesesAndOneTrailingBlank)
+{
+    EXPECT_EQ(FieldListingLine("NAME", TFieldType::ftString, 30), "NAME ftString(30) ");
+    EXPECT_EQ(FieldListingLine("NAME", TFieldType::ftInteger, 0), "NAME ftInteger");
+    EXPECT_EQ(FieldListingLine("x", TFieldType::ftBCD, -1), "x ftBCD");
+    EXPECT_EQ(FieldListingLine("imię", TFieldType::ftFixedChar, 2147483647), "imię ftFixedChar(2147483647) ");
+    EXPECT_TRUE(FieldListing({}).empty());
+    std::vector<TField> fields{{"id", TFieldType::ftInteger, 0}, {"name", TFieldType::ftString, 40}};
+    EXPECT_EQ(FieldListing(fields), (std::vector<std::string>{"id ftInteger", "name ftString(40) "}));
+}
+
+TEST(TopLevelErrorText, FullStopOnlyAfterCharactersAboveTheFullStop)
+{
+    const struct { std::string in, out; } cases[] = {
+        {"Invalid handle", "Invalid handle."},
+        {"Done.", "Done."},
+        {"Trailing blank ", "Trailing blank "},
+        {"Wow!", "Wow!"},
+        {"(see log)", "(see log)"},
+        {"Path /", "Path /."},        // '/' is U+002F, above the full stop
+        {"Minus -", "Minus -"},       // '-' is U+002D
+        {"Zażółć", "Zażółć."},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithFullStop(c.in), c.out) << c.in;
+}
+
+TEST(TopLevelErrorText, TitleIsTheFileNameUpToItsFirstFullStop)
+{
+    EXPECT_EQ(ApplicationTitle("/work/build/bin/Vostrel"), "Vostrel");
+    EXPECT_EQ(ApplicationTitle("C:\\Tools\\VOSTREL.EXE"), "Vostrel");
+    EXPECT_EQ(ApplicationTitle("/x/my.tool.exe"), "my");
+    EXPECT_EQ(ApplicationTitle("/x/vOSTREL"), "vostrel");
+}
+
+TEST(Ticks, ElapsedTimeSurvivesAWrapOfTheCounter)
+{
+    EXPECT_EQ(ElapsedTicks(100, 116), 16u);
+    EXPECT_EQ(ElapsedTicks(0xFFFFFFF0u, 0x00000010u), 0x20u);
+    EXPECT_EQ(ElapsedTicks(0xFFFFFFFFu, 0u), 1u);
+    const std::uint32_t a = SystemTicks();
+    const std::uint32_t b = SystemTicks();
+    EXPECT_LT(ElapsedTicks(a, b), 1000u);
+}
+
+TEST(ConnectionParams, SetReplacesAppendsAndEmptyRemoves)
+{
+    TParams p;
+    p.SetValue("USER NAME", "scott");
+    p.SetValue("PASSWORD", "tiger");
+    p.SetValue("BLOB SIZE", "999");
+    p.SetValue("user name", "adams");  // replaces in place, keeps the order
+    using Items = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(p.Items(), (Items{{"USER NAME", "adams"}, {"PASSWORD", "tiger"}, {"BLOB SIZE", "999"}}));
+    p.SetValue("PASSWORD", "");         // removed, not passed on empty
+    p.SetValue("PASSWORD", "");         // removing a missing name is a no-op
+    EXPECT_EQ(p.Items(), (Items{{"USER NAME", "adams"}, {"BLOB SIZE", "999"}}));
+    EXPECT_FALSE(p.Value("PASSWORD"));
+    p.SetValue("PASSWORD", " x ");      // appended at the end, blanks kept
+    EXPECT_EQ(p.Items().back(), (std::pair<std::string, std::string>{"PASSWORD", " x "}));
+}
+
+TEST(ConnectionParams, BlobSizeIsKilobytesWithASaneFallback)
+{
+    TDatabase db;
+    db.Params.SetValue("BLOB SIZE", "999");
+    EXPECT_EQ(db.BlobSizeBytes(), 999u * 1024);
+    db.Params.SetValue("BLOB SIZE", "1");
+    EXPECT_EQ(db.BlobSizeBytes(), 1024u);
+    db.Params.SetValue("BLOB SIZE", "lots");
+    EXPECT_EQ(db.BlobSizeBytes(), 999u * 1024);
+    EXPECT_EQ(TruncationNote(999u * 1024), " [… cut at 999 KB]");
+}

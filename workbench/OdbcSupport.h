@@ -1,0 +1,61 @@
+#pragma once
+// Small RAII and error helpers around the ODBC C interface. Only the Unicode
+// (W) entry points are used; SQLWCHAR is 16 bits on both unixODBC and Windows.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vostrel::odbc {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16 code units");
+
+// One ODBC handle, freed with its owner.
+class Handle {
+public:
+    Handle() = default;
+    Handle(SQLSMALLINT type, SQLHANDLE input);   // allocates; throws EDatabaseError
+    ~Handle() { Reset(); }
+    Handle(Handle&& other) noexcept : type_(other.type_), h_(std::exchange(other.h_, SQLHANDLE{})) {}
+    Handle& operator=(Handle&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            type_ = other.type_;
+            h_ = std::exchange(other.h_, SQLHANDLE{});
+        }
+        return *this;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    SQLHANDLE get() const { return h_; }
+    SQLSMALLINT type() const { return type_; }
+    explicit operator bool() const { return h_ != SQL_NULL_HANDLE; }
+    void Reset() noexcept;
+
+private:
+    SQLSMALLINT type_ = 0;
+    SQLHANDLE h_ = SQL_NULL_HANDLE;
+};
+
+inline bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// Throws EDatabaseError built from the handle's diagnostic records when rc
+// is not a success. what names the failed step ("Statement", "Connect") for
+// the rare driver that gives no text.
+void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, std::string_view what);
+[[noreturn]] void Fail(SQLSMALLINT type, SQLHANDLE handle, std::string_view what);
+
+// UTF-8 -> null-terminated UTF-16 for an ODBC call, and back.
+std::u16string Wide(std::string_view utf8);
+inline SQLWCHAR* W(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
+std::string Narrow(const SQLWCHAR* text, std::size_t length);
+
+} // namespace vostrel::odbc

@@ -1,0 +1,323 @@
+#include "Query.h"
+
+#include "Database.h"
+#include "DatabaseError.h"
+#include "OdbcSupport.h"
+#include "ParamMarkers.h"
+#include "RowCache.h"
+#include "Utf.h"
+
+#include <algorithm>
+
+namespace vostrel {
+
+namespace {
+// Long values are read in pieces of this many bytes (binary) or characters (text).
+constexpr std::size_t kPiece = 32 * 1024;
+
+bool IsBinary(SQLSMALLINT sqlType)
+{
+    return sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY;
+}
+
+void AppendHex(std::string& out, std::string_view bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out.reserve(out.size() + bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 0x0F]);
+    }
+}
+
+// The longest prefix of text that is at most limit bytes and ends on a character boundary.
+std::size_t Utf8Prefix(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    std::size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
+}
+} // namespace
+
+bool TField::IsNumeric() const
+{
+    using enum TFieldType;
+    switch (DataType) {
+    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
+    case ftLargeint: case ftFMTBcd: case ftLongWord: case ftShortint: case ftByte: case ftExtended: case ftSingle:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string TruncationNote(std::size_t blobSizeBytes)
+{
+    return " [… cut at " + std::to_string(blobSizeBytes / 1024) + " KB]";
+}
+
+struct TQuery::Impl {
+    odbc::Handle stmt;
+    std::vector<TField> fields;
+    std::vector<SQLSMALLINT> sqlTypes;
+    RowCache cache;
+    bool active = false;
+    bool allFetched = false;
+    std::size_t blobBytes = 0;
+    // Reused between cells so that reading a row allocates nothing.
+    std::u16string wide;
+    std::string bytes;
+    std::string text;
+
+    void ReadCell(SQLUSMALLINT column);
+    void ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut);
+    void ReadText(SQLUSMALLINT column, bool& isNull, bool& cut);
+    void Describe(SQLSMALLINT count);
+};
+
+void TQuery::Impl::Describe(SQLSMALLINT count)
+{
+    fields.clear();
+    sqlTypes.clear();
+    fields.reserve(std::size_t(count));
+    sqlTypes.reserve(std::size_t(count));
+    std::u16string name(256, u'\0');
+    for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLRETURN rc = SQLDescribeColW(stmt.get(), i, odbc::W(name), SQLSMALLINT(name.size()), &nameLength, &sqlType,
+                                       &size, &digits, &nullable);
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Describing a column");
+        if (nameLength >= SQLSMALLINT(name.size())) {
+            name.assign(std::size_t(nameLength) + 1, u'\0');
+            rc = SQLDescribeColW(stmt.get(), i, odbc::W(name), SQLSMALLINT(name.size()), &nameLength, &sqlType, &size,
+                                 &digits, &nullable);
+            odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Describing a column");
+        }
+        bool isUnsigned = false;
+        if (sqlType == SQL_TINYINT || sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER) {
+            SQLLEN flag = SQL_FALSE;
+            if (odbc::Succeeded(SQLColAttributeW(stmt.get(), i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &flag)))
+                isUnsigned = flag == SQL_TRUE;
+        }
+        const FieldTypeInfo info = MapOdbcType(sqlType, isUnsigned, size, digits);
+        TField field;
+        field.FieldName = odbc::Narrow(reinterpret_cast<const SQLWCHAR*>(name.data()),
+                                       std::min<std::size_t>(std::size_t(std::max<SQLSMALLINT>(nameLength, 0)), name.size()));
+        field.DataType = info.type;
+        field.Size = info.size;
+        fields.push_back(std::move(field));
+        sqlTypes.push_back(sqlType);
+    }
+}
+
+void TQuery::Impl::ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut)
+{
+    bytes.clear();
+    while (true) {
+        const std::size_t room = blobBytes - bytes.size();
+        if (room == 0) {
+            cut = true; // the driver said there was more
+            return;
+        }
+        const std::size_t piece = std::min(room, kPiece);
+        const std::size_t old = bytes.size();
+        bytes.resize(old + piece);
+        SQLLEN indicator = 0;
+        const SQLRETURN rc =
+            SQLGetData(stmt.get(), column, SQL_C_BINARY, bytes.data() + old, SQLLEN(piece), &indicator);
+        if (rc == SQL_NO_DATA) {
+            bytes.resize(old);
+            return;
+        }
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Reading a value");
+        if (indicator == SQL_NULL_DATA) {
+            bytes.resize(old);
+            isNull = true;
+            return;
+        }
+        if (indicator == SQL_NO_TOTAL || std::size_t(indicator) > piece)
+            continue; // the piece is full and more follows
+        bytes.resize(old + std::size_t(indicator));
+        return;
+    }
+}
+
+void TQuery::Impl::ReadText(SQLUSMALLINT column, bool& isNull, bool& cut)
+{
+    wide.clear();
+    // Every UTF-16 unit makes at least one UTF-8 byte: reading more units
+    // than the byte limit could never be shown.
+    while (true) {
+        const std::size_t room = blobBytes - wide.size();
+        if (room == 0) {
+            cut = true;
+            break;
+        }
+        const std::size_t piece = std::min(room, kPiece);
+        const std::size_t old = wide.size();
+        wide.resize(old + piece + 1); // room for the terminator the driver writes
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(stmt.get(), column, SQL_C_WCHAR, wide.data() + old,
+                                        SQLLEN((piece + 1) * sizeof(SQLWCHAR)), &indicator);
+        if (rc == SQL_NO_DATA) {
+            wide.resize(old);
+            break;
+        }
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Reading a value");
+        if (indicator == SQL_NULL_DATA) {
+            wide.resize(old);
+            isNull = true;
+            break;
+        }
+        if (indicator == SQL_NO_TOTAL || std::size_t(indicator) / sizeof(SQLWCHAR) > piece) {
+            wide.resize(old + piece);
+            continue;
+        }
+        wide.resize(old + std::size_t(indicator) / sizeof(SQLWCHAR));
+        break;
+    }
+    text = Utf16ToUtf8(wide);
+    if (text.size() > blobBytes) {
+        text.resize(Utf8Prefix(text, blobBytes));
+        cut = true;
+    }
+}
+
+void TQuery::Impl::ReadCell(SQLUSMALLINT column)
+{
+    bool isNull = false;
+    bool cut = false;
+    if (IsBinary(sqlTypes[column - 1])) {
+        ReadBinary(column, isNull, cut);
+        text.clear();
+        AppendHex(text, bytes);
+    } else {
+        ReadText(column, isNull, cut);
+    }
+    cache.AppendCell(text, isNull, cut);
+}
+
+TQuery::TQuery(TDatabase& database) : database_(database), impl_(std::make_unique<Impl>())
+{
+    database_.Attach(this);
+}
+
+TQuery::~TQuery()
+{
+    listener_ = nullptr;
+    Close();
+    database_.Detach(this);
+}
+
+void TQuery::SetStateListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+bool TQuery::Active() const { return impl_->active; }
+
+const std::vector<TField>& TQuery::Fields() const { return impl_->fields; }
+
+std::size_t TQuery::RecordCount() const { return impl_->cache.RowCount(); }
+
+bool TQuery::AllFetched() const { return !impl_->active || impl_->allFetched; }
+
+CellView TQuery::Cell(std::size_t row, std::size_t column) const { return impl_->cache.Cell(row, column); }
+
+std::string TQuery::DisplayText(std::size_t row, std::size_t column) const
+{
+    const CellView cell = Cell(row, column);
+    std::string s(cell.text);
+    if (cell.truncated)
+        s += TruncationNote(impl_->blobBytes);
+    return s;
+}
+
+void TQuery::Close() noexcept
+{
+    Impl& d = *impl_;
+    const bool wasActive = d.active;
+    d.stmt.Reset();
+    d.active = false;
+    d.allFetched = false;
+    d.fields.clear();
+    d.sqlTypes.clear();
+    d.cache.Reset(0);
+    d.wide.clear();
+    d.wide.shrink_to_fit();
+    d.bytes.clear();
+    d.bytes.shrink_to_fit();
+    if (wasActive && listener_)
+        listener_();
+}
+
+void TQuery::Open()
+{
+    Close();
+    for (const ParamMarker& marker : FindParamMarkers(SQL))
+        throw Exception(Name + ": No value for parameter '" + marker.name + "'");
+    if (!database_.Connected())
+        throw Exception(Name + ": Database " + DatabaseName + " is not connected");
+
+    Impl& d = *impl_;
+    try {
+        d.stmt = odbc::Handle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(database_.ConnectionHandle()));
+        // A forward-only, read-only cursor lets the drivers stream the result
+        // instead of loading all of it before the first row.
+        SQLSetStmtAttrW(d.stmt.get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+        SQLSetStmtAttrW(d.stmt.get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+        std::u16string text = odbc::Wide(SQL);
+        // A zero length is not a valid argument; an empty text is still sent, as typed.
+        const SQLINTEGER length = text.empty() ? SQL_NTS : SQLINTEGER(text.size());
+        const SQLRETURN rc = SQLExecDirectW(d.stmt.get(), odbc::W(text), length);
+        if (rc != SQL_NO_DATA)
+            odbc::Check(rc, SQL_HANDLE_STMT, d.stmt.get(), "Statement");
+        SQLSMALLINT columns = 0;
+        odbc::Check(SQLNumResultCols(d.stmt.get(), &columns), SQL_HANDLE_STMT, d.stmt.get(), "Statement");
+        if (columns <= 0)
+            throw Exception("Error creating cursor handle");
+        d.Describe(columns);
+        d.blobBytes = database_.BlobSizeBytes();
+        d.cache.Reset(std::size_t(columns));
+        d.active = true;
+        FetchMore(kFirstBlockRows);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    if (listener_)
+        listener_();
+}
+
+std::size_t TQuery::FetchMore(std::size_t maxRows)
+{
+    Impl& d = *impl_;
+    if (!d.active || d.allFetched)
+        return 0;
+    std::size_t fetched = 0;
+    try {
+        const auto columns = SQLUSMALLINT(d.fields.size());
+        while (fetched < maxRows) {
+            const SQLRETURN rc = SQLFetch(d.stmt.get());
+            if (rc == SQL_NO_DATA) {
+                d.allFetched = true;
+                // Ends the cursor (and a server-side transaction) as soon as the last row is in.
+                SQLFreeStmt(d.stmt.get(), SQL_CLOSE);
+                break;
+            }
+            odbc::Check(rc, SQL_HANDLE_STMT, d.stmt.get(), "Fetch");
+            for (SQLUSMALLINT c = 1; c <= columns; ++c)
+                d.ReadCell(c);
+            ++fetched;
+        }
+    } catch (...) {
+        d.cache.DropPartialRow();
+        d.allFetched = true;
+        SQLFreeStmt(d.stmt.get(), SQL_CLOSE);
+        throw;
+    }
+    return fetched;
+}
+
+} // namespace vostrel

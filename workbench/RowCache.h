@@ -1,0 +1,56 @@
+#pragma once
+// The rows of an open result, kept compactly so that a large result costs
+// little more than its text: cells are appended row by row into chunks, each
+// one text buffer with a 32-bit end offset per cell whose two top bits carry
+// the NULL and cut flags. No object per cell, no per-row allocation.
+#include "Query.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vostrel {
+
+class RowCache {
+public:
+    explicit RowCache(std::size_t columns = 0) { Reset(columns); }
+
+    // Forgets every row and sets the number of cells in a row.
+    void Reset(std::size_t columns);
+
+    // Cells of the next row, in column order. A row counts once all its
+    // cells are in; DropPartialRow() forgets a row left half-made by an error.
+    void AppendCell(std::string_view text, bool isNull, bool truncated);
+    void DropPartialRow();
+
+    std::size_t Columns() const { return columns_; }
+    std::size_t RowCount() const { return rows_; }
+    CellView Cell(std::size_t row, std::size_t column) const;
+
+    // Bytes held, for the memory budget and its tests.
+    std::size_t MemoryBytes() const;
+
+private:
+    struct Chunk {
+        std::size_t firstRow = 0;
+        std::string text;
+        std::vector<std::uint32_t> ends; // end offset | flags, one per cell
+    };
+    static constexpr std::uint32_t kNullFlag = 0x80000000u;
+    static constexpr std::uint32_t kCutFlag = 0x40000000u;
+    static constexpr std::uint32_t kOffsetMask = 0x3FFFFFFFu;
+    // A chunk is sealed after this many rows or this much text.
+    static constexpr std::size_t kRowsPerChunk = 2048;
+    static constexpr std::size_t kMaxChunkText = 256u << 20;
+
+    void StartChunk();
+    const Chunk& ChunkOf(std::size_t row) const;
+
+    std::size_t columns_ = 0;
+    std::size_t rows_ = 0;
+    std::size_t cellsInRow_ = 0;
+    std::vector<Chunk> chunks_;
+};
+
+} // namespace vostrel
