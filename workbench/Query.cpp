@@ -114,72 +114,55 @@ void TQuery::Impl::Describe(SQLSMALLINT count)
     }
 }
 
-void TQuery::Impl::ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut)
+// Reads one value in pieces into buffer, at most limit units (bytes for
+// binary, UTF-16 units for text); cut tells that more was left unread.
+template <class Unit>
+void ReadPieces(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::basic_string<Unit>& buffer,
+                std::size_t limit, bool& isNull, bool& cut)
 {
-    bytes.clear();
+    const std::size_t terminator = cType == SQL_C_BINARY ? 0 : 1; // text pieces end with a NUL the driver writes
+    buffer.clear();
     while (true) {
-        const std::size_t room = blobBytes - bytes.size();
+        const std::size_t room = limit - buffer.size();
         if (room == 0) {
             cut = true; // the driver said there was more
             return;
         }
         const std::size_t piece = std::min(room, kPiece);
-        const std::size_t old = bytes.size();
-        bytes.resize(old + piece);
+        const std::size_t old = buffer.size();
+        buffer.resize(old + piece + terminator);
         SQLLEN indicator = 0;
-        const SQLRETURN rc =
-            SQLGetData(stmt.get(), column, SQL_C_BINARY, bytes.data() + old, SQLLEN(piece), &indicator);
+        const SQLRETURN rc = SQLGetData(stmt, column, cType, buffer.data() + old,
+                                        SQLLEN((piece + terminator) * sizeof(Unit)), &indicator);
         if (rc == SQL_NO_DATA) {
-            bytes.resize(old);
+            buffer.resize(old);
             return;
         }
-        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Reading a value");
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt, "Reading a value");
         if (indicator == SQL_NULL_DATA) {
-            bytes.resize(old);
+            buffer.resize(old);
             isNull = true;
             return;
         }
-        if (indicator == SQL_NO_TOTAL || std::size_t(indicator) > piece)
-            continue; // the piece is full and more follows
-        bytes.resize(old + std::size_t(indicator));
+        if (indicator == SQL_NO_TOTAL || std::size_t(indicator) / sizeof(Unit) > piece) {
+            buffer.resize(old + piece); // the piece is full and more follows
+            continue;
+        }
+        buffer.resize(old + std::size_t(indicator) / sizeof(Unit));
         return;
     }
 }
 
+void TQuery::Impl::ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut)
+{
+    ReadPieces(stmt.get(), column, SQL_C_BINARY, bytes, blobBytes, isNull, cut);
+}
+
 void TQuery::Impl::ReadText(SQLUSMALLINT column, bool& isNull, bool& cut)
 {
-    wide.clear();
     // Every UTF-16 unit makes at least one UTF-8 byte: reading more units
     // than the byte limit could never be shown.
-    while (true) {
-        const std::size_t room = blobBytes - wide.size();
-        if (room == 0) {
-            cut = true;
-            break;
-        }
-        const std::size_t piece = std::min(room, kPiece);
-        const std::size_t old = wide.size();
-        wide.resize(old + piece + 1); // room for the terminator the driver writes
-        SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(stmt.get(), column, SQL_C_WCHAR, wide.data() + old,
-                                        SQLLEN((piece + 1) * sizeof(SQLWCHAR)), &indicator);
-        if (rc == SQL_NO_DATA) {
-            wide.resize(old);
-            break;
-        }
-        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Reading a value");
-        if (indicator == SQL_NULL_DATA) {
-            wide.resize(old);
-            isNull = true;
-            break;
-        }
-        if (indicator == SQL_NO_TOTAL || std::size_t(indicator) / sizeof(SQLWCHAR) > piece) {
-            wide.resize(old + piece);
-            continue;
-        }
-        wide.resize(old + std::size_t(indicator) / sizeof(SQLWCHAR));
-        break;
-    }
+    ReadPieces(stmt.get(), column, SQL_C_WCHAR, wide, blobBytes, isNull, cut);
     text = Utf16ToUtf8(wide);
     if (text.size() > blobBytes) {
         text.resize(Utf8Prefix(text, blobBytes));
