@@ -45,35 +45,45 @@ std::u16string Utf8ToUtf16(std::string_view s)
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view s)
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view s)
 {
-    std::string out;
-    out.reserve(s.size() + s.size() / 2);
-    const size_t n = s.size();
-    for (size_t i = 0; i < n; ++i) {
+    const std::size_t start = out.size();
+    out.resize(start + s.size() * 3); // the most one UTF-16 unit can take
+    char* p = out.data() + start;
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
         char32_t cp = s[i];
+        if (cp < 0x80) {
+            *p++ = char(cp);
+            continue;
+        }
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD; // a lone surrogate
         }
-        if (cp < 0x80) {
-            out.push_back(char(cp));
-        } else if (cp < 0x800) {
-            out.push_back(char(0xC0 | (cp >> 6)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
+        if (cp < 0x800) {
+            *p++ = char(0xC0 | (cp >> 6));
+            *p++ = char(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out.push_back(char(0xE0 | (cp >> 12)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (cp >> 18)));
-            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
+            *p++ = char(0xE0 | (cp >> 12));
+            *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = char(0x80 | (cp & 0x3F));
+        } else { // a surrogate pair: two units in, four bytes out
+            *p++ = char(0xF0 | (cp >> 18));
+            *p++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = char(0x80 | (cp & 0x3F));
         }
     }
+    out.resize(std::size_t(p - out.data()));
+}
+
+std::string Utf16ToUtf8(std::u16string_view s)
+{
+    std::string out;
+    AppendUtf16AsUtf8(out, s);
     return out;
 }
 

@@ -9,5 +9,7 @@ namespace vostrel {
 
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Appends the UTF-8 form of text to out (no allocation once out has room).
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text);
 
 } // namespace vostrel

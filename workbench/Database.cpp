@@ -57,6 +57,7 @@ struct TDatabase::Impl {
     odbc::Handle dbc;
     bool connected = false;
     std::string dbms;
+    SQLUINTEGER getDataExtensions = 0;
 
     // Runs a statement that returns nothing the caller needs.
     void Execute(std::string_view sql)
@@ -135,6 +136,10 @@ void TDatabase::Connect()
         SQLSMALLINT length = 0;
         if (odbc::Succeeded(SQLGetInfoW(d.dbc.get(), SQL_DBMS_NAME, name, sizeof name, &length)))
             d.dbms = odbc::Narrow(name, std::min<std::size_t>(std::size_t(length) / sizeof(SQLWCHAR), 127));
+        d.getDataExtensions = 0;
+        if (!odbc::Succeeded(SQLGetInfoW(d.dbc.get(), SQL_GETDATA_EXTENSIONS, &d.getDataExtensions,
+                                         sizeof d.getDataExtensions, nullptr)))
+            d.getDataExtensions = 0;
         if (ReadOnly) {
             // Not every driver honours the read-only access mode: ask the
             // engine itself where it has a setting for it.
@@ -166,6 +171,8 @@ void TDatabase::Disconnect() noexcept
 }
 
 void* TDatabase::ConnectionHandle() const { return impl_->dbc.get(); }
+
+unsigned TDatabase::GetDataExtensions() const { return impl_->getDataExtensions; }
 
 void TDatabase::Attach(TQuery* query) { queries_.push_back(query); }
 

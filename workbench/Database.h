@@ -59,8 +59,10 @@ public:
 
 private:
     friend class TQuery;
-    // The ODBC connection handle (SQLHDBC) while connected.
+    // The ODBC connection handle (SQLHDBC) while connected, and what the
+    // driver allows SQLGetData to do (SQL_GETDATA_EXTENSIONS).
     void* ConnectionHandle() const;
+    unsigned GetDataExtensions() const;
     void Attach(TQuery* query);
     void Detach(TQuery* query);
     void Connect();

@@ -14,6 +14,8 @@ namespace vostrel {
 namespace {
 // Long values are read in pieces of this many bytes (binary) or characters (text).
 constexpr std::size_t kPiece = 32 * 1024;
+// Most values are short: the first piece is small so that a short value costs little.
+constexpr std::size_t kFirstPiece = 256;
 
 bool IsBinary(SQLSMALLINT sqlType)
 {
@@ -59,10 +61,52 @@ std::string TruncationNote(std::size_t blobSizeBytes)
     return " [… cut at " + std::to_string(blobSizeBytes / 1024) + " KB]";
 }
 
+// How one column's values arrive: bound to a buffer that SQLFetch fills, or
+// read with SQLGetData in pieces (long values, and columns of unknown width).
+struct ColumnPlan {
+    SQLSMALLINT sqlType = 0;
+    bool bound = false;
+    SQLSMALLINT cType = SQL_C_WCHAR;
+    std::size_t capacity = 0;   // bytes, terminator included
+    std::size_t offset = 0;     // into the row buffer
+    SQLLEN indicator = 0;
+};
+
+// The widest text a short column can produce, in characters; 0 when it has no
+// such bound. Numbers, dates and GUIDs come as ASCII text (SQL_C_CHAR).
+std::size_t BoundWidth(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT& cType)
+{
+    constexpr SQLULEN kMaxBoundCharacters = 2000;
+    cType = SQL_C_CHAR;
+    switch (sqlType) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
+        cType = SQL_C_WCHAR;
+        // Characters outside the BMP take two UTF-16 units.
+        return size > 0 && size <= kMaxBoundCharacters ? 2 * std::size_t(size) : 0;
+    case SQL_BINARY: case SQL_VARBINARY:
+        cType = SQL_C_BINARY;
+        return size > 0 && size <= 2 * kMaxBoundCharacters ? std::size_t(size) : 0;
+    case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_BIT:
+        return 24;
+    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+        return 40;
+    case SQL_DECIMAL: case SQL_NUMERIC:
+        return size > 0 && size <= 200 ? std::size_t(size) + 4 : 0;
+    case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP: case SQL_DATE: case SQL_TIME: case SQL_TIMESTAMP:
+        return 48;
+    case SQL_GUID:
+        return 40;
+    default:
+        return 0;
+    }
+}
+
 struct TQuery::Impl {
     odbc::Handle stmt;
     std::vector<TField> fields;
     std::vector<SQLSMALLINT> sqlTypes;
+    std::vector<ColumnPlan> plan;
+    std::vector<std::uint64_t> rowBuffer; // 8-byte aligned storage for the bound columns
     RowCache cache;
     bool active = false;
     bool allFetched = false;
@@ -73,6 +117,8 @@ struct TQuery::Impl {
     std::string text;
 
     void ReadCell(SQLUSMALLINT column);
+    void ReadBoundCell(SQLUSMALLINT column);
+    void BindColumns(unsigned getDataExtensions);
     void ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut);
     void ReadText(SQLUSMALLINT column, bool& isNull, bool& cut);
     void Describe(SQLSMALLINT count);
@@ -82,6 +128,7 @@ void TQuery::Impl::Describe(SQLSMALLINT count)
 {
     fields.clear();
     sqlTypes.clear();
+    plan.clear();
     fields.reserve(std::size_t(count));
     sqlTypes.reserve(std::size_t(count));
     std::u16string name(256, u'\0');
@@ -104,6 +151,10 @@ void TQuery::Impl::Describe(SQLSMALLINT count)
                 isUnsigned = flag == SQL_TRUE;
         }
         const FieldTypeInfo info = MapOdbcType(sqlType, isUnsigned, size, digits);
+        ColumnPlan columnPlan;
+        columnPlan.sqlType = sqlType;
+        columnPlan.capacity = BoundWidth(sqlType, size, columnPlan.cType);
+        plan.push_back(columnPlan);
         TField field;
         field.FieldName = odbc::Narrow(reinterpret_cast<const SQLWCHAR*>(name.data()),
                                        std::min<std::size_t>(std::size_t(std::max<SQLSMALLINT>(nameLength, 0)), name.size()));
@@ -115,58 +166,117 @@ void TQuery::Impl::Describe(SQLSMALLINT count)
 }
 
 // Reads one value in pieces into buffer, at most limit units (bytes for
-// binary, UTF-16 units for text); cut tells that more was left unread.
+// binary, UTF-16 units for text), and returns how many units it holds; cut
+// tells that more was left unread. The buffer only grows, so that reading
+// a cell neither allocates nor clears memory once the first rows are in.
 template <class Unit>
-void ReadPieces(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::basic_string<Unit>& buffer,
-                std::size_t limit, bool& isNull, bool& cut)
+std::size_t ReadPieces(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::basic_string<Unit>& buffer,
+                       std::size_t limit, bool& isNull, bool& cut)
 {
     const std::size_t terminator = cType == SQL_C_BINARY ? 0 : 1; // text pieces end with a NUL the driver writes
-    buffer.clear();
+    std::size_t length = 0;
     while (true) {
-        const std::size_t room = limit - buffer.size();
+        const std::size_t room = limit - length;
         if (room == 0) {
             cut = true; // the driver said there was more
-            return;
+            return length;
         }
-        const std::size_t piece = std::min(room, kPiece);
-        const std::size_t old = buffer.size();
-        buffer.resize(old + piece + terminator);
+        const std::size_t piece = std::min(room, length == 0 ? kFirstPiece : kPiece);
+        if (buffer.size() < length + piece + terminator)
+            buffer.resize(std::max(length + piece + terminator, 2 * buffer.size()));
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(stmt, column, cType, buffer.data() + old,
+        const SQLRETURN rc = SQLGetData(stmt, column, cType, buffer.data() + length,
                                         SQLLEN((piece + terminator) * sizeof(Unit)), &indicator);
-        if (rc == SQL_NO_DATA) {
-            buffer.resize(old);
-            return;
-        }
+        if (rc == SQL_NO_DATA)
+            return length;
         odbc::Check(rc, SQL_HANDLE_STMT, stmt, "Reading a value");
         if (indicator == SQL_NULL_DATA) {
-            buffer.resize(old);
             isNull = true;
-            return;
+            return length;
         }
         if (indicator == SQL_NO_TOTAL || std::size_t(indicator) / sizeof(Unit) > piece) {
-            buffer.resize(old + piece); // the piece is full and more follows
+            length += piece; // the piece is full and more follows
             continue;
         }
-        buffer.resize(old + std::size_t(indicator) / sizeof(Unit));
-        return;
+        return length + std::size_t(indicator) / sizeof(Unit);
     }
 }
 
 void TQuery::Impl::ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut)
 {
-    ReadPieces(stmt.get(), column, SQL_C_BINARY, bytes, blobBytes, isNull, cut);
+    const std::size_t length = ReadPieces(stmt.get(), column, SQL_C_BINARY, bytes, blobBytes, isNull, cut);
+    text.clear();
+    AppendHex(text, std::string_view(bytes.data(), length));
 }
 
 void TQuery::Impl::ReadText(SQLUSMALLINT column, bool& isNull, bool& cut)
 {
     // Every UTF-16 unit makes at least one UTF-8 byte: reading more units
     // than the byte limit could never be shown.
-    ReadPieces(stmt.get(), column, SQL_C_WCHAR, wide, blobBytes, isNull, cut);
-    text = Utf16ToUtf8(wide);
+    const std::size_t length = ReadPieces(stmt.get(), column, SQL_C_WCHAR, wide, blobBytes, isNull, cut);
+    text.clear();
+    AppendUtf16AsUtf8(text, std::u16string_view(wide.data(), length));
     if (text.size() > blobBytes) {
         text.resize(Utf8Prefix(text, blobBytes));
         cut = true;
+    }
+}
+
+void TQuery::Impl::BindColumns(unsigned getDataExtensions)
+{
+    // Bound columns spare a driver-manager call per cell. A bound value that
+    // does not fit (a driver whose declared sizes are not enforced) is read
+    // again whole with SQLGetData, which needs SQL_GD_BOUND; unbound columns
+    // between bound ones need SQL_GD_ANY_COLUMN.
+    const bool anyUnbound = std::any_of(plan.begin(), plan.end(), [](const ColumnPlan& p) { return p.capacity == 0; });
+    if (!(getDataExtensions & SQL_GD_BOUND) || (anyUnbound && !(getDataExtensions & SQL_GD_ANY_COLUMN)))
+        return;
+    std::size_t total = 0;
+    for (ColumnPlan& p : plan) {
+        if (p.capacity == 0)
+            continue;
+        const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
+        const std::size_t terminator = p.cType == SQL_C_BINARY ? 0 : unit;
+        p.capacity = p.capacity * unit + terminator;
+        p.offset = total;
+        total += (p.capacity + 7) & ~std::size_t(7);
+    }
+    rowBuffer.assign((total + 7) / 8, 0);
+    auto* base = reinterpret_cast<char*>(rowBuffer.data());
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        ColumnPlan& p = plan[i];
+        if (p.capacity == 0)
+            continue;
+        const SQLRETURN rc = SQLBindCol(stmt.get(), SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity),
+                                        &p.indicator);
+        p.bound = odbc::Succeeded(rc);
+    }
+}
+
+void TQuery::Impl::ReadBoundCell(SQLUSMALLINT column)
+{
+    ColumnPlan& p = plan[column - 1];
+    if (p.indicator == SQL_NULL_DATA) {
+        cache.AppendCell({}, true, false);
+        return;
+    }
+    const std::size_t terminator = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : p.cType == SQL_C_CHAR ? 1 : 0;
+    if (p.indicator == SQL_NO_TOTAL || p.indicator < 0 || std::size_t(p.indicator) + terminator > p.capacity) {
+        ReadCell(column); // longer than its declared size: read it whole
+        return;
+    }
+    const char* data = reinterpret_cast<const char*>(rowBuffer.data()) + p.offset;
+    const auto length = std::size_t(p.indicator);
+    if (p.cType == SQL_C_CHAR) {
+        cache.AppendCell(std::string_view(data, length), false, false);
+    } else if (p.cType == SQL_C_WCHAR) {
+        text.clear();
+        AppendUtf16AsUtf8(text, std::u16string_view(reinterpret_cast<const char16_t*>(data), length / sizeof(char16_t)));
+        cache.AppendCell(text, false, false);
+    } else {
+        text.clear();
+        AppendHex(text, std::string_view(data, length));
+        cache.AppendCell(text, false, false);
     }
 }
 
@@ -176,8 +286,6 @@ void TQuery::Impl::ReadCell(SQLUSMALLINT column)
     bool cut = false;
     if (IsBinary(sqlTypes[column - 1])) {
         ReadBinary(column, isNull, cut);
-        text.clear();
-        AppendHex(text, bytes);
     } else {
         ReadText(column, isNull, cut);
     }
@@ -226,6 +334,9 @@ void TQuery::Close() noexcept
     d.allFetched = false;
     d.fields.clear();
     d.sqlTypes.clear();
+    d.plan.clear();
+    d.rowBuffer.clear();
+    d.rowBuffer.shrink_to_fit();
     d.cache.Reset(0);
     d.wide.clear();
     d.wide.shrink_to_fit();
@@ -261,6 +372,7 @@ void TQuery::Open()
         if (columns <= 0)
             throw Exception("Error creating cursor handle");
         d.Describe(columns);
+        d.BindColumns(database_.GetDataExtensions());
         d.blobBytes = database_.BlobSizeBytes();
         d.cache.Reset(std::size_t(columns));
         d.active = true;
@@ -290,8 +402,12 @@ std::size_t TQuery::FetchMore(std::size_t maxRows)
                 break;
             }
             odbc::Check(rc, SQL_HANDLE_STMT, d.stmt.get(), "Fetch");
-            for (SQLUSMALLINT c = 1; c <= columns; ++c)
-                d.ReadCell(c);
+            for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+                if (d.plan[c - 1].bound)
+                    d.ReadBoundCell(c);
+                else
+                    d.ReadCell(c);
+            }
             ++fetched;
         }
     } catch (...) {

@@ -262,6 +262,27 @@ TEST_P(EngineTest, LongValuesAreCutAtTheBlobSizeVisibly)
     EXPECT_EQ(q.Cell(1, 2).text, "00FF");
 }
 
+TEST_P(EngineTest, ValuesWiderThanTheirDeclaredSizeComeWhole)
+{
+    TQuery q(db);
+    Run(q, "select id, short, num from liars order by id");
+    ASSERT_EQ(q.RecordCount(), 2u);
+    if (IsPostgres()) {
+        std::string expected;
+        for (int i = 0; i < 20; ++i)
+            expected += "far longer than the reported width ";
+        EXPECT_EQ(q.Cell(0, 1).text, expected);
+        EXPECT_EQ(q.Cell(0, 2).text, "123456789012345678901234567890.123456789");
+    } else {
+        EXPECT_EQ(q.Cell(0, 1).text, "far longer than five characters");
+        EXPECT_EQ(q.Cell(0, 2).text, "not a number at all, and long at that");
+    }
+    EXPECT_FALSE(q.Cell(0, 1).truncated);
+    EXPECT_FALSE(q.Cell(0, 2).truncated);
+    EXPECT_EQ(q.Cell(1, 1).text, "ok");
+    EXPECT_EQ(q.Cell(1, 2).text, "42");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, EngineTest, ::testing::Values("sqlite", "postgres"), Suffix);
 
 // PostgreSQL checks the password: what the user typed must reach it unchanged.
