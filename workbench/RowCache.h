@@ -1,8 +1,10 @@
 #pragma once
 // The rows of an open result, kept compactly so that a large result costs
 // little more than its text: cells are appended row by row into chunks, each
-// one text buffer with a 32-bit end offset per cell whose two top bits carry
-// the NULL and cut flags. No object per cell, no per-row allocation.
+// one byte buffer in which every cell is its length (a variable-length number
+// that also carries the NULL and cut flags, one byte for short values)
+// followed by its text, plus a 32-bit start offset per row. No object per
+// cell, no per-row allocation.
 #include "Query.h"
 
 #include <cstdint>
@@ -34,15 +36,15 @@ public:
 private:
     struct Chunk {
         std::size_t firstRow = 0;
-        std::string text;
-        std::vector<std::uint32_t> ends; // end offset | flags, one per cell
+        std::string data;
+        std::vector<std::uint32_t> rowStarts; // one per complete row
     };
-    static constexpr std::uint32_t kNullFlag = 0x80000000u;
-    static constexpr std::uint32_t kCutFlag = 0x40000000u;
-    static constexpr std::uint32_t kOffsetMask = 0x3FFFFFFFu;
-    // A chunk is sealed after this many rows or this much text.
-    static constexpr std::size_t kRowsPerChunk = 2048;
-    static constexpr std::size_t kMaxChunkText = 256u << 20;
+    static constexpr unsigned kNullFlag = 1;
+    static constexpr unsigned kCutFlag = 2;
+    // A chunk is sealed after this many rows or this much data; its offsets stay within 32 bits.
+    static constexpr std::size_t kRowsPerChunk = 4096;
+    static constexpr std::size_t kMaxChunkData = 1u << 30;
+    static constexpr std::size_t kMaxCell = 256u << 20;
 
     void StartChunk();
     const Chunk& ChunkOf(std::size_t row) const;
@@ -50,6 +52,7 @@ private:
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
     std::size_t cellsInRow_ = 0;
+    std::size_t rowStart_ = 0; // where the row being appended begins in the last chunk
     std::vector<Chunk> chunks_;
 };
 

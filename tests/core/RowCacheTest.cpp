@@ -14,7 +14,7 @@ TEST(RowCache, KeepsTextAndFlagsAcrossManyChunks)
         cache.AppendCell(std::string(r % 5, 'x'), false, r % 11 == 0);
     }
     ASSERT_EQ(cache.RowCount(), rows);
-    for (std::size_t r : {0ul, 1ul, 2047ul, 2048ul, 2049ul, 7777ul, rows - 1}) {
+    for (std::size_t r : {0ul, 1ul, 4095ul, 4096ul, 4097ul, 7777ul, rows - 1}) {
         EXPECT_EQ(cache.Cell(r, 0).text, std::to_string(r));
         EXPECT_EQ(cache.Cell(r, 1).isNull, r % 7 == 0) << r;
         EXPECT_EQ(cache.Cell(r, 2).text.size(), r % 5);
@@ -22,6 +22,21 @@ TEST(RowCache, KeepsTextAndFlagsAcrossManyChunks)
         EXPECT_FALSE(cache.Cell(r, 0).isNull);
     }
     EXPECT_TRUE(cache.Cell(rows, 0).text.empty());
+}
+
+TEST(RowCache, LongCellsAndManyColumns)
+{
+    const std::size_t columns = 1600;
+    RowCache cache(columns);
+    const std::string big(200000, 'b');
+    for (int r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < columns; ++c)
+            cache.AppendCell(c == 7 ? std::string_view(big) : std::string_view("c" + std::to_string(c)), false, c == 7);
+    ASSERT_EQ(cache.RowCount(), 3u);
+    EXPECT_EQ(cache.Cell(2, 7).text.size(), big.size());
+    EXPECT_TRUE(cache.Cell(2, 7).truncated);
+    EXPECT_EQ(cache.Cell(2, 1599).text, "c1599");
+    EXPECT_EQ(cache.Cell(1, 8).text, "c8");
 }
 
 TEST(RowCache, NullAndEmptyStringStayApart)
@@ -60,6 +75,7 @@ TEST(RowCache, CostsLittleMoreThanTheText)
             text += v.size();
             cache.AppendCell(v, false, false);
         }
-    // 4 bytes of offset per cell on top of the text, and the slack of one open chunk.
-    EXPECT_LT(cache.MemoryBytes(), text + 100000 * 10 * 4 + (1u << 20));
+    // One length byte per short cell and 4 bytes per row on top of the text,
+    // and the slack of one open chunk.
+    EXPECT_LT(cache.MemoryBytes(), text + 100000 * 10 + 100000 * 4 + (1u << 20));
 }
