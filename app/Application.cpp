@@ -1,0 +1,37 @@
+#include "Application.h"
+
+#include "Texts.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace vostrel {
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+QString ApplicationTitleText()
+{
+    return QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));
+}
+
+void ShowUnhandledError(std::string_view message)
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, ApplicationTitleText(),
+                    QString::fromStdString(WithFullStop(message)), QMessageBox::Ok, owner);
+    box.exec();
+}
+
+} // namespace vostrel

@@ -1,0 +1,46 @@
+#pragma once
+// The application object and its top-level error handler: an error that
+// escapes a command handler or a window event is shown in a modal box with
+// the application's title as caption, and the program goes on.
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <string_view>
+#include <utility>
+
+namespace vostrel {
+
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+
+    // Last line of defence for exceptions thrown inside event delivery.
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The executable's file name up to its first full stop, letters after the
+// first in lower case.
+QString ApplicationTitleText();
+
+// Shows the top-level error box: error icon, the message with a full stop
+// added where it ends in a character above ".", the application's title as
+// caption, one OK button; returns when the user has closed it.
+void ShowUnhandledError(std::string_view message);
+
+// Runs one handler; an error escaping it goes to the top-level box. Commands
+// and window events are dispatched through here, so that an error never has
+// to unwind through the toolkit's own frames.
+template <typename Handler>
+void RunGuarded(Handler&& handler)
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& e) {
+        ShowUnhandledError(e.what());
+    } catch (...) {
+        ShowUnhandledError("Unknown error");
+    }
+}
+
+} // namespace vostrel

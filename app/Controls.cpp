@@ -1,0 +1,167 @@
+#include "Controls.h"
+
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace vostrel {
+
+QString InstalledFamily(const QStringList& families)
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return family;
+    }
+    return families.last();
+}
+
+QFont UiFont()
+{
+    // Liberation Sans is nearer to Tahoma's width than DejaVu Sans.
+    QFont font(InstalledFamily({"Tahoma", "Liberation Sans", "DejaVu Sans", "Sans Serif"}));
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont CodeFont()
+{
+    // Liberation Mono has Courier New's metrics.
+    QFont font(InstalledFamily({"Courier New", "Liberation Mono", "DejaVu Sans Mono", "Monospace"}));
+    font.setPixelSize(13);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+TLabeledEdit::TLabeledEdit(const QString& caption, QWidget* parent)
+    : QLineEdit(parent), label_(new QLabel(caption, parent))
+{
+    label_->setBuddy(this);
+    setAccessibleName(caption);
+}
+
+void TLabeledEdit::Place(int left, int top, int width, int height)
+{
+    setGeometry(left, top, width, height);
+    PlaceLabel();
+}
+
+void TLabeledEdit::moveEvent(QMoveEvent* event)
+{
+    QLineEdit::moveEvent(event);
+    PlaceLabel();
+}
+
+void TLabeledEdit::PlaceLabel()
+{
+    const int width = std::max(label_->sizeHint().width(), 1);
+    label_->setGeometry(x(), y() - kLabelSpacing - kLabelHeight, width, kLabelHeight);
+}
+
+TSplitter::TSplitter(QWidget* controlAbove, QWidget* parent)
+    : QWidget(parent), above_(controlAbove)
+{
+    setCursor(Qt::SizeVerCursor);
+    setFixedHeight(3);
+}
+
+void TSplitter::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    pressY_ = qRound(event->globalPosition().y());
+    startHeight_ = above_->height();
+}
+
+void TSplitter::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pressY_ < 0 || !(event->buttons() & Qt::LeftButton))
+        return QWidget::mouseMoveEvent(event);
+    // What the control above may take: everything down to kMinSize left below the bar.
+    const QWidget* owner = parentWidget();
+    const int room = owner->height() - above_->y() - height() - kMinSize;
+    const int wanted = startHeight_ + qRound(event->globalPosition().y()) - pressY_;
+    above_->setFixedHeight(std::max(kMinSize, std::min(wanted, room)));
+}
+
+void TSplitter::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressY_ = -1;
+    QWidget::mouseReleaseEvent(event);
+}
+
+TMemo::TMemo(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::AppendLine(std::string_view line)
+{
+    QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    // Text the user typed after the last line break stays a line of its own.
+    if (!cursor.block().text().isEmpty())
+        text.prepend(QLatin1Char('\n'));
+    cursor.insertText(text + QLatin1Char('\n'));
+}
+
+void BindToAction(QPushButton* button, QAction* action)
+{
+    const auto update = [button, action] {
+        button->setText(action->text());
+        button->setEnabled(action->isEnabled());
+    };
+    update();
+    QObject::connect(action, &QAction::changed, button, update);
+    QObject::connect(button, &QPushButton::clicked, action, [action] { action->trigger(); });
+}
+
+} // namespace vostrel
+
+#include <QApplication>
+#include <QProxyStyle>
+
+namespace vostrel {
+
+namespace {
+
+class TMaskStyle : public QProxyStyle {
+public:
+    TMaskStyle(const QString& baseStyle, QChar mask) : QProxyStyle(baseStyle), mask_(mask) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return mask_.unicode();
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QChar mask_;
+};
+
+} // namespace
+
+void MaskCharacters(QLineEdit* edit, QChar mask)
+{
+    auto* style = new TMaskStyle(QApplication::style()->name(), mask);
+    style->setParent(edit);
+    edit->setStyle(style);
+    edit->setEchoMode(QLineEdit::Password);
+}
+
+} // namespace vostrel

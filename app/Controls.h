@@ -1,0 +1,86 @@
+#pragma once
+// The window's plain controls: the labelled edit, the splitter bar, the memo,
+// buttons bound to commands, and the fonts they are drawn with.
+#include <QAction>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+
+#include <string_view>
+
+namespace vostrel {
+
+// Sizes are in pixels at 96 dots per inch; the toolkit scales them on screens
+// with a higher scale factor.
+QFont UiFont();        // Tahoma, 11-pixel characters, or the closest font here
+QFont CodeFont();      // Courier New, 13-pixel characters, or the closest font here
+// The first of families that is installed, else the last one.
+QString InstalledFamily(const QStringList& families);
+
+// An edit with its caption as a label above it, 13 pixels high, 3 pixels apart.
+class TLabeledEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    TLabeledEdit(const QString& caption, QWidget* parent);
+
+    static constexpr int kLabelHeight = 13;
+    static constexpr int kLabelSpacing = 3;
+
+    QLabel* EditLabel() const { return label_; }
+    // Places the edit and puts the label above it.
+    void Place(int left, int top, int width, int height);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void PlaceLabel();
+    QLabel* label_;
+};
+
+// A horizontal bar that moves the bottom edge of the control above it.
+class TSplitter : public QWidget {
+    Q_OBJECT
+public:
+    TSplitter(QWidget* controlAbove, QWidget* parent);
+
+    // The smallest height left to the control above and to the rest below.
+    static constexpr int kMinSize = 30;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QWidget* above_;
+    int pressY_ = -1;
+    int startHeight_ = 0;
+};
+
+// A plain multi-line text box: lines wrapped at the box's width, no scroll bars.
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* parent);
+
+    // Adds one line after the last one; the memo's text holds every line
+    // followed by a line break, so an empty line is kept as one.
+    void AppendLine(std::string_view line);
+};
+
+// A push button that shows its command's caption and triggers it when clicked.
+void BindToAction(QPushButton* button, QAction* action);
+
+} // namespace vostrel
+
+namespace vostrel {
+
+// Makes edit draw each character of its text as mask, never the character itself.
+void MaskCharacters(QLineEdit* edit, QChar mask);
+
+} // namespace vostrel

@@ -1,0 +1,252 @@
+#include "MainUnit.h"
+
+#include "Application.h"
+#include "Controls.h"
+#include "QueryGrid.h"
+#include "Settings.h"
+#include "SyntaxMemo.h"
+#include "Texts.h"
+
+#include "SecretStore.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace vostrel {
+
+namespace {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A page of PageControl1 that its one control fills.
+QWidget* AddPage(QTabWidget* pages, const QString& name, const QString& caption, QWidget* content)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    content->setAccessibleName(caption);
+    pages->addTab(page, caption);
+    return page;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : TMainForm(SettingsFilePath(QCoreApplication::applicationFilePath().toStdString()), MakeSystemSecretStore(),
+                SystemTicks, parent)
+{
+}
+
+TMainForm::TMainForm(std::string settingsPath, std::unique_ptr<SecretStore> store, TickSource ticks,
+                     QWidget* parent)
+    : QWidget(parent), settingsPath_(std::move(settingsPath)), store_(std::move(store)), ticks_(std::move(ticks))
+{
+    CreateComponents();
+    RunGuarded([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm()
+{
+    RunGuarded([this] { FormDestroy(); });
+    // The grid lets go of the query before the query and the connection go.
+    DBGrid1->setModel(nullptr);
+    delete DataSource1;
+}
+
+void TMainForm::CreateComponents()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Vostrel"));
+    setFont(UiFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    resize(kClientWidth, kClientHeight);
+
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    const auto makeAction = [this](const char* name, const QString& caption, void (TMainForm::*handler)()) {
+        auto* action = new QAction(caption, ActionList1);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+    acQuery = makeAction("acQuery", QStringLiteral("Wykonaj"), &TMainForm::acQueryExecute);
+    acQuery->setShortcut(QKeySequence(Qt::Key_F9));
+    acConnect = makeAction("acConnect", QStringLiteral("Połącz"), &TMainForm::acConnectExecute);
+    acODBC = makeAction("acODBC", QStringLiteral("ODBC"), &TMainForm::acODBCExecute);
+
+    // Created in tab order: the editor, the panel's controls, the pages.
+    SQLMmo = new TSyntaxMemo(this);
+    SQLMmo->setObjectName(QStringLiteral("SQLMmo"));
+    SQLMmo->setFixedHeight(200);
+    SQLMmo->Editor()->ReserveKeys({acQuery->shortcut()});
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setFixedHeight(57);
+
+    const auto makeEdit = [this](const char* name, const QString& caption, int left) {
+        auto* edit = new TLabeledEdit(caption, Panel1);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->Place(left, 24, 121, 21);
+        return edit;
+    };
+    AliasEdt = makeEdit("AliasEdt", QStringLiteral("Alias"), 8);
+    UserEdt = makeEdit("UserEdt", QStringLiteral("Użytkownik"), 135);
+    PassEdt = makeEdit("PassEdt", QStringLiteral("Hasło"), 262);
+    MaskCharacters(PassEdt, QLatin1Char('*'));
+
+    const auto makeButton = [this](const char* name, QAction* action, int left) {
+        auto* button = new QPushButton(Panel1);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(left, 24, 75, 21);
+        button->setAutoDefault(false);
+        BindToAction(button, action);
+        return button;
+    };
+    Button1 = makeButton("Button1", acConnect, 389);
+    Button2 = makeButton("Button2", acQuery, 470);
+    Button3 = makeButton("Button3", acODBC, 551);
+
+    Splitter1 = new TSplitter(SQLMmo, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setTabPosition(QTabWidget::South);
+    PageControl1->setDocumentMode(false);
+
+    DBGrid1 = new TDBGrid(nullptr);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DataSource1 = new TQueryModel(Q, this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    DBGrid1->setModel(DataSource1);
+    connect(DataSource1, &QAbstractItemModel::modelReset, DBGrid1, &TDBGrid::FitColumns);
+    connect(DataSource1, &TQueryModel::FetchFailed, this, &TMainForm::FetchFailed);
+    TabSheet1 = AddPage(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Dane"), DBGrid1);
+
+    StrukturaMmo = new TMemo(nullptr);
+    StrukturaMmo->setObjectName(QStringLiteral("StrukturaMmo"));
+    Struktura = AddPage(PageControl1, QStringLiteral("Struktura"), QStringLiteral("Struktura"), StrukturaMmo);
+
+    LogMmo = new TMemo(nullptr);
+    LogMmo->setObjectName(QStringLiteral("LogMmo"));
+    Historia = AddPage(PageControl1, QStringLiteral("Historia"), QStringLiteral("Historia"), LogMmo);
+    PageControl1->setCurrentWidget(TabSheet1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(SQLMmo);
+    layout->addWidget(Splitter1);
+    layout->addWidget(PageControl1, 1);
+
+    setTabOrder(SQLMmo->Editor(), AliasEdt);
+    setTabOrder(AliasEdt, UserEdt);
+    setTabOrder(UserEdt, PassEdt);
+    setTabOrder(PassEdt, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, PageControl1);
+    SQLMmo->Editor()->setFocus();
+    DBGrid1->FitColumns();
+}
+
+void TMainForm::FormCreate()
+{
+    if (!store_)
+        return;
+    const ConnectionFields fields = LoadSettings(settingsPath_, *store_);
+    AliasEdt->setText(ToQString(fields.alias));
+    UserEdt->setText(ToQString(fields.user));
+    PassEdt->setText(ToQString(fields.password));
+}
+
+void TMainForm::FormDestroy()
+{
+    if (!store_)
+        return;
+    SaveSettings(settingsPath_,
+                 ConnectionFields{AliasEdt->text().toStdString(), UserEdt->text().toStdString(),
+                                  PassEdt->text().toStdString()},
+                 *store_);
+}
+
+void TMainForm::ShowErrorBox(std::string_view message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ToQString(message), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TMainForm::acConnectExecute()
+{
+    try {
+        DB.SetConnected(false);
+        DB.AliasName = AliasEdt->text().toStdString();
+        DB.Params.SetValue("USER NAME", UserEdt->text().toStdString());
+        DB.Params.SetValue("PASSWORD", PassEdt->text().toStdString());
+        DB.Params.SetValue("BLOB SIZE", "999");
+        DB.Params.SetValue("BLOBS TO CACHE", "65535");
+        DB.SetConnected(true);
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+    }
+}
+
+void TMainForm::acQueryExecute()
+{
+    if (!DB.Connected())
+        acConnect->trigger();
+    if (!DB.Connected())
+        return;
+    try {
+        Q.Close();
+        Q.SQL = StatementText(SQLMmo->Text().toStdString());
+        const std::uint32_t start = ticks_();
+        Q.Open();
+        const std::uint32_t end = ticks_();
+        LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), ElapsedTicks(start, end)));
+        LogMmo->AppendLine(TrimControl(SQLMmo->Text().toStdString()));
+        LogMmo->AppendLine("");
+        ListFields();
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+        LogMmo->AppendLine(FailureLine(CurrentTimestamp(), e.what()));
+    }
+}
+
+void TMainForm::acODBCExecute()
+{
+    // Starting the system's ODBC administrator belongs to the system tools;
+    // the command does nothing until they provide it.
+}
+
+void TMainForm::ListFields()
+{
+    StrukturaMmo->clear();
+    for (const std::string& line : FieldListing(Q.Fields()))
+        StrukturaMmo->AppendLine(line);
+}
+
+void TMainForm::FetchFailed(const QString& message)
+{
+    // Rows that the engine could not deliver after a good open: reported like
+    // a failed run, while the rows fetched before stay in the grid.
+    const std::string text = message.toStdString();
+    ShowErrorBox(text);
+    LogMmo->AppendLine(FailureLine(CurrentTimestamp(), text));
+}
+
+} // namespace vostrel

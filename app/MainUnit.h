@@ -1,0 +1,89 @@
+#pragma once
+// The main window: the connection fields, the SQL editor, the result grid,
+// the field listing and the history, and the three commands.
+#include "Database.h"
+#include "Query.h"
+#include "Ticks.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vostrel {
+
+class SecretStore;
+class TDBGrid;
+class TLabeledEdit;
+class TMemo;
+class TQueryModel;
+class TSplitter;
+class TSyntaxMemo;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // The program's window: settings beside the executable, the password in
+    // the system's secret store, the system's millisecond tick counter.
+    explicit TMainForm(QWidget* parent = nullptr);
+    // The same window with its settings file, secret store and tick counter
+    // given (tests use a temporary file, a store of their own and a counter
+    // they control). A null store leaves the settings alone.
+    TMainForm(std::string settingsPath, std::unique_ptr<SecretStore> store, TickSource ticks = SystemTicks,
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The connection and the query; created with the window, closed with it.
+    TDatabase DB;
+    TQuery Q{DB};
+
+    QFrame* Panel1;
+    TLabeledEdit* AliasEdt;
+    TLabeledEdit* UserEdt;
+    TLabeledEdit* PassEdt;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    TSyntaxMemo* SQLMmo;
+    TSplitter* Splitter1;
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    TDBGrid* DBGrid1;
+    QWidget* Struktura;
+    TMemo* StrukturaMmo;
+    QWidget* Historia;
+    TMemo* LogMmo;
+    TQueryModel* DataSource1;
+    QObject* ActionList1;
+    QAction* acQuery;
+    QAction* acConnect;
+    QAction* acODBC;
+
+    // The client area at 96 dots per inch.
+    static constexpr int kClientWidth = 947;
+    static constexpr int kClientHeight = 519;
+
+public Q_SLOTS:
+    void acConnectExecute();
+    void acQueryExecute();
+    void acODBCExecute();
+
+private:
+    void CreateComponents();
+    void FormCreate();
+    void FormDestroy();
+    void ShowErrorBox(std::string_view message);
+    void ListFields();
+    void FetchFailed(const QString& message);
+
+    std::string settingsPath_;
+    std::unique_ptr<SecretStore> store_;
+    TickSource ticks_;
+};
+
+} // namespace vostrel

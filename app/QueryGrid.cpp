@@ -1,0 +1,239 @@
+#include "QueryGrid.h"
+
+#include "DatabaseError.h"
+#include "Query.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPalette>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <set>
+
+namespace vostrel {
+
+namespace {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A field for tab-separated text: quoted when it holds a tab, a line break
+// or a double quote, with quotes doubled, as spreadsheets write it.
+QString TsvField(QString text)
+{
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('"')))
+        return text;
+    text.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Cells longer than this are drawn from their start only; the rest could
+// not be seen in a grid cell anyway.
+constexpr qsizetype kMaxPaintedChars = 1000;
+
+} // namespace
+
+TQueryModel::TQueryModel(TQuery& query, QObject* parent)
+    : QAbstractTableModel(parent), query_(query)
+{
+    query_.SetStateListener([this] { Reset(); });
+    Reset();
+}
+
+TQueryModel::~TQueryModel()
+{
+    query_.SetStateListener({});
+}
+
+void TQueryModel::Reset()
+{
+    beginResetModel();
+    const bool active = query_.Active();
+    rows_ = active ? static_cast<int>(std::min<std::size_t>(query_.RecordCount(), INT_MAX)) : 0;
+    columns_ = active ? static_cast<int>(query_.Fields().size()) : 0;
+    fetchFailed_ = false;
+    endResetModel();
+}
+
+int TQueryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TQueryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant TQueryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_)
+        return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    const auto column = static_cast<std::size_t>(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return query_.Cell(row, column).isNull ? QString() : ToQString(query_.DisplayText(row, column));
+    case Qt::AccessibleTextRole:
+        return query_.Cell(row, column).isNull ? TNullMarkDelegate::kMark
+                                               : ToQString(query_.DisplayText(row, column));
+    case IsNullRole:
+        return query_.Cell(row, column).isNull;
+    case Qt::TextAlignmentRole:
+        return query_.Fields()[column].IsNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant TQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return ToQString(query_.Fields()[static_cast<std::size_t>(section)].FieldName);
+    return {};
+}
+
+Qt::ItemFlags TQueryModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+bool TQueryModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && columns_ > 0 && !fetchFailed_ && query_.Active() && !query_.AllFetched() &&
+           rows_ < INT_MAX;
+}
+
+void TQueryModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        query_.FetchMore(kFetchBlockRows);
+        TakeNewRows();
+    } catch (const std::exception& e) {
+        fetchFailed_ = true;
+        TakeNewRows();
+        // The view asks for rows in the middle of its own painting and
+        // scrolling: the error is reported once that has finished.
+        QMetaObject::invokeMethod(
+            this, [this, message = QString::fromStdString(e.what())] { Q_EMIT FetchFailed(message); },
+            Qt::QueuedConnection);
+    }
+}
+
+void TQueryModel::TakeNewRows()
+{
+    const int total = static_cast<int>(std::min<std::size_t>(query_.RecordCount(), INT_MAX));
+    if (total <= rows_)
+        return;
+    beginInsertRows({}, rows_, total - 1);
+    rows_ = total;
+    endInsertRows();
+}
+
+const QString TNullMarkDelegate::kMark = QStringLiteral("NULL");
+
+void TNullMarkDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(TQueryModel::IsNullRole).toBool()) {
+        option->text = kMark;
+        option->font.setItalic(true);
+        const QColor dimmed = option->palette.color(QPalette::Disabled, QPalette::Text);
+        option->palette.setColor(QPalette::Text, dimmed);
+        option->palette.setColor(QPalette::HighlightedText,
+                                 option->palette.color(QPalette::Disabled, QPalette::HighlightedText));
+    } else if (option->text.size() > kMaxPaintedChars) {
+        option->text.truncate(kMaxPaintedChars);
+        option->text.append(QChar(0x2026));
+    }
+}
+
+TDBGrid::TDBGrid(QWidget* parent)
+    : QTableView(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setItemDelegate(new TNullMarkDelegate(this));
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+void TDBGrid::FitColumns()
+{
+    const int rowHeight = fontMetrics().height() + 6;
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    if (!model())
+        return;
+    const int limit = std::max(64, viewport()->width() / 2);
+    for (int column = 0; column < model()->columnCount(); ++column) {
+        const int wanted = std::max(horizontalHeader()->sectionSizeHint(column),
+                                    sizeHintForColumn(column));
+        setColumnWidth(column, std::clamp(wanted + 8, 48, limit));
+    }
+}
+
+QString TDBGrid::SelectionText() const
+{
+    if (!model())
+        return {};
+    // Rows and columns that hold a selected cell, in grid order.
+    std::map<int, std::set<int>> cells;
+    std::set<int> columns;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+        cells[index.row()].insert(index.column());
+        columns.insert(index.column());
+    }
+    if (cells.empty())
+        return {};
+    QString text;
+    QStringList line;
+    for (int column : columns)
+        line << TsvField(model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    text += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    for (const auto& [row, selected] : cells) {
+        line.clear();
+        for (int column : columns) {
+            line << (selected.count(column)
+                         ? TsvField(model()->index(row, column).data(Qt::DisplayRole).toString())
+                         : QString());
+        }
+        text += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+void TDBGrid::CopySelection() const
+{
+    const QString text = SelectionText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace vostrel

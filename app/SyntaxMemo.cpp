@@ -1,0 +1,156 @@
+#include "SyntaxMemo.h"
+
+#include "Controls.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexersql.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QVBoxLayout>
+
+namespace vostrel {
+
+namespace {
+
+const QColor kNavy(0x00, 0x00, 0x80);
+
+int KeyCode(const QKeySequence& sequence)
+{
+    return sequence.isEmpty() ? 0 : sequence[0].toCombined();
+}
+
+// Scintilla takes font sizes in points; 96 dots per inch is 72 points to 96 pixels.
+QFont PointSized(const QFont& pixelFont)
+{
+    QFont font(pixelFont);
+    font.setPointSizeF(pixelFont.pixelSize() * 72.0 / 96.0);
+    return font;
+}
+
+} // namespace
+
+TSqlEditor::TSqlEditor(QWidget* parent)
+    : QsciScintilla(parent)
+{
+}
+
+void TSqlEditor::ReserveKeys(const QList<QKeySequence>& keys)
+{
+    for (const QKeySequence& key : keys) {
+        const int code = KeyCode(key);
+        if (code == 0)
+            continue;
+        reserved_.append(code);
+        for (QsciCommand* command : standardCommands()->commands()) {
+            if (command->key() == code)
+                command->setKey(0);
+            if (command->alternateKey() == code)
+                command->setAlternateKey(0);
+        }
+    }
+}
+
+bool TSqlEditor::IsReserved(int keyWithModifiers) const
+{
+    return reserved_.contains(keyWithModifiers);
+}
+
+bool TSqlEditor::event(QEvent* event)
+{
+    // The editor claims the keys it has bindings for before shortcuts are
+    // looked at; a reserved key is left to the window's command.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsReserved(key->keyCombination().toCombined())) {
+            key->ignore();
+            return true;
+        }
+    }
+    return QsciScintilla::event(event);
+}
+
+TSyntaxMemo::TSyntaxMemo(QWidget* parent)
+    : QFrame(parent), editor_(new TSqlEditor(this)), lexer_(new QsciLexerSQL(editor_)), footer_(new QLabel(this))
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setFocusProxy(editor_);
+
+    const QPalette palette = QApplication::palette();
+    const QFont text = PointSized(CodeFont());
+    QFont bold(text);
+    bold.setBold(true);
+    QFont italic(text);
+    italic.setItalic(true);
+
+    // Every style starts as plain text; then keywords, comments and strings.
+    lexer_->setDefaultFont(text);
+    lexer_->setDefaultColor(palette.color(QPalette::WindowText));
+    lexer_->setDefaultPaper(palette.color(QPalette::Base));
+    lexer_->setFont(text, -1);
+    lexer_->setColor(palette.color(QPalette::WindowText), -1);
+    lexer_->setPaper(palette.color(QPalette::Base), -1);
+    lexer_->setFont(bold, QsciLexerSQL::Keyword);
+    for (int style : {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc,
+                      QsciLexerSQL::CommentLineHash, QsciLexerSQL::CommentDocKeyword,
+                      QsciLexerSQL::CommentDocKeywordError, QsciLexerSQL::PlusComment}) {
+        lexer_->setFont(italic, style);
+        lexer_->setColor(kNavy, style);
+    }
+    for (int style : {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString})
+        lexer_->setColor(kNavy, style);
+    editor_->setLexer(lexer_);
+
+    editor_->setFrameStyle(QFrame::NoFrame);
+    editor_->setUtf8(true);
+    editor_->setEolMode(QsciScintilla::EolUnix);
+    editor_->setCaretForegroundColor(palette.color(QPalette::WindowText));
+    editor_->setSelectionBackgroundColor(palette.color(QPalette::Highlight));
+    editor_->setSelectionForegroundColor(palette.color(QPalette::HighlightedText));
+    editor_->setAccessibleName(QStringLiteral("SQL"));
+
+    // The gutter: line numbers on the face colour.
+    editor_->setMarginType(0, QsciScintilla::NumberMargin);
+    editor_->setMarginsFont(text);
+    editor_->setMarginsBackgroundColor(palette.color(QPalette::Button));
+    editor_->setMarginsForegroundColor(palette.color(QPalette::WindowText));
+    editor_->setMarginWidth(0, QStringLiteral("00000"));
+    editor_->setMarginWidth(1, 0);
+
+    footer_->setFont(UiFont());
+    footer_->setIndent(4);
+    footer_->setFixedHeight(18);
+    footer_->setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(editor_, 1);
+    layout->addWidget(footer_);
+
+    connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this] { ShowCaretPosition(); });
+    connect(editor_, &QsciScintilla::textChanged, this, [this] { ShowCaretPosition(); });
+    ShowCaretPosition();
+}
+
+QString TSyntaxMemo::Text() const
+{
+    return editor_->text();
+}
+
+void TSyntaxMemo::SetText(const QString& text)
+{
+    editor_->setText(text);
+}
+
+void TSyntaxMemo::ShowCaretPosition()
+{
+    const long position = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long line = editor_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
+    const long column = editor_->SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, position);
+    footer_->setText(QStringLiteral("%1: %2").arg(line + 1).arg(column + 1));
+}
+
+} // namespace vostrel

@@ -1,0 +1,87 @@
+#pragma once
+// What the window tests share: a window on a temporary settings file, a
+// password store in memory, a tick counter the test sets, and a closer for
+// modal boxes that records what they showed.
+#include "MainUnit.h"
+#include "SecretStore.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vostrel::test {
+
+class MemorySecretStore : public SecretStore {
+public:
+    std::optional<std::string> Read(const std::string& settingsPath) override;
+    void Store(const std::string& settingsPath, const std::string& password) override;
+    void Delete(const std::string& settingsPath) override;
+
+    // Shared, so that a test still sees the entries once the form that owns
+    // the store is gone.
+    std::shared_ptr<std::map<std::string, std::string>> entries =
+        std::make_shared<std::map<std::string, std::string>>();
+};
+
+// Gives the readings queued in it, one per call; fails the test when empty.
+class QueuedTicks {
+public:
+    void Push(std::initializer_list<std::uint32_t> readings) { readings_.insert(readings_.end(), readings); }
+    std::size_t Left() const { return readings_.size(); }
+    TickSource Source();
+
+private:
+    std::deque<std::uint32_t> readings_;
+};
+
+// A modal box as the user saw it.
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool parentIsForm = false;
+};
+
+// Watches for modal widgets while alive; each one is recorded and closed
+// with its OK button (or accepted, when it has none).
+class ModalCloser : public QObject {
+    Q_OBJECT
+public:
+    explicit ModalCloser(QWidget* expectedParent = nullptr);
+    std::vector<SeenBox> boxes;
+
+private:
+    void Poll();
+    QTimer timer_;
+    QWidget* expectedParent_;
+};
+
+// The window with its own temporary settings file and an in-memory store.
+struct FormFixture {
+    FormFixture();
+    ~FormFixture();
+    QTemporaryDir dir;
+    std::string settingsPath;
+    MemorySecretStore* store = nullptr;   // owned by the form
+    QueuedTicks ticks;
+    std::unique_ptr<TMainForm> form;
+};
+
+// The SQLite test data source (VOSTREL_TEST_SQLITE_DSN, set by ./test).
+QString SqliteDsn();
+
+// The lines of a memo as the user sees them (its text split at line breaks).
+QStringList MemoLines(const QString& text);
+
+} // namespace vostrel::test

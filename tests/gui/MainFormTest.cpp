@@ -1,0 +1,663 @@
+// The main window on the offscreen platform against the SQLite test data
+// source: layout, keyboard, the Connect and Execute commands, the grid and
+// the top-level error handler.
+#include "Application.h"
+#include "Controls.h"
+#include "Exception.h"
+#include "GuiSupport.h"
+#include "MainUnit.h"
+#include "QueryGrid.h"
+#include "SyntaxMemo.h"
+#include "Texts.h"
+
+#include <Qsci/qscilexersql.h>
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+
+using namespace vostrel;
+using namespace vostrel::test;
+
+namespace {
+
+QRect RectIn(const QWidget* widget, const QWidget* ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+void ShowAndActivate(TMainForm& form)
+{
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+// Fills the fields for the SQLite test data source and the editor.
+void Prepare(TMainForm& form, const QString& sql, const QString& alias = SqliteDsn())
+{
+    form.AliasEdt->setText(alias);
+    form.UserEdt->clear();
+    form.PassEdt->clear();
+    form.SQLMmo->SetText(sql);
+}
+
+// Presses F9 on widget as the user would, with the window active.
+void PressF9(QWidget* widget)
+{
+    // A closed box hands the activation back to the window.
+    widget->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(widget->window()));
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_F9);
+}
+
+// The time stamp at the start of a history line, checked for its form
+// ("hh:nn:ss" with the locale's separator) and replaced by "T".
+QString Untimed(const QString& line)
+{
+    const QString separator = QRegularExpression::escape(QString::fromStdString(LocaleTimeSeparator()));
+    static const QString digits = QStringLiteral("(0\\d|1\\d|2[0-3])%1[0-5]\\d%1[0-5]\\d");
+    QRegularExpression stamp(QStringLiteral("^\\[") + digits.arg(separator) + QStringLiteral("\\] "));
+    QString copy = line;
+    return copy.replace(stamp, QStringLiteral("[T] "));
+}
+
+QStringList UntimedLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : MemoLines(text))
+        lines << Untimed(line);
+    return lines;
+}
+
+void ExpectErrorBox(const SeenBox& box)
+{
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(box.parentIsForm);
+    QVERIFY(!box.text.isEmpty());
+}
+
+// The window shown and active, filled for the SQLite test data source, with
+// its boxes recorded and closed.
+struct ShownWindow : FormFixture {
+    ShownWindow()
+    {
+        ShowAndActivate(*form);
+        Prepare(*form, QString());
+    }
+    // Puts sql in the editor and presses F9 there; a good open reads the
+    // tick counter twice, a failed one once.
+    void Run(const QString& sql, std::initializer_list<std::uint32_t> readings = {0, 1})
+    {
+        form->SQLMmo->SetText(sql);
+        ticks.Push(readings);
+        PressF9(form->SQLMmo->Editor());
+    }
+    TMainForm& w = *form;
+    ModalCloser closer{form.get()};
+};
+
+// Throws from inside event delivery, as a faulty handler would.
+class ThrowingObject : public QObject {
+public:
+    explicit ThrowingObject(std::string message) : message_(std::move(message)) {}
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw Exception(message_);
+        return QObject::event(event);
+    }
+
+private:
+    std::string message_;
+};
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!SqliteDsn().isEmpty(), "VOSTREL_TEST_SQLITE_DSN is not set: run the tests through ./test");
+    }
+
+    void layoutFollowsTheTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("expected");
+        // Positions in the window's client area at 96 dots per inch.
+        QTest::newRow("Panel1") << "Panel1" << QRect(0, 0, 947, 57);
+        QTest::newRow("SQLMmo") << "SQLMmo" << QRect(0, 57, 947, 200);
+        QTest::newRow("Splitter1") << "Splitter1" << QRect(0, 257, 947, 3);
+        QTest::newRow("PageControl1") << "PageControl1" << QRect(0, 260, 947, 259);
+        QTest::newRow("AliasEdt") << "AliasEdt" << QRect(8, 24, 121, 21);
+        QTest::newRow("UserEdt") << "UserEdt" << QRect(135, 24, 121, 21);
+        QTest::newRow("PassEdt") << "PassEdt" << QRect(262, 24, 121, 21);
+        QTest::newRow("Button1") << "Button1" << QRect(389, 24, 75, 21);
+        QTest::newRow("Button2") << "Button2" << QRect(470, 24, 75, 21);
+        QTest::newRow("Button3") << "Button3" << QRect(551, 24, 75, 21);
+    }
+
+    void layoutFollowsTheTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, expected);
+        FormFixture f;
+        ShowAndActivate(*f.form);
+        QCOMPARE(f.form->logicalDpiY(), 96);
+        QCOMPARE(f.form->size(), QSize(947, 519));
+        auto* widget = f.form->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        const QWidget* origin = widget->parentWidget() == f.form->Panel1 ? static_cast<QWidget*>(f.form->Panel1) : f.form.get();
+        QCOMPARE(RectIn(widget, origin), expected);
+    }
+
+    void labelsCaptionsAndFonts()
+    {
+        FormFixture f;
+        TMainForm& form = *f.form;
+        ShowAndActivate(form);
+        QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vostrel"));
+        const struct {
+            TLabeledEdit* edit;
+            const char* caption;
+        } edits[] = {{form.AliasEdt, "Alias"}, {form.UserEdt, "Użytkownik"}, {form.PassEdt, "Hasło"}};
+        for (const auto& e : edits) {
+            QLabel* label = e.edit->EditLabel();
+            QCOMPARE(label->text(), QString::fromUtf8(e.caption));
+            QCOMPARE(label->height(), 13);
+            QCOMPARE(label->x(), e.edit->x());
+            QCOMPARE(label->geometry().bottom() + 1 + 3, e.edit->y());
+            QVERIFY(label->width() >= label->sizeHint().width());
+        }
+        QCOMPARE(form.Button1->text(), QStringLiteral("Połącz"));
+        QCOMPARE(form.Button2->text(), QStringLiteral("Wykonaj"));
+        QCOMPARE(form.Button3->text(), QStringLiteral("ODBC"));
+        QCOMPARE(form.acQuery->shortcut(), QKeySequence(Qt::Key_F9));
+        QVERIFY(form.acConnect->shortcut().isEmpty());
+        QVERIFY(form.acODBC->shortcut().isEmpty());
+        // A caption follows its command.
+        form.acODBC->setText(QStringLiteral("X"));
+        QCOMPARE(form.Button3->text(), QStringLiteral("X"));
+
+        QCOMPARE(form.font().pixelSize(), 11);
+        QCOMPARE(form.DBGrid1->horizontalHeader()->font().pixelSize(), 11);
+        QCOMPARE(form.DBGrid1->horizontalHeader()->font().family(), UiFont().family());
+        QCOMPARE(form.SQLMmo->Lexer()->font(QsciLexerSQL::Default).family(), CodeFont().family());
+        QCOMPARE(QFontInfo(form.SQLMmo->Lexer()->font(QsciLexerSQL::Default)).pixelSize(), 13);
+
+        QCOMPARE(form.PageControl1->tabPosition(), QTabWidget::South);
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+        const QStringList captions = {form.PageControl1->tabText(0), form.PageControl1->tabText(1),
+                                      form.PageControl1->tabText(2)};
+        QCOMPARE(captions, (QStringList{"Dane", "Struktura", "Historia"}));
+        QCOMPARE(form.PageControl1->widget(1), form.Struktura);
+        QCOMPARE(form.PageControl1->widget(2), form.Historia);
+        QVERIFY(form.PageControl1->tabBar()->geometry().top() > form.TabSheet1->geometry().bottom());
+        QCOMPARE(form.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+        for (TMemo* memo : {form.StrukturaMmo, form.LogMmo}) {
+            QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QVERIFY(!memo->isReadOnly());
+            QVERIFY(memo->toPlainText().isEmpty());
+        }
+        QCOMPARE(form.SQLMmo->Text(), QString());
+        QCOMPARE(form.Splitter1->cursor().shape(), Qt::SizeVerCursor);
+    }
+
+    void extraHeightGoesToThePagesAndTheSplitterMovesIt()
+    {
+        FormFixture f;
+        TMainForm& form = *f.form;
+        ShowAndActivate(form);
+        form.resize(1100, 719);
+        QTRY_COMPARE(form.PageControl1->height(), 459);
+        QCOMPARE(form.Panel1->height(), 57);
+        QCOMPARE(form.SQLMmo->height(), 200);
+        QCOMPARE(form.PageControl1->width(), 1100);
+
+        // Drag the bar 50 pixels down, then far up: the editor gives and
+        // takes height, the pages take or give the same amount.
+        const auto drag = [&](int dy) {
+            QWidget* bar = form.Splitter1;
+            const QPoint local(10, 1);
+            const QPointF global = bar->mapToGlobal(QPointF(local));
+            QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &press);
+            QMouseEvent move(QEvent::MouseMove, QPointF(local) + QPointF(0, dy), global + QPointF(0, dy),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local) + QPointF(0, dy),
+                                global + QPointF(0, dy), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &release);
+        };
+        drag(50);
+        QTRY_COMPARE(form.SQLMmo->height(), 250);
+        QTRY_COMPARE(form.PageControl1->height(), 409);
+        QCOMPARE(form.Splitter1->y(), 57 + 250);
+        drag(-1000);
+        QTRY_COMPARE(form.SQLMmo->height(), TSplitter::kMinSize);
+        QTRY_COMPARE(form.PageControl1->height(), 719 - 57 - 3 - TSplitter::kMinSize);
+    }
+
+    void tabOrder()
+    {
+        FormFixture f;
+        TMainForm& form = *f.form;
+        ShowAndActivate(form);
+        // The editor has the focus at start and comes first in the order.
+        QTRY_COMPARE(QApplication::focusWidget(), form.SQLMmo->Editor());
+        QList<QWidget*> chain;
+        for (QWidget* w = form.SQLMmo->Editor(); chain.size() < 9; w = w->nextInFocusChain()) {
+            QWidget* target = w;
+            while (target->focusProxy())
+                target = target->focusProxy();
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !chain.contains(target))
+                chain << target;
+        }
+        const QList<QWidget*> expected = {form.SQLMmo->Editor(), form.AliasEdt, form.UserEdt, form.PassEdt,
+                                          form.Button1, form.Button2, form.Button3,
+                                          form.PageControl1->tabBar(), form.DBGrid1};
+        QCOMPARE(chain, expected);
+        // And the Tab key walks it.
+        form.AliasEdt->setFocus();
+        for (int i = 2; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected[i]);
+        }
+    }
+
+    void passwordNeverShowsItsCharacters()
+    {
+        FormFixture f;
+        TMainForm& form = *f.form;
+        ShowAndActivate(form);
+        form.PassEdt->setFocus();
+        QTest::keyClicks(form.PassEdt, QStringLiteral("tajne has"));
+        QTest::sendKeyEvent(QTest::Click, form.PassEdt, Qt::Key_unknown, QStringLiteral("ł"), Qt::NoModifier);
+        QTest::keyClick(form.PassEdt, Qt::Key_O);
+        QCOMPARE(form.PassEdt->text(), QStringLiteral("tajne hasło"));
+        QCOMPARE(form.PassEdt->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.PassEdt->displayText(), QString(11, QLatin1Char('*')));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form.PassEdt);
+        QVERIFY(accessible);
+        QVERIFY(!accessible->text(QAccessible::Value).contains(QStringLiteral("tajne")));
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        form.PassEdt->selectAll();
+        QTest::keyClick(form.PassEdt, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+
+    void f9RunsTheQueryWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("editor") << "editor";
+        QTest::newRow("alias") << "AliasEdt";
+        QTest::newRow("button") << "Button3";
+        QTest::newRow("grid") << "DBGrid1";
+        QTest::newRow("history") << "LogMmo";
+        QTest::newRow("listing") << "StrukturaMmo";
+    }
+
+    void f9RunsTheQueryWhereverTheFocusIs()
+    {
+        QFETCH(QString, focus);
+        ShownWindow f;
+        QWidget* target = focus == QLatin1String("editor") ? f.w.SQLMmo->Editor() : f.w.findChild<QWidget*>(focus);
+        QVERIFY(target);
+        if (target == f.w.LogMmo)
+            f.w.PageControl1->setCurrentWidget(f.w.Historia);
+        if (target == f.w.StrukturaMmo)
+            f.w.PageControl1->setCurrentWidget(f.w.Struktura);
+        f.w.SQLMmo->SetText(QStringLiteral("select * from items"));
+        f.ticks.Push({10, 20});
+        PressF9(target);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        QCOMPARE(f.w.DataSource1->rowCount(), 3);
+        QCOMPARE(UntimedLines(f.w.LogMmo->toPlainText()), (QStringList{"[T] 10ms:", "select * from items", "", ""}));
+        // The editor took nothing from the key.
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select * from items"));
+    }
+
+    void firstF9WithABadAliasShowsOnlyTheConnectError()
+    {
+        ShownWindow f;
+        f.w.AliasEdt->setText(QStringLiteral("NoSuchAlias"));
+        f.Run(QStringLiteral("select * from items"), {});
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        ExpectErrorBox(f.closer.boxes[0]);
+        QVERIFY(!f.w.DB.Connected());
+        QVERIFY(f.w.LogMmo->toPlainText().isEmpty());
+        QVERIFY(f.w.StrukturaMmo->toPlainText().isEmpty());
+    }
+
+    void historyOfTwoGoodRunsWithAFailedOneBetween()
+    {
+        ShownWindow f;
+        // A run across a wrap of the tick counter takes the small difference.
+        f.Run(QStringLiteral("select * from items"), {0xFFFFFFF0u, 0x10u});
+        // The failed open reads the counter once, before it.
+        f.Run(QStringLiteral("select * from no_such_table"), {100});
+        // A statement on several lines, with blank lines and blanks around
+        // it, run with the button this time.
+        f.w.SQLMmo->SetText(QStringLiteral("\n\t select id\n  from items  \n\n"));
+        f.ticks.Push({5000, 5007});
+        f.w.Button2->click();
+
+        QCOMPARE(f.ticks.Left(), 0u);
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        ExpectErrorBox(f.closer.boxes[0]);
+        QVERIFY(f.closer.boxes[0].text.contains(QStringLiteral("no_such_table")));
+        const QStringList expected = {"[T] 32ms:", "select * from items", "", "[T] " + f.closer.boxes[0].text,
+                                      "[T] 7ms:", "select id", "  from items", "", ""};
+        QCOMPARE(UntimedLines(f.w.LogMmo->toPlainText()), expected);
+        // The editor holds five lines, the last two empty; each is sent with CR LF.
+        QCOMPARE(f.w.Q.SQL, std::string("\r\n\t select id\r\n  from items  \r\n\r\n\r\n"));
+        QCOMPARE(f.w.DataSource1->rowCount(), 3);
+        QCOMPARE(f.w.DataSource1->columnCount(), 1);
+    }
+
+    void emptyEditorIsSentAsALineBreakAndTheFailureLogged()
+    {
+        ShownWindow f;
+        f.Run(QString(), {1});
+        QCOMPARE(f.w.Q.SQL, std::string("\r\n"));
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QCOMPARE(UntimedLines(f.w.LogMmo->toPlainText()), (QStringList{"[T] " + f.closer.boxes[0].text, ""}));
+    }
+
+    void connectWhileConnectedEmptiesTheGrid()
+    {
+        ShownWindow f;
+        f.Run(QStringLiteral("select * from items"));
+        QCOMPARE(f.w.DataSource1->rowCount(), 3);
+        const QString history = f.w.LogMmo->toPlainText();
+        QTest::mouseClick(f.w.Button1, Qt::LeftButton);
+        QVERIFY(f.w.DB.Connected());
+        QVERIFY(!f.w.Q.Active());
+        QCOMPARE(f.w.DataSource1->rowCount(), 0);
+        QCOMPARE(f.w.DataSource1->columnCount(), 0);
+        QCOMPARE(f.w.DBGrid1->model(), f.w.DataSource1);
+        QCOMPARE(f.w.LogMmo->toPlainText(), history);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+    }
+
+    void failedConnectAfterAGoodOneLeavesTheSystemDisconnected()
+    {
+        ShownWindow f;
+        f.Run(QStringLiteral("select * from items"));
+        QVERIFY(f.w.DB.Connected());
+        const QString history = f.w.LogMmo->toPlainText();
+
+        f.w.AliasEdt->setText(QStringLiteral("NoSuchAlias"));
+        QTest::mouseClick(f.w.Button1, Qt::LeftButton);
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        ExpectErrorBox(f.closer.boxes[0]);
+        QVERIFY(!f.w.DB.Connected());
+        QCOMPARE(f.w.DataSource1->rowCount(), 0);
+        QCOMPARE(f.w.AliasEdt->text(), QStringLiteral("NoSuchAlias"));
+        // The next F9 tries to connect again and logs nothing.
+        f.Run(QStringLiteral("select * from items"), {});
+        QCOMPARE(f.closer.boxes.size(), 2u);
+        QVERIFY(!f.w.DB.Connected());
+        QCOMPARE(f.w.LogMmo->toPlainText(), history);
+    }
+
+    void connectPassesTheFieldsAndTheFixedParameters()
+    {
+        ShownWindow f;
+        f.w.UserEdt->setText(QStringLiteral("użytkownik"));
+        f.w.PassEdt->setText(QStringLiteral("x"));
+        f.w.Button1->click();
+        QVERIFY(f.w.DB.Connected());
+        QCOMPARE(f.w.DB.AliasName, SqliteDsn().toStdString());
+        using Pairs = std::vector<std::pair<std::string, std::string>>;
+        QCOMPARE(f.w.DB.Params.Items(), (Pairs{{"USER NAME", "użytkownik"}, {"PASSWORD", "x"},
+                                               {"BLOB SIZE", "999"}, {"BLOBS TO CACHE", "65535"}}));
+        // Emptied fields take their pairs away.
+        f.w.UserEdt->clear();
+        f.w.PassEdt->clear();
+        f.w.Button1->click();
+        QCOMPARE(f.w.DB.Params.Items(), (Pairs{{"BLOB SIZE", "999"}, {"BLOBS TO CACHE", "65535"}}));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+    }
+
+    void listingIsRebuiltByAGoodRunAndSurvivesAFailedOne()
+    {
+        ShownWindow f;
+        f.Run(QStringLiteral("select id, name from items"));
+        const QString listing = f.w.StrukturaMmo->toPlainText();
+        QCOMPARE(MemoLines(listing).size(), 3);   // two fields, each line ended
+        QVERIFY(listing.startsWith(QStringLiteral("id ")));
+        QVERIFY(MemoLines(listing)[1].startsWith(QStringLiteral("name ")));
+
+        f.Run(QStringLiteral("select * from no_such_table"), {2});
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QCOMPARE(f.w.StrukturaMmo->toPlainText(), listing);
+        QVERIFY(!f.w.Q.Active());
+        QCOMPARE(f.w.DataSource1->rowCount(), 0);
+
+        // What the user typed there is replaced by the next good run.
+        f.w.StrukturaMmo->setPlainText(QStringLiteral("typed by hand"));
+        f.Run(QStringLiteral("select note from items"));
+        QCOMPARE(MemoLines(f.w.StrukturaMmo->toPlainText()).size(), 2);
+        QVERIFY(f.w.StrukturaMmo->toPlainText().startsWith(QStringLiteral("note ")));
+    }
+
+    void gridShowsFieldsValuesAndNulls()
+    {
+        ShownWindow f;
+        f.Run(QStringLiteral("select id, name, note from items order by id"));
+        QAbstractItemModel* model = f.w.DBGrid1->model();
+        QCOMPARE(model, f.w.DataSource1);
+        QCOMPARE(model->columnCount(), 3);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("id"));
+        QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("note"));
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("1"));
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("first"));
+        QVERIFY(model->index(0, 0).data(Qt::TextAlignmentRole).value<int>() & Qt::AlignRight);
+        QVERIFY(model->index(0, 1).data(Qt::TextAlignmentRole).value<int>() & Qt::AlignLeft);
+        // NULL and the empty string look apart, and the mark is no value.
+        QVERIFY(model->index(0, 2).data(TQueryModel::IsNullRole).toBool());
+        QCOMPARE(model->index(0, 2).data().toString(), QString());
+        QCOMPARE(model->index(0, 2).data(Qt::AccessibleTextRole).toString(), TNullMarkDelegate::kMark);
+        QVERIFY(!model->index(1, 2).data(TQueryModel::IsNullRole).toBool());
+        QCOMPARE(model->index(1, 2).data().toString(), QString());
+        QVERIFY(!model->index(0, 2).flags().testFlag(Qt::ItemIsEditable));
+    }
+
+    void gridFetchesRowsInBlocksAsItScrolls()
+    {
+        ShownWindow f;
+        QSignalSpy resets(f.w.DataSource1, &QAbstractItemModel::modelReset);
+        f.Run(QStringLiteral("select * from big"));
+        const std::size_t first = TQuery::kFirstBlockRows, block = TQueryModel::kFetchBlockRows;
+        QCOMPARE(std::size_t(f.w.DataSource1->rowCount()), first);
+        QCOMPARE(f.w.Q.RecordCount(), first);
+        f.w.DBGrid1->scrollToBottom();
+        QTRY_COMPARE(std::size_t(f.w.DataSource1->rowCount()), first + block);
+        QCOMPARE(f.w.Q.RecordCount(), first + block);
+        f.w.DBGrid1->scrollToBottom();
+        QTRY_COMPARE(std::size_t(f.w.DataSource1->rowCount()), first + 2 * block);
+        const QModelIndex last = f.w.DataSource1->index(f.w.DataSource1->rowCount() - 1, 0);
+        QCOMPARE(last.data().toString(), QString::number(f.w.DataSource1->rowCount()));
+        QVERIFY(!f.w.Q.AllFetched());
+        // The next run resets the same model.
+        const int resetsBefore = resets.count();
+        f.Run(QStringLiteral("select 1 as one"));
+        QVERIFY(resets.count() > resetsBefore);
+        QCOMPARE(f.w.DBGrid1->model(), f.w.DataSource1);
+        QCOMPARE(f.w.DataSource1->rowCount(), 1);
+        QVERIFY(!f.w.DataSource1->canFetchMore({}));
+    }
+
+    void copyGivesTabSeparatedTextWithAHeaderLine_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QRect>("cells");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("block") << "select id, name, note from items order by id" << QRect(0, 0, 2, 2)
+                               << "id\tname\n1\tfirst\n2\tsecond\n";
+        QTest::newRow("null and empty") << "select id, note from items order by id" << QRect(0, 0, 2, 3)
+                                        << "id\tnote\n1\t\n2\t\n3\tx\n";
+        QTest::newRow("quoted")
+            << "select 'a' || char(9) || 'b' as t, 'say \"hi\"' as q, 'l1' || char(10) || 'l2' as n"
+            << QRect(0, 0, 3, 1) << "t\tq\tn\n\"a\tb\"\t\"say \"\"hi\"\"\"\t\"l1\nl2\"\n";
+    }
+
+    void copyGivesTabSeparatedTextWithAHeaderLine()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QRect, cells);
+        QFETCH(QString, expected);
+        ShownWindow f;
+        f.Run(sql);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        QAbstractItemModel* model = f.w.DataSource1;
+        f.w.DBGrid1->selectionModel()->select(
+            QItemSelection(model->index(cells.top(), cells.left()), model->index(cells.bottom(), cells.right())),
+            QItemSelectionModel::ClearAndSelect);
+        f.w.DBGrid1->setFocus();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+    void editorLooksAsSetAndShowsTheCaret()
+    {
+        FormFixture f;
+        TMainForm& form = *f.form;
+        ShowAndActivate(form);
+        QsciLexerSQL* lexer = form.SQLMmo->Lexer();
+        const QColor navy(0, 0, 0x80);
+        QVERIFY(lexer->font(QsciLexerSQL::Keyword).bold());
+        QVERIFY(!lexer->font(QsciLexerSQL::Default).bold());
+        for (int style : {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine}) {
+            QVERIFY(lexer->font(style).italic());
+            QCOMPARE(lexer->color(style), navy);
+        }
+        QCOMPARE(lexer->color(QsciLexerSQL::SingleQuotedString), navy);
+        QVERIFY(!lexer->font(QsciLexerSQL::SingleQuotedString).italic());
+        QCOMPARE(lexer->color(QsciLexerSQL::Keyword), form.palette().color(QPalette::WindowText));
+        QsciScintilla* editor = form.SQLMmo->Editor();
+        QVERIFY(editor->marginWidth(0) > 0);
+        QCOMPARE(editor->marginType(0), QsciScintilla::NumberMargin);
+        QVERIFY(!editor->isReadOnly());
+
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("select"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, QStringLiteral("  za"));
+        for (const QString& letter : {QStringLiteral("ż"), QStringLiteral("ó"), QStringLiteral("ł"), QStringLiteral("ć")})
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, letter, Qt::NoModifier);
+        QCOMPARE(editor->text(), QStringLiteral("select\n  zażółć"));
+        QTRY_COMPARE(form.SQLMmo->Footer()->text(), QStringLiteral("2: 9"));
+        editor->setCursorPosition(0, 3);
+        QTRY_COMPARE(form.SQLMmo->Footer()->text(), QStringLiteral("1: 4"));
+        // The keyword is drawn in the keyword style.
+        const long style = editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 1);
+        QCOMPARE(int(style), int(QsciLexerSQL::Keyword));
+    }
+
+    void topLevelHandlerShowsTheMessageWithAFullStop_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "Invalid handle" << "Invalid handle.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("blank") << "Trailing " << "Trailing ";
+        QTest::newRow("exclamation") << "Stop!" << "Stop!";
+        QTest::newRow("parenthesis") << "(x)" << "(x)";
+        QTest::newRow("slash") << "a/" << "a/.";
+        QTest::newRow("letter beyond ASCII") << "Zażółć" << "Zażółć.";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void topLevelHandlerShowsTheMessageWithAFullStop()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        ShownWindow f;
+        ThrowingObject thrower(message.toStdString());
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTRY_COMPARE(f.closer.boxes.size(), 1u);
+        const SeenBox& box = f.closer.boxes[0];
+        QCOMPARE(box.text, shown);
+        QCOMPARE(box.title, QString::fromStdString(
+                                ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        // The program goes on: the window still runs its commands.
+        f.Run(QStringLiteral("select 1"));
+        QCOMPARE(f.w.DataSource1->rowCount(), 1);
+    }
+
+    void settingsAreLoadedAtStartAndSavedAtEnd()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("Vostrel.INI")).toStdString();
+        {
+            QFile file(QString::fromStdString(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Settings]\nAlias=Demo\nUser=anna\n");
+        }
+        auto store = std::make_unique<MemorySecretStore>();
+        (*store->entries)[path] = "sekret";
+        const auto entries = store->entries;
+        QueuedTicks ticks;
+        auto form = std::make_unique<TMainForm>(path, std::move(store), ticks.Source());
+        QCOMPARE(form->AliasEdt->text(), QStringLiteral("Demo"));
+        QCOMPARE(form->UserEdt->text(), QStringLiteral("anna"));
+        QCOMPARE(form->PassEdt->text(), QStringLiteral("sekret"));
+        form->AliasEdt->setText(QStringLiteral("Inny"));
+        form->UserEdt->setText(QStringLiteral("łucja"));
+        form->PassEdt->setText(QStringLiteral("nowe"));
+        form.reset();
+        QCOMPARE(entries->at(path), std::string("nowe"));
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Alias=Inny")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("User=łucja")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("nowe")));
+    }
+
+    void aFailedSaveIsShownByTheTopLevelHandler()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("missing/Vostrel.INI")).toStdString();
+        QueuedTicks ticks;
+        ModalCloser closer;
+        {
+            TMainForm form(path, std::make_unique<MemorySecretStore>(), ticks.Source());
+            form.AliasEdt->setText(QStringLiteral("Demo"));
+        }
+        QCOMPARE(closer.boxes.size(), 1u);
+        QCOMPARE(closer.boxes[0].text, QString::fromStdString("Unable to write to " + path + "."));
+        QCOMPARE(closer.boxes[0].title, QString::fromStdString(
+                                            ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    MainFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainFormTest.moc"
