@@ -46,7 +46,7 @@ TMainForm::TMainForm(QWidget* parent)
 
 TMainForm::TMainForm(std::string settingsPath, std::unique_ptr<SecretStore> store, TickSource ticks,
                      QWidget* parent)
-    : QWidget(parent), settingsPath_(std::move(settingsPath)), store_(std::move(store)), ticks_(std::move(ticks))
+    : QMainWindow(parent), settingsPath_(std::move(settingsPath)), store_(std::move(store)), ticks_(std::move(ticks))
 {
     CreateComponents();
     RunGuarded([this] { FormCreate(); });
@@ -85,13 +85,17 @@ void TMainForm::CreateComponents()
     acConnect = makeAction("acConnect", QStringLiteral("Połącz"), &TMainForm::acConnectExecute);
     acODBC = makeAction("acODBC", QStringLiteral("ODBC"), &TMainForm::acODBCExecute);
 
+    // The client area: no menu, tool or status bar around it.
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
     // Created in tab order: the editor, the panel's controls, the pages.
-    SQLMmo = new TSyntaxMemo(this);
+    SQLMmo = new TSyntaxMemo(client);
     SQLMmo->setObjectName(QStringLiteral("SQLMmo"));
     SQLMmo->setFixedHeight(200);
     SQLMmo->Editor()->ReserveKeys({acQuery->shortcut()});
 
-    Panel1 = new QFrame(this);
+    Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(57);
@@ -119,10 +123,10 @@ void TMainForm::CreateComponents()
     Button2 = makeButton("Button2", acQuery, 470);
     Button3 = makeButton("Button3", acODBC, 551);
 
-    Splitter1 = new TSplitter(SQLMmo, this);
+    Splitter1 = new TSplitter(SQLMmo, client);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new QTabWidget(client);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
     PageControl1->setDocumentMode(false);
@@ -145,7 +149,7 @@ void TMainForm::CreateComponents()
     Historia = AddPage(PageControl1, QStringLiteral("Historia"), QStringLiteral("Historia"), LogMmo);
     PageControl1->setCurrentWidget(TabSheet1);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Panel1);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
@@ -25,7 +26,7 @@ class TQueryModel;
 class TSplitter;
 class TSyntaxMemo;
 
-class TMainForm : public QWidget {
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     // The program's window: settings beside the executable, the password in

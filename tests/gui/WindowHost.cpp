@@ -42,6 +42,7 @@ int main(int argc, char** argv)
     if (args.size() == 2 && args[1] == QLatin1String("--serve")) {
         // A data source that does not exist, so that Connect shows its error box.
         form.AliasEdt->setText(QStringLiteral("NoSuchAlias"));
+        form.PassEdt->setText(QStringLiteral("sekret"));
         std::printf("ready\n");
         std::fflush(stdout);
         return application.exec();
