@@ -110,6 +110,9 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     editor_->setSelectionBackgroundColor(palette.color(QPalette::Highlight));
     editor_->setSelectionForegroundColor(palette.color(QPalette::HighlightedText));
     editor_->setAccessibleName(QStringLiteral("SQL"));
+    // A horizontal scroll bar only once a line is wider than the editor.
+    editor_->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    editor_->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
 
     // The gutter: line numbers on the face colour.
     editor_->setMarginType(0, QsciScintilla::NumberMargin);
