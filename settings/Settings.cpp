@@ -1,1 +1,81 @@
-// placeholder until the settings unit exists
+#include "Settings.h"
+
+#include "Exception.h"
+#include "LegacyPassword.h"
+#include "Profile.h"
+
+namespace vostrel {
+
+namespace {
+
+const std::string kSection = "Settings";
+const std::string kAlias = "Alias";
+const std::string kUser = "User";
+const std::string kPass = "Pass";
+
+#ifdef _WIN32
+constexpr std::string_view kPathSeparators = "\\/:";
+#else
+constexpr std::string_view kPathSeparators = "/";
+#endif
+
+[[noreturn]] void ThrowUnableToWrite(const std::string& settingsPath)
+{
+    throw Exception("Unable to write to " + settingsPath);
+}
+
+} // namespace
+
+std::string SettingsFilePath(std::string_view executablePath)
+{
+    const size_t nameStart = [&] {
+        const size_t sep = executablePath.find_last_of(kPathSeparators);
+        return sep == std::string_view::npos ? 0 : sep + 1;
+    }();
+    const size_t dot = executablePath.rfind('.');
+    // A dot that opens the name (".vostrel") starts no extension.
+    const size_t stemEnd = dot != std::string_view::npos && dot > nameStart ? dot : executablePath.size();
+    return std::string(executablePath.substr(0, stemEnd)) + ".INI";
+}
+
+ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& store)
+{
+    ConnectionFields fields;
+    try {
+        fields.alias = ReadProfileValue(settingsPath, kSection, kAlias).value_or("");
+        fields.user = ReadProfileValue(settingsPath, kSection, kUser).value_or("");
+        std::optional<std::string> stored;
+        try {
+            stored = store.Read(settingsPath);
+        } catch (const std::exception&) {
+            // The store cannot answer now; the old value, where the file
+            // still holds one, is the best we have.
+        }
+        fields.password = stored ? *stored
+                                 : DecodeLegacyPassword(ReadProfileValue(settingsPath, kSection, kPass).value_or(""));
+    } catch (const std::exception&) {
+        // Only running out of memory gets here; the fields read so far stay.
+    }
+    return fields;
+}
+
+void SaveSettings(const std::string& settingsPath, const ConnectionFields& fields, SecretStore& store)
+{
+    if (!WriteProfileValue(settingsPath, kSection, kAlias, fields.alias)) ThrowUnableToWrite(settingsPath);
+    if (!WriteProfileValue(settingsPath, kSection, kUser, fields.user)) ThrowUnableToWrite(settingsPath);
+    try {
+        if (fields.password.empty())
+            store.Delete(settingsPath);
+        else
+            store.Store(settingsPath, fields.password);
+    } catch (const std::exception& e) {
+        // "Pass" stays as it was: the file is never given the password.
+        throw Exception(std::string("Unable to store the password: ") + e.what());
+    }
+    // Every "Pass" line of the section goes: a second one left behind would
+    // bring an old password back once the store's entry is gone.
+    for (int guard = 0; guard < 100 && ReadProfileValue(settingsPath, kSection, kPass); ++guard)
+        if (!DeleteProfileKey(settingsPath, kSection, kPass)) ThrowUnableToWrite(settingsPath);
+}
+
+} // namespace vostrel

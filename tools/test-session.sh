@@ -1,4 +1,42 @@
 #!/usr/bin/env bash
 # Runs inside the test D-Bus session: starts the session's services, then the command.
 set -euo pipefail
-exec "$@"
+
+# The Secret Service: a gnome-keyring of its own, in a throwaway home, so a
+# login keyring left by an earlier run (or the user's own, with another
+# password) can never be the one the tests meet, locked.
+start_test_keyring() {
+    local dir
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/vostrel-keyring.XXXXXX")
+    mkdir -p "$dir/home" "$dir/data" "$dir/config" "$dir/cache" "$dir/run"
+    chmod 700 "$dir" "$dir/run"
+    export VOSTREL_TEST_KEYRING_DIR="$dir"
+    export VOSTREL_TEST_KEYRING_PASSWORD="vostrel-test-keyring"
+    # --unlock creates the login keyring with this password, unlocked. The
+    # tests that lock it unlock it again the same way, through the daemon's
+    # control socket in $dir/run.
+    printf '%s' "$VOSTREL_TEST_KEYRING_PASSWORD" | keyring_env \
+        gnome-keyring-daemon --daemonize --unlock --components=secrets >/dev/null
+    KEYRING_DIR=$dir
+    trap stop_test_keyring EXIT
+}
+
+# Runs a command in the throwaway keyring's home.
+keyring_env() {
+    local dir=$VOSTREL_TEST_KEYRING_DIR
+    env HOME="$dir/home" XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config" \
+        XDG_CACHE_HOME="$dir/cache" XDG_RUNTIME_DIR="$dir/run" "$@"
+}
+
+stop_test_keyring() {
+    local pid
+    pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
+        awk '/uint32/ {print $2}') || true
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    rm -rf "$KEYRING_DIR"
+}
+
+start_test_keyring
+export VOSTREL_TEST_KEYRING=1
+"$@"

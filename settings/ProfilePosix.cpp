@@ -1,0 +1,365 @@
+// Our own profile-file layer for systems without the Windows profile
+// functions. A file is read whole, one line is changed, and the result is
+// written to a temporary file beside it that then replaces the old one, so a
+// failed write never leaves half a file behind.
+#include "Profile.h"
+
+#include "Utf.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vostrel {
+
+namespace {
+
+enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
+
+struct Line {
+    std::string text; // UTF-8, without the line end
+    std::string end;  // "\r\n", "\n", "\r", or "" for a last line without one
+};
+
+struct Document {
+    Encoding encoding = Encoding::Utf8;
+    std::vector<Line> lines;
+};
+
+enum class LoadResult { Missing, Loaded, Unreadable };
+
+// ---- Reading and writing the bytes ---------------------------------------
+
+LoadResult ReadBytes(const std::string& path, std::string& bytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LoadResult::Missing : LoadResult::Unreadable;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return LoadResult::Unreadable;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, size_t(n));
+    }
+    close(fd);
+    return LoadResult::Loaded;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+// Writes the new content beside the file and renames it over the old one.
+bool ReplaceFile(const std::string& path, std::string_view bytes)
+{
+    struct stat old {};
+    const bool existed = stat(path.c_str(), &old) == 0;
+    // A file the user made read-only stays as it is, although the folder
+    // would let us replace it.
+    if (existed && access(path.c_str(), W_OK) != 0) return false;
+
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp-" + std::to_string(random() % 1000000000);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool ok = true;
+    if (existed) {
+        // The replacement keeps the old file's permissions and, where we
+        // may set it, its owner.
+        ok = fchmod(fd, old.st_mode & 07777) == 0;
+        if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give away: keep our own */ }
+    }
+    ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+// ---- Encodings and lines ---------------------------------------------------
+
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const unsigned char a = static_cast<unsigned char>(bytes[i]);
+        const unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a));
+    }
+    return Utf16ToUtf8(units);
+}
+
+std::string EncodeUtf16(std::string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : Utf8ToUtf16(text)) {
+        const char hi = char(u >> 8), lo = char(u & 0xFF);
+        bytes.push_back(bigEndian ? hi : lo);
+        bytes.push_back(bigEndian ? lo : hi);
+    }
+    return bytes;
+}
+
+Document Parse(std::string_view bytes)
+{
+    Document doc;
+    std::string text;
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        doc.encoding = Encoding::Utf8Bom;
+        text = bytes.substr(3);
+    } else if (bytes.starts_with("\xFF\xFE")) {
+        doc.encoding = Encoding::Utf16Le;
+        text = DecodeUtf16(bytes.substr(2), false);
+    } else if (bytes.starts_with("\xFE\xFF")) {
+        doc.encoding = Encoding::Utf16Be;
+        text = DecodeUtf16(bytes.substr(2), true);
+    } else {
+        text = bytes;
+    }
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t stop = text.find_first_of("\r\n", pos);
+        if (stop == std::string::npos) {
+            doc.lines.push_back({text.substr(pos), ""});
+            break;
+        }
+        const size_t endLength = text.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
+        doc.lines.push_back({text.substr(pos, stop - pos), text.substr(stop, endLength)});
+        pos = stop + endLength;
+    }
+    return doc;
+}
+
+std::string Serialize(const Document& doc)
+{
+    std::string text;
+    for (const Line& line : doc.lines) text += line.text + line.end;
+    switch (doc.encoding) {
+    case Encoding::Utf8: return text;
+    case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + text;
+    case Encoding::Utf16Le: return EncodeUtf16(text, false);
+    case Encoding::Utf16Be: return EncodeUtf16(text, true);
+    }
+    return text;
+}
+
+LoadResult Load(const std::string& path, Document& doc)
+{
+    std::string bytes;
+    const LoadResult result = ReadBytes(path, bytes);
+    if (result == LoadResult::Loaded) doc = Parse(bytes);
+    return result;
+}
+
+// ---- The lines' meaning ----------------------------------------------------
+
+bool IsBlank(char c)
+{
+    // 0x1A, the old end-of-file mark, counts as a blank as it does on Windows.
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+enum class Kind { Other, Section, Key };
+
+struct Parsed {
+    Kind kind = Kind::Other;
+    std::string_view name;
+    std::string_view value; // trimmed, quotes still on
+};
+
+Parsed ParseLine(std::string_view line)
+{
+    const std::string_view t = Trim(line);
+    if (t.empty() || t.front() == ';') return {}; // blank line or comment
+    if (t.front() == '[') {
+        const size_t close = t.rfind(']');
+        if (close != std::string_view::npos) return {Kind::Section, Trim(t.substr(1, close - 1)), {}};
+    }
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos) return {Kind::Key, t, {}};
+    return {Kind::Key, Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+}
+
+// Where a section's lines are: its header, and the end of its body.
+struct Place {
+    size_t header = 0;
+    size_t end = 0;
+    bool found = false;
+};
+
+Place FindSection(const Document& doc, std::string_view section)
+{
+    Place place;
+    for (size_t i = 0; i < doc.lines.size(); ++i) {
+        const Parsed p = ParseLine(doc.lines[i].text);
+        if (p.kind != Kind::Section) continue;
+        if (place.found) {
+            place.end = i;
+            return place;
+        }
+        if (SameName(p.name, section)) {
+            place.header = i;
+            place.found = true;
+        }
+    }
+    place.end = doc.lines.size();
+    return place;
+}
+
+// The first line of the section that holds the key, or npos.
+size_t FindKey(const Document& doc, const Place& section, std::string_view key)
+{
+    for (size_t i = section.header + 1; i < section.end; ++i) {
+        const Parsed p = ParseLine(doc.lines[i].text);
+        if (p.kind == Kind::Key && SameName(p.name, key)) return i;
+    }
+    return std::string::npos;
+}
+
+std::string UnquoteAndCut(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    // Whatever the file holds, the caller gets well-formed UTF-8.
+    std::string text = Utf16ToUtf8(Utf8ToUtf16(value));
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue; // inside a character
+        if (chars++ == kProfileValueMaxChars) {
+            text.resize(i);
+            break;
+        }
+    }
+    return text;
+}
+
+std::string LineEndOf(const Document& doc)
+{
+    for (const Line& line : doc.lines)
+        if (!line.end.empty()) return line.end;
+    return "\n";
+}
+
+// Inserts a line before line `at` (at the end when `at` is the line count);
+// a line before it that had no line end gets one.
+void InsertLine(Document& doc, size_t at, std::string text)
+{
+    const std::string end = LineEndOf(doc);
+    if (at > 0 && doc.lines[at - 1].end.empty()) doc.lines[at - 1].end = end;
+    doc.lines.insert(doc.lines.begin() + std::ptrdiff_t(at), Line{std::move(text), end});
+}
+
+bool HoldsLineBreak(const std::string& s)
+{
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+}
+
+} // namespace
+
+std::optional<std::string> ReadProfileValue(const std::string& path, const std::string& section,
+                                            const std::string& key)
+{
+    try {
+        Document doc;
+        if (Load(path, doc) != LoadResult::Loaded) return std::nullopt;
+        const Place place = FindSection(doc, section);
+        if (!place.found) return std::nullopt;
+        const size_t line = FindKey(doc, place, key);
+        if (line == std::string::npos) return std::nullopt;
+        return UnquoteAndCut(ParseLine(doc.lines[line].text).value);
+    } catch (const std::exception&) {
+        return std::nullopt; // out of memory on an absurd file: reads as missing
+    }
+}
+
+bool WriteProfileValue(const std::string& path, const std::string& section, const std::string& key,
+                       const std::string& value)
+{
+    // A line break would split the line and plant whatever follows it in
+    // the file as lines of their own.
+    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
+    try {
+        Document doc;
+        if (Load(path, doc) == LoadResult::Unreadable) return false;
+        const Place place = FindSection(doc, section);
+        if (!place.found) {
+            if (!doc.lines.empty() && !Trim(doc.lines.back().text).empty())
+                InsertLine(doc, doc.lines.size(), "");
+            InsertLine(doc, doc.lines.size(), "[" + section + "]");
+            InsertLine(doc, doc.lines.size(), key + "=" + value);
+        } else if (const size_t line = FindKey(doc, place, key); line != std::string::npos) {
+            const Parsed p = ParseLine(doc.lines[line].text);
+            if (p.value == value) return true; // already so: nothing to write
+            doc.lines[line].text = std::string(p.name) + "=" + value;
+        } else {
+            // After the section's last non-blank line, so that the blank
+            // lines before the next section stay before it.
+            size_t at = place.end;
+            while (at > place.header + 1 && Trim(doc.lines[at - 1].text).empty()) --at;
+            InsertLine(doc, at, key + "=" + value);
+        }
+        return ReplaceFile(path, Serialize(doc));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool DeleteProfileKey(const std::string& path, const std::string& section, const std::string& key)
+{
+    try {
+        Document doc;
+        const LoadResult loaded = Load(path, doc);
+        if (loaded == LoadResult::Missing) return true;
+        if (loaded == LoadResult::Unreadable) return false;
+        const Place place = FindSection(doc, section);
+        if (!place.found) return true;
+        const size_t line = FindKey(doc, place, key);
+        if (line == std::string::npos) return true;
+        doc.lines.erase(doc.lines.begin() + std::ptrdiff_t(line));
+        return ReplaceFile(path, Serialize(doc));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace vostrel

@@ -1,0 +1,63 @@
+// With no Secret Service to reach at all: every call is a failure, quickly,
+// and the settings fall back to "Pass" and keep it.
+#include "Settings.h"
+
+#include "Exception.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace vostrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Call>
+void ExpectQuickFailure(Call call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(call(), Exception);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kSecretStoreTimeout);
+}
+
+TEST(NoSecretService, EveryCallFails)
+{
+    test::TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    auto store = MakeSystemSecretStore();
+    ExpectQuickFailure([&] { store->Read(path); });
+    ExpectQuickFailure([&] { store->Store(path, "sekret"); });
+    ExpectQuickFailure([&] { store->Delete(path); });
+}
+
+TEST(NoSecretService, SettingsKeepPass)
+{
+    test::TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    test::WriteFile(path, "[Settings]\nAlias=Demo\nPass=c2VrcmV0\n");
+    auto store = MakeSystemSecretStore();
+    const ConnectionFields fields = LoadSettings(path, *store);
+    EXPECT_EQ(fields.password, "sekret");
+    try {
+        SaveSettings(path, fields, *store);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Unable to store the password: ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(test::ReadFile(path), "[Settings]\nAlias=Demo\nPass=c2VrcmV0\nUser=\n");
+}
+
+} // namespace
+} // namespace vostrel
+
+int main(int argc, char** argv)
+{
+    // A session bus that is not there, whatever the environment says.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vostrel-test-bus", 1);
+    unsetenv("DISPLAY");
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

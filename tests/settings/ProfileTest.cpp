@@ -1,0 +1,311 @@
+// Our profile-file layer: what a read finds, and what a write or a deletion
+// leaves in the file, byte for byte.
+#include "Profile.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vostrel {
+namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+const std::string kUtf8Bom = "\xEF\xBB\xBF";
+
+// UTF-16 bytes with a byte-order mark, from ASCII text.
+std::string Utf16(const std::string& ascii, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) {
+        bytes.push_back(bigEndian ? '\0' : c);
+        bytes.push_back(bigEndian ? c : '\0');
+    }
+    return bytes;
+}
+
+struct ReadCase {
+    const char* name;
+    std::optional<std::string> file; // nullopt: no file at all
+    std::string section;
+    std::string key;
+    std::optional<std::string> expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReadCase& c) { return os << c.name; }
+
+class ProfileRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileRead, FindsTheValue)
+{
+    const ReadCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    if (c.file) WriteFile(path, *c.file);
+    EXPECT_EQ(ReadProfileValue(path, c.section, c.key), c.expected);
+}
+
+const std::string k2100(2100, 'x');
+std::string Repeat(const std::string& s, int n)
+{
+    std::string r;
+    while (n-- > 0) r += s;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    testing::Values(
+        ReadCase{"MissingFile", std::nullopt, "Settings", "Alias", std::nullopt},
+        ReadCase{"MissingSection", "[Other]\nAlias=x\n", "Settings", "Alias", std::nullopt},
+        ReadCase{"MissingKey", "[Settings]\nUser=u\n", "Settings", "Alias", std::nullopt},
+        ReadCase{"KeyBeforeAnySection", "Alias=x\n[Settings]\n", "Settings", "Alias", std::nullopt},
+        ReadCase{"KeyOfTheNextSection", "[Settings]\n[Other]\nAlias=x\n", "Settings", "Alias", std::nullopt},
+        ReadCase{"Plain", "[Settings]\nAlias=abc\n", "Settings", "Alias", "abc"},
+        ReadCase{"NamesIgnoreCase", "[sETTINGS]\nALIAS=abc\n", "Settings", "Alias", "abc"},
+        ReadCase{"BlanksTrimmed", "  [ Settings ]  \n \t Alias \t= \t a b \t\n", "Settings", "Alias", "a b"},
+        ReadCase{"TextAfterTheBracket", "[Settings] ; main\nAlias=a\n", "Settings", "Alias", "a"},
+        ReadCase{"CommentLineSkipped", "[Settings]\n;Alias=x\nAlias=y\n", "Settings", "Alias", "y"},
+        ReadCase{"IndentedCommentSkipped", "[Settings]\n   ;Alias=x\n", "Settings", "Alias", std::nullopt},
+        ReadCase{"HashIsNoComment", "[Settings]\n#Alias=x\nAlias=y\n", "Settings", "#Alias", "x"},
+        ReadCase{"SemicolonInValue", "[Settings]\nAlias=a ;b\n", "Settings", "Alias", "a ;b"},
+        ReadCase{"DoubleQuotesRemoved", "[Settings]\nAlias=\" a b \"\n", "Settings", "Alias", " a b "},
+        ReadCase{"SingleQuotesRemoved", "[Settings]\nAlias='x'\n", "Settings", "Alias", "x"},
+        ReadCase{"UnmatchedQuotesKept", "[Settings]\nAlias=\"x'\n", "Settings", "Alias", "\"x'"},
+        ReadCase{"LoneQuoteKept", "[Settings]\nAlias=\"\n", "Settings", "Alias", "\""},
+        ReadCase{"EqualsInValue", "[Settings]\nPass=QQ==\n", "Settings", "Pass", "QQ=="},
+        ReadCase{"FirstOfTwoKeysWins", "[Settings]\nAlias=1\nalias=2\n", "Settings", "Alias", "1"},
+        ReadCase{"EmptyValue", "[Settings]\nAlias=\n", "Settings", "Alias", ""},
+        ReadCase{"KeyWithoutEquals", "[Settings]\nAlias\n", "Settings", "Alias", ""},
+        ReadCase{"CrLineEnds", "[Settings]\rAlias=a\rUser=u", "Settings", "User", "u"},
+        ReadCase{"CrLfLineEnds", "[Settings]\r\nAlias=a\r\nUser=u\r\n", "Settings", "Alias", "a"},
+        ReadCase{"MixedLineEnds", "[Settings]\nAlias=a\r\rUser=u\r\n", "Settings", "User", "u"},
+        ReadCase{"Utf8", "[Settings]\nAlias=Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\n", "Settings", "Alias",
+                 "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"},
+        ReadCase{"Utf8WithBom", kUtf8Bom + "[Settings]\nAlias=Za\xC5\xBC\n", "Settings", "Alias", "Za\xC5\xBC"},
+        ReadCase{"Utf16LittleEndian", Utf16("[Settings]\r\nAlias=abc\r\n", false), "Settings", "Alias", "abc"},
+        ReadCase{"Utf16BigEndian", Utf16("[Settings]\r\nAlias=abc\r\n", true), "Settings", "Alias", "abc"},
+        ReadCase{"Longest", "[Settings]\nAlias=" + std::string(2047, 'x') + "\n", "Settings", "Alias",
+                 std::string(2047, 'x')},
+        ReadCase{"LongerCut", "[Settings]\nAlias=" + k2100 + "\n", "Settings", "Alias", std::string(2047, 'x')},
+        ReadCase{"CutCountsCharacters", "[Settings]\nAlias=" + Repeat("\xC5\xBC", 2100) + "\n", "Settings",
+                 "Alias", Repeat("\xC5\xBC", 2047)},
+        ReadCase{"MalformedUtf8Replaced", "[Settings]\nAlias=a\xFFz\n", "Settings", "Alias", "a\xEF\xBF\xBDz"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Writes and deletions ----------------------------------------------------
+
+enum class Op { Write, Delete };
+
+struct EditCase {
+    const char* name;
+    std::optional<std::string> file;
+    Op op;
+    std::string key;
+    std::string value;
+    std::optional<std::string> expected; // the file afterwards; nullopt: still no file
+};
+
+std::ostream& operator<<(std::ostream& os, const EditCase& c) { return os << c.name; }
+
+class ProfileEdit : public testing::TestWithParam<EditCase> {};
+
+TEST_P(ProfileEdit, ChangesOnlyThatLine)
+{
+    const EditCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    if (c.file) WriteFile(path, *c.file);
+    const bool ok = c.op == Op::Write ? WriteProfileValue(path, "Settings", c.key, c.value)
+                                      : DeleteProfileKey(path, "Settings", c.key);
+    EXPECT_TRUE(ok);
+    if (c.expected) {
+        EXPECT_EQ(ReadFile(path), *c.expected);
+    } else {
+        EXPECT_FALSE(Exists(path));
+    }
+    // Nothing else in the folder: no temporary file left behind.
+    EXPECT_EQ(test::ListFolder(dir.Path()), c.expected ? "Vostrel.INI\n" : "");
+}
+
+const std::string kMixed = "; written by hand\r\n"
+                           "[Other]\r\n"
+                           "Key = value ; not a comment\r\n"
+                           "\r\n"
+                           "[settings]\r\n"
+                           "  alias = old  \r\n"
+                           "; a note\r\n"
+                           "Pass=UGFzcw==\r\n"
+                           "User=u\r\n"
+                           "\r\n"
+                           "[Last]\r\n"
+                           "x=1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileEdit,
+    testing::Values(
+        EditCase{"CreatesTheFile", std::nullopt, Op::Write, "Alias", "x", "[Settings]\nAlias=x\n"},
+        EditCase{"WritesAnEmptyValue", "[Settings]\n", Op::Write, "User", "", "[Settings]\nUser=\n"},
+        EditCase{"ReplacesOnlyThatLine", kMixed, Op::Write, "Alias", "new",
+                 "; written by hand\r\n[Other]\r\nKey = value ; not a comment\r\n\r\n[settings]\r\n"
+                 "alias=new\r\n; a note\r\nPass=UGFzcw==\r\nUser=u\r\n\r\n[Last]\r\nx=1"},
+        EditCase{"AddsAKeyBeforeTheBlankLines", kMixed, Op::Write, "Extra", "e",
+                 "; written by hand\r\n[Other]\r\nKey = value ; not a comment\r\n\r\n[settings]\r\n"
+                 "  alias = old  \r\n; a note\r\nPass=UGFzcw==\r\nUser=u\r\nExtra=e\r\n\r\n[Last]\r\nx=1"},
+        EditCase{"DeletesOnlyThatLine", kMixed, Op::Delete, "PASS", "",
+                 "; written by hand\r\n[Other]\r\nKey = value ; not a comment\r\n\r\n[settings]\r\n"
+                 "  alias = old  \r\n; a note\r\nUser=u\r\n\r\n[Last]\r\nx=1"},
+        EditCase{"AddsTheSectionAtTheEnd", "[Other]\nk=v", Op::Write, "Alias", "a",
+                 "[Other]\nk=v\n\n[Settings]\nAlias=a\n"},
+        EditCase{"NewLinesTakeTheFilesLineEnd", "[Other]\rk=v\r\r", Op::Write, "Alias", "a",
+                 "[Other]\rk=v\r\r[Settings]\rAlias=a\r"},
+        EditCase{"SectionAtTheEndWithoutLineEnd", "[Settings]", Op::Write, "Alias", "a", "[Settings]\nAlias=a\n"},
+        EditCase{"ReplacesTheFirstOfTwo", "[Settings]\nAlias=1\nAlias=2\n", Op::Write, "alias", "3",
+                 "[Settings]\nAlias=3\nAlias=2\n"},
+        EditCase{"KeepsTheUtf8Bom", kUtf8Bom + "[Settings]\nAlias=a\n", Op::Write, "Alias", "Za\xC5\xBC",
+                 kUtf8Bom + "[Settings]\nAlias=Za\xC5\xBC\n"},
+        EditCase{"KeepsUtf16", Utf16("[Settings]\r\nAlias=a\r\n", false), Op::Write, "User", "u",
+                 Utf16("[Settings]\r\nAlias=a\r\nUser=u\r\n", false)},
+        EditCase{"KeepsUtf16BigEndian", Utf16("[Settings]\r\nAlias=a\r\n", true), Op::Delete, "Alias", "",
+                 Utf16("[Settings]\r\n", true)},
+        EditCase{"SemicolonWrittenAsValue", "[Settings]\n", Op::Write, "Alias", "a;b", "[Settings]\nAlias=a;b\n"},
+        EditCase{"DeleteOfAMissingKey", "[Settings]\nAlias=a", Op::Delete, "Pass", "", "[Settings]\nAlias=a"},
+        EditCase{"DeleteCreatesNoFile", std::nullopt, Op::Delete, "Pass", "", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileFile, ReadsBackWhatItWrote)
+{
+    TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    for (const std::string& value : {std::string("a;b"), std::string("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"),
+                                     std::string(2047, 'v'), std::string()}) {
+        ASSERT_TRUE(WriteProfileValue(path, "Settings", "Alias", value));
+        EXPECT_EQ(ReadProfileValue(path, "settings", "alias"), value);
+    }
+}
+
+TEST(ProfileFile, ReplacesTheFileRatherThanRewritingIt)
+{
+    // A reader that opened the old file still sees it whole: the new content
+    // went to another file that took the old one's name.
+    TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    WriteFile(path, "[Settings]\nAlias=old\n");
+    chmod(path.c_str(), 0640);
+    FILE* old = fopen(path.c_str(), "rb");
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(WriteProfileValue(path, "Settings", "Alias", "new"));
+    char buffer[64] = {};
+    fread(buffer, 1, sizeof buffer - 1, old);
+    fclose(old);
+    EXPECT_STREQ(buffer, "[Settings]\nAlias=old\n");
+    EXPECT_EQ(ReadFile(path), "[Settings]\nAlias=new\n");
+    struct stat st {};
+    stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replacement keeps the file's permissions";
+}
+
+TEST(ProfileFile, UnchangedValueIsNotRewritten)
+{
+    TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    WriteFile(path, "[Settings]\nAlias = same \n");
+    struct stat before {}, after {};
+    stat(path.c_str(), &before);
+    ASSERT_TRUE(WriteProfileValue(path, "Settings", "Alias", "same"));
+    stat(path.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(ReadFile(path), "[Settings]\nAlias = same \n");
+}
+
+TEST(ProfileFile, RefusesLineBreaksThatWouldAddLines)
+{
+    TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    EXPECT_FALSE(WriteProfileValue(path, "Settings", "Alias", "a\n[Settings]\nPass=x"));
+    EXPECT_FALSE(WriteProfileValue(path, "Settings", "Alias", "a\rb"));
+    EXPECT_FALSE(Exists(path));
+}
+
+// ---- Folders and files we may not write -----------------------------------
+
+// Runs `write` as a user without rights to the test's files: the current
+// user where that is not root, else "nobody" in a child process, since root
+// writes through any permission bits.
+bool WriteSucceedsUnprivileged(const std::function<bool()>& write)
+{
+    if (geteuid() != 0) return write();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        _exit(write() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) ADD_FAILURE() << "could not become nobody";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(ProfileFile, FolderWithoutWriteAccess)
+{
+    TempDir dir;
+    const std::string folder = dir / "ro";
+    mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/Vostrel.INI";
+    WriteFile(path, "[Settings]\nAlias=old\n");
+    chmod(path.c_str(), 0666);
+    chmod(dir.Path().c_str(), 0755);
+    chmod(folder.c_str(), 0555);
+    EXPECT_FALSE(WriteSucceedsUnprivileged([&] { return WriteProfileValue(path, "Settings", "Alias", "new"); }));
+    EXPECT_FALSE(WriteSucceedsUnprivileged([&] { return DeleteProfileKey(path, "Settings", "Alias"); }));
+    EXPECT_EQ(ReadFile(path), "[Settings]\nAlias=old\n");
+    EXPECT_EQ(test::ListFolder(folder), "Vostrel.INI\n");
+}
+
+TEST(ProfileFile, ReadOnlyFileInAWritableFolder)
+{
+    TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    WriteFile(path, "[Settings]\nAlias=old\n");
+    chmod(path.c_str(), 0444);
+    chmod(dir.Path().c_str(), 0777);
+    EXPECT_FALSE(WriteSucceedsUnprivileged([&] { return WriteProfileValue(path, "Settings", "Alias", "new"); }));
+    EXPECT_EQ(ReadFile(path), "[Settings]\nAlias=old\n");
+}
+
+TEST(ProfileFile, PlacesNoUserCanWrite)
+{
+    // These stop root as well.
+    TempDir dir;
+    const std::string notAFolder = dir / "file";
+    WriteFile(notAFolder, "");
+    for (const std::string& path : {notAFolder + "/Vostrel.INI", std::string("/proc/Vostrel.INI"),
+                                   std::string("/nonexistent-folder/Vostrel.INI")}) {
+        EXPECT_FALSE(WriteProfileValue(path, "Settings", "Alias", "x")) << path;
+        EXPECT_TRUE(DeleteProfileKey(path, "Settings", "Alias")) << path << ": nothing to delete";
+        EXPECT_EQ(ReadProfileValue(path, "Settings", "Alias"), std::nullopt) << path;
+    }
+    EXPECT_EQ(ReadFile(notAFolder), "");
+}
+
+TEST(ProfileFile, AFolderWhereTheFileShouldBe)
+{
+    TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    mkdir(path.c_str(), 0755);
+    EXPECT_EQ(ReadProfileValue(path, "Settings", "Alias"), std::nullopt);
+    EXPECT_FALSE(WriteProfileValue(path, "Settings", "Alias", "x"));
+    EXPECT_FALSE(DeleteProfileKey(path, "Settings", "Alias"));
+}
+
+} // namespace
+} // namespace vostrel
