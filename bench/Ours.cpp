@@ -1,0 +1,87 @@
+// Our engine alone (no window): TQuery over the data source.
+//
+//   bench_ours first_screen DSN SQL [REPEATS]  TQuery::Open, which reads the first rows
+//   bench_ours fetch_all DSN SQL               Open, then FetchMore until the last row
+//
+// fetch_all also reports the peak memory with every row held, and the
+// result's size as display text (the denominator of the memory figure).
+#include "BenchSupport.h"
+
+#include "Database.h"
+#include "Query.h"
+
+#include <exception>
+
+namespace {
+
+// Bytes of display text of every fetched cell, as the grid would show it.
+std::size_t DisplayBytes(const vostrel::TQuery& query, std::size_t blobSizeBytes)
+{
+    const std::size_t note = vostrel::TruncationNote(blobSizeBytes).size();
+    std::size_t bytes = 0;
+    const std::size_t columns = query.Fields().size();
+    for (std::size_t row = 0; row < query.RecordCount(); ++row) {
+        for (std::size_t column = 0; column < columns; ++column) {
+            const vostrel::CellView cell = query.Cell(row, column);
+            bytes += cell.text.size() + (cell.truncated ? note : 0);
+        }
+    }
+    return bytes;
+}
+
+int Main(int argc, char** argv)
+{
+    const char* usage = "bench_ours first_screen|fetch_all DSN SQL [REPEATS]";
+    if (argc < 4)
+        return bench::Usage(usage);
+    const std::string mode = argv[1];
+
+    vostrel::TDatabase db;
+    db.AliasName = argv[2];
+    if (!bench::User().empty())
+        db.Params.SetValue("USER NAME", bench::User());
+    if (!bench::Password().empty())
+        db.Params.SetValue("PASSWORD", bench::Password());
+    db.SetConnected(true);
+    vostrel::TQuery query(db);
+    query.SQL = argv[3];
+
+    if (mode == "first_screen") {
+        std::vector<double> times;
+        for (int i = 0, n = bench::Repeats(argc, argv, 4); i < n; ++i) {
+            const double start = bench::NowMs();
+            query.Open();
+            times.push_back(bench::NowMs() - start);
+            if (query.RecordCount() < vostrel::TQuery::kFirstBlockRows && !query.AllFetched()) {
+                std::fprintf(stderr, "Open returned %zu rows\n", query.RecordCount());
+                return 1;
+            }
+            query.Close();
+        }
+        std::printf("ms=%.3f\n", bench::Median(times));
+    } else if (mode == "fetch_all") {
+        const double start = bench::NowMs();
+        query.Open();
+        while (!query.AllFetched())
+            query.FetchMore(1000);
+        const double ms = bench::NowMs() - start;
+        const long peak = bench::PeakRssKb();
+        std::printf("ms=%.3f rows=%zu bytes=%zu peak_kb=%ld\n", ms, query.RecordCount(),
+                    DisplayBytes(query, db.BlobSizeBytes()), peak);
+    } else {
+        return bench::Usage(usage);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}

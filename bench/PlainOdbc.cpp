@@ -1,0 +1,152 @@
+// The anchor: what a plain ODBC program does to read a result as fast as
+// the driver allows. A forward-only, read-only cursor, every column bound
+// as text (SQL_C_CHAR) and rows fetched in blocks of an array size.
+//
+//   bench_plain first_screen DSN SQL [REPEATS]  execute, then the first 100 rows
+//   bench_plain fetch_all DSN SQL               every row
+//
+// Prints one line: ms=... (and execute_ms=, rows=, bytes=, peak_kb=).
+#include "BenchSupport.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Die(SQLSMALLINT type, SQLHANDLE handle, const char* what)
+{
+    SQLCHAR state[6] = {}, message[1024] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (handle)
+        SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message, &length);
+    std::fprintf(stderr, "%s failed: [%s] %s\n", what, state, message);
+    std::exit(1);
+}
+
+void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what)
+{
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+        Die(type, handle, what);
+}
+
+struct Column {
+    SQLLEN width = 0;            // bytes per value, with the terminating NUL
+    std::vector<char> values;    // column-wise: arraySize values of width bytes
+    std::vector<SQLLEN> lengths; // one indicator per row of the block
+};
+
+struct Result {
+    double executeMs = 0;
+    double totalMs = 0;
+    std::size_t rows = 0;
+    std::size_t bytes = 0;
+    std::size_t cut = 0; // values longer than their buffer (must stay 0)
+};
+
+// Runs sql and fetches up to maxRows rows (all when 0) in blocks of arraySize.
+Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows)
+{
+    Result r;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc, "SQLAllocHandle");
+    SQLSetStmtAttr(stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+
+    const double start = bench::NowMs();
+    Check(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS), SQL_HANDLE_STMT, stmt,
+          "SQLExecDirect");
+    r.executeMs = bench::NowMs() - start;
+
+    SQLSMALLINT count = 0;
+    Check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "SQLNumResultCols");
+    std::vector<Column> columns(static_cast<std::size_t>(count));
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
+        SQLLEN display = 0;
+        Check(SQLColAttribute(stmt, c, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &display), SQL_HANDLE_STMT, stmt,
+              "SQLColAttribute");
+        // UTF-8 takes up to four bytes a character; numbers may print longer
+        // than their precision says.
+        Column& col = columns[c - 1];
+        col.width = std::min<SQLLEN>(std::max<SQLLEN>(display, 40) * 4 + 1, 64 * 1024);
+        col.values.resize(std::size_t(col.width) * arraySize);
+        col.lengths.resize(arraySize);
+    }
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(arraySize), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
+        Column& col = columns[c - 1];
+        Check(SQLBindCol(stmt, c, SQL_C_CHAR, col.values.data(), col.width, col.lengths.data()), SQL_HANDLE_STMT,
+              stmt, "SQLBindCol");
+    }
+    while (maxRows == 0 || r.rows < maxRows) {
+        const SQLRETURN rc = SQLFetch(stmt);
+        if (rc == SQL_NO_DATA)
+            break;
+        Check(rc, SQL_HANDLE_STMT, stmt, "SQLFetch");
+        for (const Column& col : columns) {
+            for (SQLULEN i = 0; i < fetched; ++i) {
+                const SQLLEN n = col.lengths[i];
+                if (n == SQL_NULL_DATA)
+                    continue;
+                if (n == SQL_NO_TOTAL || n >= col.width) {
+                    ++r.cut;
+                    continue;
+                }
+                r.bytes += std::size_t(n);
+            }
+        }
+        r.rows += fetched;
+    }
+    r.totalMs = bench::NowMs() - start;
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+        return bench::Usage("bench_plain first_screen|fetch_all DSN SQL [REPEATS]");
+    const std::string mode = argv[1];
+    const std::string dsn = argv[2];
+    const char* sql = argv[3];
+
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    const std::string user = bench::User(), password = bench::Password();
+    Check(SQLConnect(dbc, (SQLCHAR*)dsn.c_str(), SQL_NTS, (SQLCHAR*)user.c_str(), SQL_NTS, (SQLCHAR*)password.c_str(),
+                     SQL_NTS),
+          SQL_HANDLE_DBC, dbc, "SQLConnect");
+
+    if (mode == "first_screen") {
+        std::vector<double> total, execute;
+        std::size_t rows = 0;
+        for (int i = 0, n = bench::Repeats(argc, argv, 4); i < n; ++i) {
+            const Result r = Run(dbc, sql, 100, 100);
+            total.push_back(r.totalMs);
+            execute.push_back(r.executeMs);
+            rows = r.rows;
+        }
+        std::printf("ms=%.3f execute_ms=%.3f rows=%zu\n", bench::Median(total), bench::Median(execute), rows);
+    } else if (mode == "fetch_all") {
+        const Result r = Run(dbc, sql, 1000, 0);
+        std::printf("ms=%.3f execute_ms=%.3f rows=%zu bytes=%zu cut=%zu peak_kb=%ld\n", r.totalMs, r.executeMs,
+                    r.rows, r.bytes, r.cut, bench::PeakRssKb());
+    } else {
+        return bench::Usage("bench_plain first_screen|fetch_all DSN SQL [REPEATS]");
+    }
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return 0;
+}

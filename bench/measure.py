@@ -1,0 +1,280 @@
+#!/usr/bin/env python3
+"""Runs every benchmark figure: each program of ours against its anchor in
+alternating runs (a process per run), the median ratio per figure. Prints the
+table, ends with one line per figure, "RESULT <name> <ratio>", and writes the
+table to RESULTS.md. bench/run prepares the data and the data sources first."""
+import argparse
+import datetime
+import os
+import platform
+import statistics
+import subprocess
+import sys
+
+SQL = "SELECT id, qty, price, weight, amount, name, city, code, created, note FROM bench_rows"
+# The same statement, the same program, no rows: the baseline of the memory figure.
+EMPTY_SQL = SQL + " WHERE id < 0"
+
+# name, database, whether the data source streams
+SOURCES = [
+    ("BenchSqlite", "sqlite", True),
+    ("BenchSqliteDefault", "sqlite", False),
+    ("BenchPg", "postgres", True),
+    ("BenchPgDefault", "postgres", False),
+]
+
+TARGETS = {
+    "first_screen": 1.10,
+    "fetch_all": 1.3,
+    "qodbc_over_ours": 3.0,
+    "memory": 1.3,
+    "startup": 2.0,
+    "scroll_block_ms": 50.0,
+}
+
+
+def log(text):
+    print(text, flush=True)
+
+
+class Bench:
+    def __init__(self, bin_dir, rounds):
+        self.bin = bin_dir
+        self.rounds = rounds
+        # For the sides that take many seconds a run.
+        self.short_rounds = min(rounds, 3)
+        self.rows = []      # the table
+        self.results = {}   # figure -> headline value
+
+    def has(self, program):
+        return os.access(os.path.join(self.bin, program), os.X_OK)
+
+    def run(self, program, *args, env=None):
+        cmd = [os.path.join(self.bin, program), *map(str, args)]
+        p = subprocess.run(cmd, capture_output=True, text=True, timeout=900,
+                           env={**os.environ, **(env or {})})
+        if p.returncode != 0:
+            sys.exit(f"{program} {args[0]} failed ({p.returncode}): {p.stderr.strip()}")
+        line = p.stdout.strip().splitlines()[-1]
+        return {k: float(v) for k, v in (kv.split("=", 1) for kv in line.split())}
+
+    def alternate(self, sides, rounds=None, limited=None):
+        """Runs the sides (name -> callable) once per round, rotating the
+        order each round so that none always runs first; a side named in
+        limited (name -> rounds) runs only in that many first rounds. Returns
+        a list of {name: result} per round."""
+        out = []
+        for r in range(rounds or self.rounds):
+            names = [n for n in sides if r < (limited or {}).get(n, r + 1)]
+            order = names[r % len(names):] + names[:r % len(names)]
+            out.append({n: sides[n]() for n in order})
+        return out
+
+    def add(self, figure, source, ours, anchor, ratio, target, met):
+        self.rows.append((figure, source, ours, anchor, ratio, target, met))
+        log(f"  {figure:16} {source:19} ours {ours:>12}  anchor {anchor:>12}  ratio {ratio:>6}  "
+            f"target {target}  {met}")
+
+
+def credentials(database):
+    if database != "postgres":
+        return {"BENCH_UID": "", "BENCH_PWD": ""}
+    return {"BENCH_UID": os.environ["VOSTREL_TEST_PG_USER"], "BENCH_PWD": os.environ["VOSTREL_TEST_PG_PASSWORD"]}
+
+
+def yes(ok):
+    return "yes" if ok else "**no**"
+
+
+def first_screen(b, dsn, env, streams):
+    # Streaming data sources answer in milliseconds: the median of several
+    # opens in one process; the others take a full read per open.
+    repeats = 5 if streams else 1
+    ours_prog = "bench_grid" if b.has("bench_grid") else "bench_ours"
+    runs = b.alternate({
+        "plain": lambda: b.run("bench_plain", "first_screen", dsn, SQL, repeats, env=env),
+        "ours": lambda: b.run(ours_prog, "first_screen", dsn, SQL, repeats, env=env),
+    }, rounds=None if streams else b.short_rounds)
+    ratio = statistics.median(r["ours"]["ms"] / r["plain"]["ms"] for r in runs)
+    ours = statistics.median(r["ours"]["ms"] for r in runs)
+    plain = statistics.median(r["plain"]["ms"] for r in runs)
+    execute = statistics.median(r["plain"]["execute_ms"] for r in runs)
+    if streams:
+        target, ok = f"<= {TARGETS['first_screen']:.2f}", ratio <= TARGETS["first_screen"]
+    else:
+        target, ok = f"<= execute {execute:.0f} + 50 ms", ours <= execute + 50
+    b.add("first_screen", dsn, f"{ours:.1f} ms", f"{plain:.1f} ms", f"{ratio:.2f}", target, yes(ok))
+    return ratio
+
+
+def fetch_all(b, dsn, env, streams):
+    sides = {
+        "plain": lambda: b.run("bench_plain", "fetch_all", dsn, SQL, env=env),
+        "ours": lambda: b.run("bench_ours", "fetch_all", dsn, SQL, env=env),
+        "qodbc": lambda: b.run("bench_qodbc", dsn, SQL, env=env),
+    }
+    # QSqlQuery takes several times as long as either: fewer runs of it keep
+    # bench/run short, and its target is far from the ratios measured.
+    runs = b.alternate(sides, limited={"qodbc": b.short_rounds})
+    first = runs[0]
+    if not (first["plain"]["rows"] == first["ours"]["rows"] == first["qodbc"]["rows"]) or \
+            first["plain"]["bytes"] != first["ours"]["bytes"]:
+        sys.exit(f"{dsn}: the programs read different row counts: {first}")
+    if first["plain"]["cut"]:
+        sys.exit(f"{dsn}: the plain program's buffers were too small")
+    fetch = statistics.median(r["ours"]["ms"] / r["plain"]["ms"] for r in runs)
+    qodbc = statistics.median(r["qodbc"]["ms"] / r["ours"]["ms"] for r in runs if "qodbc" in r)
+    ours_s = statistics.median(r["ours"]["ms"] for r in runs) / 1000
+    plain_s = statistics.median(r["plain"]["ms"] for r in runs) / 1000
+    qt_s = statistics.median(r["qodbc"]["ms"] for r in runs if "qodbc" in r) / 1000
+    b.add("fetch_all", dsn, f"{ours_s:.2f} s", f"{plain_s:.2f} s", f"{fetch:.2f}",
+          f"<= {TARGETS['fetch_all']}", yes(fetch <= TARGETS["fetch_all"]))
+    b.add("qodbc_over_ours", dsn, f"{ours_s:.2f} s", f"{qt_s:.2f} s (QSqlQuery)", f"{qodbc:.2f}",
+          f">= {TARGETS['qodbc_over_ours']:.0f}", yes(qodbc >= TARGETS["qodbc_over_ours"]))
+
+    # Memory: the same program with the same statement made empty.
+    empty = statistics.median(b.run("bench_ours", "fetch_all", dsn, EMPTY_SQL, env=env)["peak_kb"] for _ in range(3))
+    full = statistics.median(r["ours"]["peak_kb"] for r in runs)
+    text = first["ours"]["bytes"]
+    memory = (full - empty) * 1024 / text
+    if streams:
+        target, met = f"<= {TARGETS['memory']}", yes(memory <= TARGETS["memory"])
+    else:
+        # The driver keeps its own copy of the whole result (as strings)
+        # until the cursor closes; that copy is the driver's setting's cost.
+        target, met = "none (driver holds the whole result)", "—"
+    b.add("memory", dsn, f"{(full - empty) / 1024:.0f} MB", f"{text / 2**20:.0f} MB text", f"{memory:.2f}",
+          target, met)
+    return fetch, qodbc, memory
+
+
+def scroll(b, dsn, env):
+    r = b.run("bench_grid", "scroll", dsn, SQL, env=env)
+    b.add("scroll_block_ms", dsn, f"{r['max_step_ms']:.1f} ms", f"fetchMore {r['max_fetch_ms']:.1f} ms",
+          "—", f"<= {TARGETS['scroll_block_ms']:.0f} ms", yes(r["max_step_ms"] <= TARGETS["scroll_block_ms"]))
+    return r["max_step_ms"]
+
+
+def startup(b):
+    # One warm-up each: the first start reads the libraries from disk.
+    b.run("bench_launch", os.path.join(b.bin, "bench_window"))
+    b.run("bench_launch", os.path.join(b.bin, "bench_empty_window"))
+    runs = b.alternate({
+        "ours": lambda: b.run("bench_launch", os.path.join(b.bin, "bench_window")),
+        "empty": lambda: b.run("bench_launch", os.path.join(b.bin, "bench_empty_window")),
+    })
+    ratio = statistics.median(r["ours"]["ms"] / r["empty"]["ms"] for r in runs)
+    ours = statistics.median(r["ours"]["ms"] for r in runs)
+    empty = statistics.median(r["empty"]["ms"] for r in runs)
+    b.add("startup", "(none)", f"{ours:.0f} ms", f"{empty:.0f} ms (empty QTableView)", f"{ratio:.2f}",
+          f"<= {TARGETS['startup']}", yes(ratio <= TARGETS["startup"]))
+    return ratio
+
+
+def command_output(*cmd):
+    try:
+        return subprocess.run(cmd, capture_output=True, text=True).stdout.strip()
+    except OSError:
+        return ""
+
+
+def machine():
+    cpu = next((l.split(":", 1)[1].strip() for l in command_output("lscpu").splitlines()
+                if l.startswith("Model name")), platform.processor())
+    mem = next((int(l.split()[1]) // 1024 for l in open("/proc/meminfo") if l.startswith("MemTotal")), 0)
+    osname = next((l.split("=", 1)[1].strip().strip('"') for l in open("/etc/os-release")
+                   if l.startswith("PRETTY_NAME")), platform.system())
+
+    def version(pkg):
+        return command_output("dpkg-query", "-W", "-f=${Version}", pkg) or "?"
+    pg = command_output("sh", "-c", "ls -d /usr/lib/postgresql/*/bin/postgres | sort -V | tail -n 1")
+    pg_version = command_output(pg, "--version") if pg else "?"
+    return [
+        f"CPU: {cpu}, {os.cpu_count()} logical CPUs; memory {mem} MiB",
+        f"System: {osname}, kernel {platform.release()}",
+        f"unixODBC {version('unixodbc')}, psqlODBC {version('odbc-postgresql')}, "
+        f"SQLite ODBC {version('libsqliteodbc')}, {pg_version} on loopback, Qt {version('libqt6core6')}",
+    ]
+
+
+def write_results(path, b, started, seconds):
+    lines = [
+        "# Benchmark results",
+        "",
+        "Written by `bench/run` (see README, \"Benchmarks\"). Our side against its anchor, each in its own",
+        f"process, in {b.rounds} alternating runs; the ratio is the median of the per-run ratios.",
+        "",
+        f"- Date: {started:%Y-%m-%d %H:%M} UTC; the run took {seconds / 60:.1f} min",
+        *[f"- {m}" for m in machine()],
+        "- Data: `bench_rows`, 1,000,000 rows x 10 columns (2 integers, 2 doubles, a decimal, 3 short texts,",
+        "  a timestamp, a nullable text), the same in SQLite and PostgreSQL. Data sources: `BenchSqlite`",
+        "  (`StepAPI=1`), `BenchPg` (`UseDeclareFetch=1`, `Fetch=1000`) stream; `BenchSqliteDefault` and",
+        "  `BenchPgDefault` have the drivers' defaults (the whole result is read at execute).",
+        "",
+        "| figure | data source | ours | anchor | ratio | target | met? |",
+        "|---|---|---|---|---|---|---|",
+    ]
+    lines += ["| " + " | ".join(row) + " |" for row in b.rows]
+    lines += [
+        "",
+        "Figures: `first_screen` = execute until the first 100 rows are available to the grid (our engine and",
+        "result model) / a plain ODBC program (forward-only cursor, every column bound as `SQL_C_CHAR`,",
+        "fetching those 100 rows); `fetch_all` = every row into the grid's cache / the plain program's bound",
+        "fetch of every row in 1,000-row blocks; `qodbc_over_ours` = `QSqlQuery` (QODBC, forward only) reading",
+        "every value as `QString` / ours; `memory` = (peak RSS with every row held - peak RSS of the same",
+        "program with an empty result) / the result's size as display text; `startup` = program start until",
+        "the window is first painted / a minimal Qt program showing an empty `QTableView` (both offscreen);",
+        "`scroll_block_ms` = the longest single scroll step of the grid to its last row (the view asks for",
+        "the next block, the model fetches it, the view repaints), in milliseconds.",
+        "",
+    ]
+    with open(path, "w") as f:
+        f.write("\n".join(lines))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--results", required=True)
+    parser.add_argument("--rounds", type=int, default=5)
+    args = parser.parse_args()
+    b = Bench(args.bin, args.rounds)
+    started = datetime.datetime.now(datetime.timezone.utc)
+    t0 = datetime.datetime.now()
+
+    figures = {k: [] for k in TARGETS}
+    for dsn, database, streams in SOURCES:
+        log(f"== {dsn}")
+        env = credentials(database)
+        ratio = first_screen(b, dsn, env, streams)
+        if streams:
+            figures["first_screen"].append(ratio)
+        fetch, qodbc, memory = fetch_all(b, dsn, env, streams)
+        figures["fetch_all"].append(fetch)
+        figures["qodbc_over_ours"].append(qodbc)
+        if streams:
+            figures["memory"].append(memory)
+        if b.has("bench_grid"):
+            figures["scroll_block_ms"].append(scroll(b, dsn, env))
+    if b.has("bench_window") and b.has("bench_empty_window"):
+        log("== startup")
+        figures["startup"].append(startup(b))
+
+    seconds = (datetime.datetime.now() - t0).total_seconds()
+    write_results(args.results, b, started, seconds)
+    log(f"\nTable written to {args.results}\n")
+    with open(args.results) as f:
+        log(f.read())
+    # The headline of a figure is its worst case over the data sources its
+    # target applies to.
+    for name, values in figures.items():
+        if not values:
+            log(f"RESULT {name} not-measured")
+        elif name == "qodbc_over_ours":
+            log(f"RESULT {name} {min(values):.2f}")
+        else:
+            log(f"RESULT {name} {max(values):.2f}")
+
+
+if __name__ == "__main__":
+    main()

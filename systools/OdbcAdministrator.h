@@ -1,0 +1,33 @@
+#pragma once
+// The command behind the window's "ODBC" button: start the system's ODBC data
+// source administrator and return at once. It does not wait for the program
+// and reports nothing when it cannot be started.
+//
+// Windows: odbcad32.exe, the 32-bit copy in SysWOW64 when this process is a
+// 32-bit one on 64-bit Windows, else the one in System32, both at their fixed
+// c:\Windows paths. Elsewhere: the first of ODBCManageDataSourcesQ5,
+// ODBCManageDataSourcesQ4 and iodbcadm-gtk found on the PATH, else the user's
+// ODBC data source file (created empty when missing) opened with xdg-open.
+
+namespace vostrel {
+
+// ownerWindow: the window the shell may own its messages by (an HWND on
+// Windows, may be null); unused elsewhere.
+// Windows: throws vostrel::Exception("Invalid handle") when the WOW64 check fails.
+void LaunchOdbcAdministrator(void* ownerWindow);
+
+#ifdef _WIN32
+// True when this process runs under WOW64, the 32-bit layer of 64-bit Windows.
+// Throws vostrel::Exception("Invalid handle") when the system cannot tell.
+bool Is64BitSystem();
+
+namespace detail {
+// The shell's open-a-file call with ShellExecuteW's arguments. Tests put their
+// own here to see what the shell was asked to start; the result is ignored.
+using ShellOpen = void (*)(void* owner, const wchar_t* operation, const wchar_t* file,
+                           const wchar_t* parameters, const wchar_t* directory, int showCommand);
+extern ShellOpen shellOpen;
+} // namespace detail
+#endif
+
+} // namespace vostrel

@@ -1,0 +1,55 @@
+// Windows: the WOW64 check and the start of odbcad32.exe through the shell.
+#include "OdbcAdministrator.h"
+
+#include "Exception.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace vostrel {
+
+namespace {
+
+void ShellExecuteOpen(void* owner, const wchar_t* operation, const wchar_t* file,
+                      const wchar_t* parameters, const wchar_t* directory, int showCommand)
+{
+    ::ShellExecuteW(static_cast<HWND>(owner), operation, file, parameters, directory, showCommand);
+}
+
+// Looked up at every call: kernel32 of older systems has no IsWow64Process,
+// and there the process cannot be a WOW64 one.
+bool Is64Bits()
+{
+    bool result = false;
+    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "IsWow64Process");
+    if (!found) return result;
+    // Through void(*)() so that the compiler accepts the change of signature.
+    const auto isWow64Process = reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void (*)()>(found));
+    BOOL wow64 = FALSE;
+    if (!isWow64Process(::GetCurrentProcess(), &wow64)) throw Exception("Invalid handle");
+    result = wow64 != FALSE;
+    return result;
+}
+
+} // namespace
+
+namespace detail {
+ShellOpen shellOpen = ShellExecuteOpen;
+} // namespace detail
+
+bool Is64BitSystem()
+{
+    return Is64Bits();
+}
+
+void LaunchOdbcAdministrator(void* ownerWindow)
+{
+    const wchar_t* file = Is64BitSystem() ? L"c:\\Windows\\SysWOW64\\odbcad32.exe"
+                                          : L"c:\\Windows\\System32\\odbcad32.exe";
+    // The administrator is a dialog, which shows itself whatever the show
+    // command says. A start that fails (no such file, no access) is not reported.
+    detail::shellOpen(ownerWindow, L"open", file, L"", L"", SW_HIDE);
+}
+
+} // namespace vostrel
