@@ -7,7 +7,7 @@
 //
 // scroll prints the longest step (scroll, the block the view asks for,
 // repaint) and the longest fetchMore alone.
-#include "BenchSupport.h"
+#include "EngineSupport.h"
 
 #include "Database.h"
 #include "Query.h"
@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QScrollBar>
 
-#include <exception>
 
 namespace {
 
@@ -96,12 +95,7 @@ int Main(int argc, char** argv)
     QApplication application(argc, argv);
     const std::string mode = argv[1];
     vostrel::TDatabase db;
-    db.AliasName = argv[2];
-    if (!bench::User().empty())
-        db.Params.SetValue("USER NAME", bench::User());
-    if (!bench::Password().empty())
-        db.Params.SetValue("PASSWORD", bench::Password());
-    db.SetConnected(true);
+    bench::Connect(db, argv[2]);
     vostrel::TQuery query(db);
     query.SQL = argv[3];
     TimedModel model(query, nullptr);
@@ -116,10 +110,5 @@ int Main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return Main(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    return bench::Guarded([&] { return Main(argc, argv); });
 }

@@ -5,12 +5,11 @@
 //
 // fetch_all also reports the peak memory with every row held, and the
 // result's size as display text (the denominator of the memory figure).
-#include "BenchSupport.h"
+#include "EngineSupport.h"
 
 #include "Database.h"
 #include "Query.h"
 
-#include <exception>
 
 namespace {
 
@@ -37,12 +36,7 @@ int Main(int argc, char** argv)
     const std::string mode = argv[1];
 
     vostrel::TDatabase db;
-    db.AliasName = argv[2];
-    if (!bench::User().empty())
-        db.Params.SetValue("USER NAME", bench::User());
-    if (!bench::Password().empty())
-        db.Params.SetValue("PASSWORD", bench::Password());
-    db.SetConnected(true);
+    bench::Connect(db, argv[2]);
     vostrel::TQuery query(db);
     query.SQL = argv[3];
 
@@ -78,10 +72,5 @@ int Main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return Main(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    return bench::Guarded([&] { return Main(argc, argv); });
 }
