@@ -131,7 +131,11 @@ void TQuery::Impl::Describe(SQLSMALLINT count)
     plan.clear();
     fields.reserve(std::size_t(count));
     sqlTypes.reserve(std::size_t(count));
-    std::u16string name(256, u'\0');
+    // A driver without Unicode entry points hands the driver manager the
+    // name cut to this buffer, and the cut name (a letter split in two)
+    // comes back garbled even when asked again with more room: the first
+    // buffer holds any usual name whole.
+    std::u16string name(1024, u'\0');
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
         SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
@@ -156,8 +160,13 @@ void TQuery::Impl::Describe(SQLSMALLINT count)
         columnPlan.capacity = BoundWidth(sqlType, size, columnPlan.cType);
         plan.push_back(columnPlan);
         TField field;
-        field.FieldName = odbc::Narrow(reinterpret_cast<const SQLWCHAR*>(name.data()),
-                                       std::min<std::size_t>(std::size_t(std::max<SQLSMALLINT>(nameLength, 0)), name.size()));
+        // For a driver without Unicode entry points the driver manager
+        // reports the length of the name in the driver's bytes, not in
+        // UTF-16 units: the name ends at its terminator.
+        const std::u16string_view reported(
+            name.data(), std::min<std::size_t>(std::size_t(std::max<SQLSMALLINT>(nameLength, 0)), name.size()));
+        const std::u16string_view shown = reported.substr(0, reported.find(u'\0'));
+        field.FieldName = odbc::Narrow(reinterpret_cast<const SQLWCHAR*>(shown.data()), shown.size());
         field.DataType = info.type;
         field.Size = info.size;
         fields.push_back(std::move(field));
