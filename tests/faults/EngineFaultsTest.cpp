@@ -1,0 +1,448 @@
+// The engine against a misbehaving database and unusual data, through the
+// real drivers: values too large or malformed, very wide results, rejected
+// statements, a server restarted or a session killed under a run, and a
+// server that never answers.
+#include "Database.h"
+#include "DatabaseError.h"
+#include "FaultSupport.h"
+#include "Query.h"
+#include "TestDataSources.h"
+#include "Texts.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+using namespace vostrel;
+using namespace vostrel::test;
+
+namespace {
+
+class EngineFaults : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        source = DataSource(GetParam());
+        Connect();
+    }
+    bool IsPostgres() const { return source.id == "postgres"; }
+    void Connect(const std::string& blobSizeKb = "999")
+    {
+        ConnectAs(db, source.dsn, source.user, source.password, blobSizeKb);
+    }
+    void Run(TQuery& q, const std::string& sql)
+    {
+        q.SQL = StatementText(sql);
+        q.Open();
+    }
+    std::string Scalar(const std::string& sql)
+    {
+        TQuery q(db);
+        Run(q, sql);
+        EXPECT_GE(q.RecordCount(), 1u);
+        return q.RecordCount() ? std::string(q.Cell(0, 0).text) : std::string();
+    }
+    // Runs sql, which must fail, and returns the message; the connection must
+    // then still answer.
+    std::string Rejected(const std::string& sql)
+    {
+        std::string message;
+        TQuery q(db);
+        try {
+            Run(q, sql);
+            while (q.FetchMore(100000) > 0) {
+            }
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const Exception& e) {
+            message = e.what();
+        }
+        EXPECT_FALSE(message.empty()) << sql;
+        EXPECT_EQ(Scalar("select 40 + 2"), "42") << "after: " << sql;
+        return message;
+    }
+
+    TestDataSource source;
+    TDatabase db;
+};
+
+std::string Suffix(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+
+// n characters (bytes, all ASCII) of a 7-letter pattern: a period that no
+// buffer size divides, so a lost, doubled or misplaced piece shows.
+std::string Pattern(std::size_t n)
+{
+    std::string s;
+    s.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        s.push_back(char('a' + i % 7));
+    return s;
+}
+
+// n bytes of 00 FF 7F 80 C3 repeated (NUL, bytes that are not UTF-8), and
+// the same as the engine shows binary: in hexadecimal.
+std::string BinaryPattern(std::size_t n)
+{
+    static const char kBytes[] = {'\x00', '\xFF', '\x7F', '\x80', '\xC3'};
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = kBytes[i % 5];
+    return s;
+}
+
+std::string BinaryPatternHex(std::size_t n)
+{
+    static const char* const kBytes[] = {"00", "FF", "7F", "80", "C3"};
+    std::string s;
+    s.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i)
+        s += kBytes[i % 5];
+    return s;
+}
+
+} // namespace
+
+// Values around every size that could go wrong: the piece size of the
+// reader, 64 KiB, the "BLOB SIZE" limit itself, and several megabytes. Each
+// comes back whole, or cut exactly at the limit with the cut flagged.
+TEST_P(EngineFaults, LargeValuesComeWholeOrVisiblyCut)
+{
+    const auto textSql = [&](std::size_t n) {
+        const std::size_t k = n / 7 + 1;
+        return IsPostgres() ? "select left(repeat('abcdefg', " + std::to_string(k) + "), " + std::to_string(n) + ")"
+                            : "select substr(replace(hex(zeroblob(" + std::to_string(k) + ")), '00', 'abcdefg'), 1, " +
+                                  std::to_string(n) + ")";
+    };
+    // SQLite shows a BLOB as hexadecimal only from a column declared so:
+    // its values come from a database made for this test.
+    const auto binarySql = [&](std::size_t n) {
+        const std::size_t k = n / 5 + 1;
+        return IsPostgres() ? "select substring(decode(repeat('00ff7f80c3', " + std::to_string(k) +
+                                  "), 'hex') from 1 for " + std::to_string(n) + ")"
+                            : "select b from blobs where size = " + std::to_string(n);
+    };
+    struct Case {
+        std::size_t size;
+        const char* blobSizeKb;
+    };
+    const std::size_t kb999 = 999 * 1024;
+    const Case cases[] = {
+        {32 * 1024 - 1, "999"}, {32 * 1024, "999"}, {32 * 1024 + 1, "999"},
+        {64 * 1024 - 1, "999"}, {64 * 1024, "999"}, {64 * 1024 + 1, "999"},
+        {kb999 - 1, "999"}, {kb999, "999"}, {kb999 + 1, "999"},
+        {5 * 1024 * 1024 + 3, "999"}, {5 * 1024 * 1024 + 3, "8192"},
+    };
+    if (!IsPostgres()) {
+        std::string script = "create table blobs (size integer, b blob);\n";
+        std::set<std::size_t> sizes;
+        for (const Case& c : cases) {
+            if (!sizes.insert(c.size).second)
+                continue;
+            const std::string path = WriteTestFile("blob" + std::to_string(c.size), BinaryPattern(c.size));
+            script += "insert into blobs values (" + std::to_string(c.size) + ", readfile('" + path + "'));\n";
+        }
+        source.dsn = MakeSqliteDataSource("VostrelFaultBlobs", script);
+    }
+    for (const Case& c : cases) {
+        Connect(c.blobSizeKb);
+        const std::size_t limit = db.BlobSizeBytes();
+        const bool cut = c.size > limit;
+        const std::size_t kept = cut ? limit : c.size;
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, BLOB SIZE " + c.blobSizeKb);
+
+        TQuery q(db);
+        Run(q, textSql(c.size));
+        ASSERT_EQ(q.RecordCount(), 1u);
+        CellView cell = q.Cell(0, 0);
+        EXPECT_EQ(cell.truncated, cut);
+        EXPECT_EQ(cell.text.size(), kept);
+        EXPECT_TRUE(cell.text == Pattern(kept)) << "text differs from the value sent";
+        if (cut)
+            EXPECT_EQ(q.DisplayText(0, 0).substr(kept), TruncationNote(limit));
+        else
+            EXPECT_EQ(q.DisplayText(0, 0).size(), kept);
+
+        Run(q, binarySql(c.size));
+        ASSERT_EQ(q.RecordCount(), 1u);
+        cell = q.Cell(0, 0);
+        EXPECT_EQ(cell.truncated, cut);
+        EXPECT_EQ(cell.text.size(), 2 * kept);
+        EXPECT_TRUE(cell.text == BinaryPatternHex(kept)) << "bytes differ from the value sent";
+    }
+}
+
+// Letters of several UTF-8 lengths, and letters outside the 16-bit range,
+// which UTF-16 splits into two units: a piece boundary falls inside such a
+// pair, and the limit falls inside a multi-byte letter.
+TEST_P(EngineFaults, MultiByteLettersSurvivePieceBoundariesAndTheCut)
+{
+    // The SQLite driver has no Unicode entry points: the driver manager
+    // converts the statement with UCS-2, which has no such letters, so they
+    // are made by the engine there.
+    const std::string face = "\xF0\x9F\x98\x80"; // U+1F600, two UTF-16 units
+    std::string expected = "a";
+    for (int i = 0; i < 40000; ++i)
+        expected += face;
+    EXPECT_EQ(Scalar(IsPostgres() ? "select 'a' || repeat('" + face + "', 40000)"
+                                  : "select 'a' || replace(hex(zeroblob(40000)), '00', char(128512))"),
+              expected);
+
+    // 999 KB of three-byte letters after one ASCII letter: the limit falls
+    // inside a letter, and the cut keeps only whole ones.
+    TQuery q(db);
+    const std::string ze = "\xE2\x82\xAC"; // €
+    Run(q, IsPostgres() ? "select 'a' || repeat('" + ze + "', 400000)"
+                        : "select 'a' || replace(hex(zeroblob(400000)), '00', '" + ze + "')");
+    const CellView cell = q.Cell(0, 0);
+    EXPECT_TRUE(cell.truncated);
+    const std::size_t limit = db.BlobSizeBytes();
+    ASSERT_LE(cell.text.size(), limit);
+    EXPECT_GT(cell.text.size(), limit - 3);
+    EXPECT_EQ((cell.text.size() - 1) % 3, 0u) << "a letter was cut in half";
+    EXPECT_EQ(cell.text.substr(cell.text.size() - 3), ze);
+}
+
+// The most columns a PostgreSQL table may have, and the same for SQLite.
+TEST_P(EngineFaults, AllOf1600ColumnsAreListed)
+{
+    std::string sql = "select ";
+    for (int i = 1; i <= 1600; ++i)
+        sql += (i > 1 ? ", " : "") + std::to_string(i) + " as c" + std::to_string(i);
+    TQuery q(db);
+    Run(q, sql + (IsPostgres() ? "" : " from items limit 1"));
+    ASSERT_EQ(q.Fields().size(), 1600u);
+    ASSERT_EQ(q.RecordCount(), 1u);
+    const std::vector<std::string> listing = FieldListing(q.Fields());
+    ASSERT_EQ(listing.size(), 1600u);
+    for (int i = 1; i <= 1600; ++i) {
+        ASSERT_EQ(q.Fields()[std::size_t(i - 1)].FieldName, "c" + std::to_string(i));
+        ASSERT_EQ(listing[std::size_t(i - 1)].substr(0, std::to_string(i).size() + 2), "c" + std::to_string(i) + " ");
+        ASSERT_EQ(q.Cell(0, std::size_t(i - 1)).text, std::to_string(i));
+    }
+}
+
+TEST_P(EngineFaults, ColumnNamesInAnyScriptAreListedAsTheyCame)
+{
+    const std::string polish = "Zażółć_gęślą_jaźń";
+    const std::string mixed = "Ωμέγα_кириллица_日本語";
+    TQuery q(db);
+    Run(q, "select 1 as \"" + polish + "\", 'x' as \"" + mixed + "\"");
+    ASSERT_EQ(q.Fields().size(), 2u);
+    EXPECT_EQ(q.Fields()[0].FieldName, polish);
+    EXPECT_EQ(q.Fields()[1].FieldName, mixed);
+    EXPECT_EQ(FieldListing(q.Fields()).at(0).substr(0, polish.size() + 1), polish + " ");
+    if (!IsPostgres()) {
+        // Longer than any name buffer a driver is first offered (PostgreSQL
+        // cuts names at 63 bytes itself).
+        std::string longName;
+        for (int i = 0; i < 300; ++i)
+            longName += "ł";
+        Run(q, "select 1 as \"" + longName + "\"");
+        EXPECT_EQ(q.Fields().at(0).FieldName, longName);
+    }
+}
+
+// Statements rejected at every stage: parsing, planning, and in the middle
+// of the rows. Each gives the engine's message, and the same connection
+// runs the next statement.
+TEST_P(EngineFaults, EachRejectedStatementGivesItsMessageAndTheConnectionGoesOn)
+{
+    struct Case {
+        std::string sql;
+        std::string expected;   // part of the message
+    };
+    std::vector<Case> cases = {{"selec 1", "syntax error"}, {"select * from no_such_table", "no_such_table"}};
+    if (IsPostgres()) {
+        cases.push_back({"select 1/(id-150000) from big", "division by zero"});
+        cases.push_back({"select convert_from('\\xff'::bytea, 'UTF8')", "invalid byte sequence"});
+    } else {
+        // SQLite divides by zero without complaint: a malformed JSON text is
+        // its error in the middle of a result.
+        cases.push_back({"select json(case when id = 150000 then '{' else id end) from big", "malformed JSON"});
+    }
+    for (const Case& c : cases) {
+        const std::string message = Rejected(c.sql);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << c.sql << " gave: " << message;
+    }
+}
+
+// Rows fetched before a mid-result failure stay; no more are fetched.
+TEST_P(EngineFaults, AFailureMidFetchKeepsTheRowsBeforeIt)
+{
+    TQuery q(db);
+    Run(q, IsPostgres() ? "select id, 1/(id-150000) from big"
+                        : "select id, json(case when id = 150000 then '{' else id end) from big");
+    EXPECT_FALSE(q.AllFetched());
+    std::size_t rows = q.RecordCount();
+    try {
+        while (q.FetchMore(10000) > 0) {
+        }
+        FAIL() << "the failing row was fetched";
+    } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(std::string(e.what()).empty());
+    }
+    rows = q.RecordCount();
+    EXPECT_GE(rows, 100u);
+    EXPECT_LT(rows, 150000u);
+    EXPECT_TRUE(q.AllFetched());
+    EXPECT_EQ(q.FetchMore(10), 0u);
+    EXPECT_EQ(q.Cell(rows - 1, 0).text, std::to_string(rows));
+    EXPECT_EQ(Scalar("select count(*) from items"), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, EngineFaults, ::testing::Values("sqlite", "postgres"), Suffix);
+
+// SQLite stores whatever bytes it is given as text: NUL characters and
+// sequences that are not UTF-8.
+class SqliteOddText : public EngineFaults {};
+
+TEST_P(SqliteOddText, TextWithNulAndInvalidBytesIsShownAsTheDriverGivesIt)
+{
+    const std::string alias = MakeSqliteDataSource("VostrelFaultText",
+        "create table odd (id integer, t text);\n"
+        "insert into odd values (1, cast(x'41004200' as text)), (2, cast(x'41ff42c3' as text)),\n"
+        "  (3, cast(x'c0afe282' as text) || 'tail'), (4, cast(x'00' as text));\n");
+    source.dsn = alias;
+    Connect();
+    for (int id = 1; id <= 4; ++id) {
+        const std::string sql = "select t from odd where id = " + std::to_string(id);
+        TQuery q(db);
+        Run(q, sql);
+        ASSERT_EQ(q.RecordCount(), 1u) << sql;
+        EXPECT_FALSE(q.Cell(0, 0).truncated) << sql;
+        EXPECT_EQ(q.Cell(0, 0).text, DriverText(alias, sql)) << sql;
+    }
+    EXPECT_EQ(Scalar("select count(*) from odd"), "4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, SqliteOddText, ::testing::Values("sqlite"), Suffix);
+
+// The PostgreSQL server going away under the connection.
+class PostgresFaults : public EngineFaults {
+protected:
+    std::string BackendPid() { return Scalar("select pg_backend_pid()"); }
+};
+
+TEST_P(PostgresFaults, ARestartBetweenRunsFailsTheNextRunAndConnectRecovers)
+{
+    TQuery q(db);
+    Run(q, "select count(*) from items");
+    RestartPostgres();
+    Stopwatch clock;
+    try {
+        Run(q, "select count(*) from items");
+        FAIL() << "ran on a connection the server had closed";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("connection"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(clock.Seconds(), 10.0);
+    EXPECT_FALSE(q.Active());
+    Connect();
+    EXPECT_EQ(Scalar("select count(*) from items"), "3");
+}
+
+TEST_P(PostgresFaults, ABackendKilledDuringAStatementFailsTheRunAndConnectRecovers)
+{
+    const std::string pid = BackendPid();
+    std::atomic<bool> killed{false};
+    std::string killerError;
+    // The engine runs a statement to its end on the calling thread: a second
+    // connection ends the session from outside once the statement is running.
+    std::thread killer([&] {
+        try {
+            TDatabase other;
+            ConnectAs(other, source.dsn, source.user, source.password);
+            TQuery k(other);
+            k.SQL = "select count(*) from pg_stat_activity where pid = " + pid + " and state = 'active'";
+            for (int i = 0; i < 200 && !killed; ++i) {
+                k.Open();
+                if (k.Cell(0, 0).text == "1") {
+                    k.SQL = "select pg_terminate_backend(" + pid + ")";
+                    k.Open();
+                    killed = k.Cell(0, 0).text == "1";
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            killerError = "the statement never showed as running";
+        } catch (const std::exception& e) {
+            killerError = e.what();
+        }
+    });
+    Stopwatch clock;
+    std::string message;
+    try {
+        TQuery q(db);
+        Run(q, "select pg_sleep(60)");
+    } catch (const EDatabaseError& e) {
+        message = e.what();
+    }
+    killer.join();
+    ASSERT_TRUE(killed) << killerError;
+    EXPECT_NE(message.find("terminating connection"), std::string::npos) << message;
+    EXPECT_LT(clock.Seconds(), 30.0);
+    Connect();
+    EXPECT_EQ(Scalar("select count(*) from items"), "3");
+    EXPECT_NE(BackendPid(), pid);
+}
+
+TEST_P(PostgresFaults, ABackendKilledBetweenFetchesFailsTheNextFetch)
+{
+    const std::string pid = BackendPid();
+    TQuery q(db);
+    Run(q, "select id, label from big");
+    ASSERT_EQ(q.FetchMore(1000), 1000u);
+    {
+        TDatabase other;
+        ConnectAs(other, source.dsn, source.user, source.password);
+        TQuery k(other);
+        k.SQL = "select pg_terminate_backend(" + pid + ")";
+        k.Open();
+        ASSERT_EQ(k.Cell(0, 0).text, "1");
+    }
+    Stopwatch clock;
+    std::string message;
+    try {
+        while (q.FetchMore(10000) > 0) {
+        }
+    } catch (const EDatabaseError& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("terminating connection"), std::string::npos)
+        << "fetched " << q.RecordCount() << " rows from a killed session: " << message;
+    EXPECT_LT(clock.Seconds(), 10.0);
+    EXPECT_GE(q.RecordCount(), 1100u);
+    EXPECT_EQ(q.Cell(1099, 1).text, "row 1100");
+    Connect();
+    EXPECT_EQ(Scalar("select count(*) from items"), "3");
+}
+
+TEST_P(PostgresFaults, ARoleWithoutRightsGetsTheServersRefusal)
+{
+    ConnectAs(db, source.dsn, "vostrel_noaccess", "noaccess-test");
+    const std::string message = Rejected("select * from items");
+    EXPECT_NE(message.find("permission denied"), std::string::npos) << message;
+}
+
+TEST_P(PostgresFaults, ASilentServerFailsTheConnectWithinTheLoginTimeout)
+{
+    SilentServer server;
+    const std::string alias = "VostrelSilent" + std::to_string(server.Port());
+    AddDataSource(alias, "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" + std::to_string(server.Port()) +
+                             "\nDatabase=vostrel\n");
+    TDatabase silent;
+    Stopwatch clock;
+    std::string message;
+    try {
+        ConnectAs(silent, alias, source.user, source.password);
+    } catch (const Exception& e) {
+        message = e.what();
+    }
+    const double seconds = clock.Seconds();
+    EXPECT_FALSE(silent.Connected());
+    EXPECT_NE(message.find("timeout expired"), std::string::npos) << message;
+    EXPECT_LE(seconds, TDatabase::LoginTimeoutSeconds + 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, PostgresFaults, ::testing::Values("postgres"), Suffix);

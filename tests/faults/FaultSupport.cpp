@@ -1,0 +1,176 @@
+#include "FaultSupport.h"
+
+#include "TestDataSources.h"
+#include "Utf.h"
+
+#include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace vostrel::test {
+
+namespace {
+// The newest installed server's programs, as tools/test-env.sh picked them.
+std::filesystem::path PostgresBin()
+{
+    std::vector<int> versions;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit))
+            versions.push_back(std::stoi(name));
+    }
+    if (versions.empty())
+        throw std::runtime_error("no PostgreSQL server installed under /usr/lib/postgresql");
+    return std::filesystem::path("/usr/lib/postgresql") / std::to_string(*std::max_element(versions.begin(), versions.end())) /
+           "bin";
+}
+
+std::string Quoted(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+} // namespace
+
+void ConnectAs(TDatabase& db, const std::string& alias, const std::string& user, const std::string& password,
+               const std::string& blobSizeKb)
+{
+    db.SetConnected(false);
+    db.AliasName = alias;
+    db.Params.SetValue("USER NAME", user);
+    db.Params.SetValue("PASSWORD", password);
+    db.Params.SetValue("BLOB SIZE", blobSizeKb);
+    db.Params.SetValue("BLOBS TO CACHE", "65535");
+    db.SetConnected(true);
+}
+
+void RestartPostgres()
+{
+    const std::string data = RequiredEnv("VOSTREL_TEST_PG_DATA");
+    struct stat st {};
+    if (stat(data.c_str(), &st) != 0)
+        throw std::runtime_error("no cluster at " + data);
+    // PostgreSQL runs only as the cluster's owner (postgres when ./test runs as root).
+    std::string prefix;
+    if (st.st_uid != geteuid()) {
+        const passwd* owner = getpwuid(st.st_uid);
+        if (!owner)
+            throw std::runtime_error("the cluster's owner is unknown");
+        prefix = "runuser -u " + std::string(owner->pw_name) + " -- ";
+    }
+    const std::string command = prefix + Quoted((PostgresBin() / "pg_ctl").string()) + " -D " + Quoted(data) +
+                                " -l " + Quoted(data + "/server.log") + " -m fast -w restart >/dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("failed: " + command);
+}
+
+void AddDataSource(const std::string& name, const std::string& lines)
+{
+    std::ofstream ini(RequiredEnv("ODBCINI"), std::ios::app);
+    ini << "\n[" << name << "]\n" << lines << "\n";
+    if (!ini.flush())
+        throw std::runtime_error("cannot append to $ODBCINI");
+}
+
+std::string WriteTestFile(const std::string& name, const std::string& bytes)
+{
+    const std::string path = RequiredEnv("VOSTREL_TEST_ROOT") + "/" + name;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!file.flush())
+        throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+std::string MakeSqliteDataSource(const std::string& name, const std::string& script)
+{
+    const std::string database = RequiredEnv("VOSTREL_TEST_ROOT") + "/" + name + ".sqlite";
+    std::filesystem::remove(database);
+    const std::string scriptPath = WriteTestFile(name + ".sql", script);
+    const std::string command = "sqlite3 " + Quoted(database) + " < " + Quoted(scriptPath) + " >/dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("failed: " + command);
+    AddDataSource(name, "Driver=SQLite3\nDatabase=" + database + "\nStepAPI=1");
+    return name;
+}
+
+std::string DriverText(const std::string& alias, const std::string& sql)
+{
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    std::u16string dsn = Utf8ToUtf16(alias), text = Utf8ToUtf16(sql);
+    std::u16string value(1 << 20, u'\0');
+    SQLLEN indicator = 0;
+    const bool ok = SQL_SUCCEEDED(SQLConnectW(dbc, reinterpret_cast<SQLWCHAR*>(dsn.data()), SQLSMALLINT(dsn.size()),
+                                              nullptr, 0, nullptr, 0)) &&
+                    SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)) &&
+                    SQL_SUCCEEDED(SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()))) &&
+                    SQL_SUCCEEDED(SQLFetch(stmt)) &&
+                    SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_WCHAR, value.data(), SQLLEN(value.size() * 2), &indicator));
+    if (stmt)
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    if (!ok || indicator < 0 || std::size_t(indicator) >= value.size() * 2)
+        throw std::runtime_error("the driver did not give the value of: " + sql);
+    value.resize(std::size_t(indicator) / 2);
+    return Utf16ToUtf8(value);
+}
+
+SilentServer::SilentServer()
+{
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0)
+        throw std::runtime_error("socket() failed");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(socket_, 16) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(socket_);
+        throw std::runtime_error("cannot listen on a loopback port");
+    }
+    port_ = ntohs(address.sin_port);
+}
+
+SilentServer::~SilentServer() { ::close(socket_); }
+
+} // namespace vostrel::test
+
+// The window runs with the user's locale, switched to UTF-8 where it is not
+// (Qt needs one); the driver manager converts text for drivers without
+// Unicode entry points with that locale's character set. The tests run the
+// same way.
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// What the fault tests need beyond the data sources ./test prepared: the
+// Connect command's steps, control of the throwaway PostgreSQL cluster, a
+// server that never answers, and a clock.
+#include "Database.h"
+
+#include <chrono>
+#include <string>
+
+namespace vostrel::test {
+
+// What the Connect command does with the three fields; blobSizeKb is the
+// "BLOB SIZE" it passes.
+void ConnectAs(TDatabase& db, const std::string& alias, const std::string& user, const std::string& password,
+               const std::string& blobSizeKb = "999");
+
+// Restarts the test cluster ("pg_ctl restart -m fast" as the cluster's
+// owner), which ends every open session; returns when it accepts
+// connections again.
+void RestartPostgres();
+
+// Appends a data source to the test ODBC ini file ($ODBCINI): "[name]" and
+// the given lines.
+void AddDataSource(const std::string& name, const std::string& lines);
+
+// Makes an SQLite database file in the test folder from an SQL script (run
+// by the sqlite3 shell, whose readfile() loads a file's bytes as a BLOB) and
+// adds a data source for it; returns the data source's name.
+std::string MakeSqliteDataSource(const std::string& name, const std::string& script);
+
+// A file in the test folder holding the given bytes; returns its path.
+std::string WriteTestFile(const std::string& name, const std::string& bytes);
+
+// The first row's value of column 1 as the driver hands it over (SQLGetData
+// as UTF-16 text into one buffer large enough), in UTF-8, without the
+// engine in between.
+std::string DriverText(const std::string& alias, const std::string& sql);
+
+// A loopback TCP port that accepts connections (the kernel completes them
+// for the listening socket) and never sends a byte.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int Port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+class Stopwatch {
+public:
+    double Seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+} // namespace vostrel::test
