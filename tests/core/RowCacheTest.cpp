@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using namespace vostrel;
 
 TEST(RowCache, KeepsTextAndFlagsAcrossManyChunks)
@@ -14,7 +16,7 @@ TEST(RowCache, KeepsTextAndFlagsAcrossManyChunks)
         cache.AppendCell(std::string(r % 5, 'x'), false, r % 11 == 0);
     }
     ASSERT_EQ(cache.RowCount(), rows);
-    for (std::size_t r : {0ul, 1ul, 4095ul, 4096ul, 4097ul, 7777ul, rows - 1}) {
+    for (const std::size_t r : std::initializer_list<std::size_t>{0, 1, 4095, 4096, 4097, 7777, rows - 1}) {
         EXPECT_EQ(cache.Cell(r, 0).text, std::to_string(r));
         EXPECT_EQ(cache.Cell(r, 1).isNull, r % 7 == 0) << r;
         EXPECT_EQ(cache.Cell(r, 2).text.size(), r % 5);
