@@ -73,10 +73,7 @@ def text_of(node):
 
 
 def press(node):
-    names = [Atspi.Action.get_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
-    for i, name in enumerate(names):
-        if name.lower() in ("press", "click"):
-            return Atspi.Action.do_action(node, i)
+    # A button's first action is its press.
     return Atspi.Action.do_action(node, 0)
 
 
