@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Base64Case{"BinaryBytes", "/+7dzA==", "\xFF\xEE\xDD\xCC"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32 // iconv and the locale's character set: Windows has its ANSI code page instead
 TEST(LegacyPassword, BytesFollowTheCharacterSet)
 {
     // "żółć" in the Windows Central European code page and in ISO 8859-2.
@@ -60,6 +61,7 @@ TEST(LegacyPassword, UsesTheLocalesCharacterSet)
     if (old) setenv("LC_ALL", saved.c_str(), 1);
     else unsetenv("LC_ALL");
 }
+#endif
 
 } // namespace
 } // namespace vostrel

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace vostrel {
 namespace {
@@ -128,11 +132,28 @@ TEST_P(ProfileEdit, ChangesOnlyThatLine)
     const bool ok = c.op == Op::Write ? WriteProfileValue(path, "Settings", c.key, c.value)
                                       : DeleteProfileKey(path, "Settings", c.key);
     EXPECT_TRUE(ok);
+#ifdef _WIN32
+    // The system's functions may re-space and re-encode the lines they
+    // rewrite: what counts there is that every value reads as in the file
+    // our layer leaves.
+    if (c.expected) {
+        const std::string want = dir / "expected.ini";
+        WriteFile(want, *c.expected);
+        for (const char* section : {"Settings", "Other", "Last"})
+            for (const char* key : {"Alias", "User", "Pass", "Extra", "Key", "k", "x"})
+                EXPECT_EQ(ReadProfileValue(path, section, key), ReadProfileValue(want, section, key))
+                    << section << "/" << key << " in\n" << ReadFile(path);
+        std::remove(want.c_str());
+    } else {
+        EXPECT_FALSE(Exists(path));
+    }
+#else
     if (c.expected) {
         EXPECT_EQ(ReadFile(path), *c.expected);
     } else {
         EXPECT_FALSE(Exists(path));
     }
+#endif
     // Nothing else in the folder: no temporary file left behind.
     EXPECT_EQ(test::ListFolder(dir.Path()), c.expected ? "Vostrel.INI\n" : "");
 }
@@ -193,6 +214,7 @@ TEST(ProfileFile, ReadsBackWhatItWrote)
     }
 }
 
+#ifndef _WIN32 // file modes, inodes and users are POSIX matters
 TEST(ProfileFile, ReplacesTheFileRatherThanRewritingIt)
 {
     // A reader that opened the old file still sees it whole: the new content
@@ -227,6 +249,8 @@ TEST(ProfileFile, UnchangedValueIsNotRewritten)
     EXPECT_EQ(ReadFile(path), "[Settings]\nAlias = same \n");
 }
 
+#endif
+
 TEST(ProfileFile, RefusesLineBreaksThatWouldAddLines)
 {
     TempDir dir;
@@ -237,6 +261,8 @@ TEST(ProfileFile, RefusesLineBreaksThatWouldAddLines)
 }
 
 // ---- Folders and files we may not write -----------------------------------
+
+#ifndef _WIN32
 
 // Runs `write` as a user without rights to the test's files: the current
 // user where that is not root, else "nobody" in a child process, since root
@@ -297,11 +323,13 @@ TEST(ProfileFile, PlacesNoUserCanWrite)
     EXPECT_EQ(ReadFile(notAFolder), "");
 }
 
+#endif
+
 TEST(ProfileFile, AFolderWhereTheFileShouldBe)
 {
     TempDir dir;
     const std::string path = dir / "Vostrel.INI";
-    mkdir(path.c_str(), 0755);
+    std::filesystem::create_directory(path);
     EXPECT_EQ(ReadProfileValue(path, "Settings", "Alias"), std::nullopt);
     EXPECT_FALSE(WriteProfileValue(path, "Settings", "Alias", "x"));
     EXPECT_FALSE(DeleteProfileKey(path, "Settings", "Alias"));

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsPath,
                                          PathCase{"C:\\Tools\\Vostrel.exe", "C:\\Tools\\Vostrel.INI"},
                                          PathCase{"C:\\Tools.d\\Vostrel", "C:\\Tools.d\\Vostrel.INI"}
 #endif
-                                         ));
+                                         ),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 const char* kHandWritten = "; my settings\n"
                            "[Settings]\n"

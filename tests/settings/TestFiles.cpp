@@ -6,14 +6,27 @@
 #include <sstream>
 #include <stdexcept>
 #include <vector>
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 namespace vostrel::test {
 
 TempDir::TempDir()
 {
+#ifdef _WIN32
+    // No mkdtemp: a name of this process and a counter, made where free.
+    static unsigned counter = 0;
+    for (;;) {
+        path_ = std::filesystem::temp_directory_path() /
+                ("vostrel-settings." + std::to_string(_getpid()) + "." + std::to_string(++counter));
+        if (std::filesystem::create_directory(path_)) break;
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "vostrel-settings.XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+#endif
 }
 
 TempDir::~TempDir()

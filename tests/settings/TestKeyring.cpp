@@ -15,12 +15,13 @@ constexpr const char* kLogin = "/org/freedesktop/secrets/collection/login";
 
 GVariant* CallBus(const char* name, const char* path, const char* interface, const char* method, GVariant* args)
 {
+    // One connection for the whole test: a Secret Service session belongs
+    // to the connection that opened it.
+    static GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) throw std::runtime_error("no session bus");
     GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus) throw std::runtime_error(error->message);
     GVariant* reply = g_dbus_connection_call_sync(bus, name, path, interface, method, args, nullptr,
                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, &error);
-    g_object_unref(bus);
     if (!reply) {
         const std::string message = error->message;
         g_error_free(error);
