@@ -10,6 +10,8 @@
 #include "SyntaxMemo.h"
 #include "Texts.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexersql.h>
 
 #include <QAccessible>
@@ -334,6 +336,19 @@ private Q_SLOTS:
         QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select * from items"));
     }
 
+    void f9WinsOverAnEditorBindingOfItsOwn()
+    {
+        ShownWindow f;
+        // Bound like this, the editor would delete the line on F9.
+        QsciCommand* deleteLine = f.w.SQLMmo->Editor()->standardCommands()->find(QsciCommand::LineDelete);
+        QVERIFY(deleteLine);
+        deleteLine->setKey(Qt::Key_F9);
+        f.Run(QStringLiteral("select * from items"), {0, 1});
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select * from items"));
+        QCOMPARE(f.w.DataSource1->rowCount(), 3);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+    }
+
     void firstF9WithABadAliasShowsOnlyTheConnectError()
     {
         ShownWindow f;
@@ -504,6 +519,29 @@ private Q_SLOTS:
         QCOMPARE(f.w.DBGrid1->model(), f.w.DataSource1);
         QCOMPARE(f.w.DataSource1->rowCount(), 1);
         QVERIFY(!f.w.DataSource1->canFetchMore({}));
+    }
+
+    void aFetchFailureIsReportedAndKeepsTheRowsFetched()
+    {
+        ShownWindow f;
+        // SQLite computes each row as it is fetched: row 151 overflows, after
+        // the first block has been shown.
+        f.Run(QStringLiteral("select case when id > 150 then abs(-9223372036854775808) else id end as v "
+                             "from big"));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        QCOMPARE(std::size_t(f.w.DataSource1->rowCount()), TQuery::kFirstBlockRows);
+        const QStringList before = UntimedLines(f.w.LogMmo->toPlainText());
+        f.w.DBGrid1->scrollToBottom();
+        QTRY_COMPARE(f.closer.boxes.size(), 1u);
+        ExpectErrorBox(f.closer.boxes[0]);
+        QCOMPARE(f.w.DataSource1->rowCount(), 150);
+        QVERIFY(!f.w.DataSource1->canFetchMore({}));
+        QCOMPARE(UntimedLines(f.w.LogMmo->toPlainText()),
+                 QStringList(before.mid(0, before.size() - 1)) << "[T] " + f.closer.boxes[0].text << "");
+        // Scrolling on asks for nothing more and shows no second box.
+        f.w.DBGrid1->scrollToBottom();
+        QTest::qWait(50);
+        QCOMPARE(f.closer.boxes.size(), 1u);
     }
 
     void copyGivesTabSeparatedTextWithAHeaderLine_data()
