@@ -12,13 +12,24 @@ start_test_keyring() {
     chmod 700 "$dir" "$dir/run"
     export VOSTREL_TEST_KEYRING_DIR="$dir"
     export VOSTREL_TEST_KEYRING_PASSWORD="vostrel-test-keyring"
-    # --unlock creates the login keyring with this password, unlocked. The
-    # tests that lock it unlock it again the same way, through the daemon's
-    # control socket in $dir/run.
+    # --unlock creates the login keyring with this password, unlocked (the
+    # tests that lock it give the password back to the daemon to unlock it).
     printf '%s' "$VOSTREL_TEST_KEYRING_PASSWORD" | keyring_env \
         gnome-keyring-daemon --daemonize --unlock --components=secrets >/dev/null
     KEYRING_DIR=$dir
     trap stop_test_keyring EXIT
+    KEYRING_PID=$(secret_service_pid)
+    if [ -z "$KEYRING_PID" ]; then
+        echo "The test keyring did not start: the keyring tests cannot run." >&2
+        exit 1
+    fi
+}
+
+# The process that answers for the Secret Service on this session bus.
+secret_service_pid() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
+        awk '/uint32/ {print $2}' || true
 }
 
 # Runs a command in the throwaway keyring's home.
@@ -30,11 +41,11 @@ keyring_env() {
 
 stop_test_keyring() {
     local pid
-    pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
-        awk '/uint32/ {print $2}') || true
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    pid=$(secret_service_pid)
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "${KEYRING_PID:-}" ] && [ "$KEYRING_PID" != "$pid" ] && kill "$KEYRING_PID" 2>/dev/null
     rm -rf "$KEYRING_DIR"
+    return 0
 }
 
 start_test_keyring
