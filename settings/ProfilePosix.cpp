@@ -306,6 +306,9 @@ std::optional<std::string> ReadProfileValue(const std::string& path, const std::
         if (!place.found) return std::nullopt;
         const size_t line = FindKey(doc, place, key);
         if (line == std::string::npos) return std::nullopt;
+        // A key without "=" has no value: it reads as missing, as with the
+        // Windows profile functions.
+        if (doc.lines[line].text.find('=') == std::string::npos) return std::nullopt;
         return UnquoteAndCut(ParseLine(doc.lines[line].text).value);
     } catch (const std::exception&) {
         return std::nullopt; // out of memory on an absurd file: reads as missing

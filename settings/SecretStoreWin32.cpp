@@ -19,6 +19,10 @@ std::wstring Wide(const std::string& text)
     return std::wstring(u.begin(), u.end());
 }
 
+// A generic credential's secret holds at most 5 x 512 bytes, as documented
+// for CRED_MAX_CREDENTIAL_BLOB_SIZE; some MinGW headers define it as 512.
+constexpr size_t kMaxSecretBytes = 5 * 512;
+
 // The credential's name: the settings file's full path, under our prefix.
 std::wstring TargetFor(const std::string& settingsPath) { return L"Vostrel:" + Wide(settingsPath); }
 
@@ -58,9 +62,9 @@ public:
     {
         std::u16string blob = Utf8ToUtf16(password);
         const size_t bytes = blob.size() * sizeof(char16_t);
-        if (bytes > CRED_MAX_CREDENTIAL_BLOB_SIZE)
+        if (bytes > kMaxSecretBytes)
             throw Exception("The password is too long for the Credential Manager (at most " +
-                            std::to_string(CRED_MAX_CREDENTIAL_BLOB_SIZE / sizeof(char16_t)) + " UTF-16 units)");
+                            std::to_string(kMaxSecretBytes / sizeof(char16_t)) + " UTF-16 units)");
         std::wstring target = TargetFor(settingsPath);
         std::wstring user = L"Vostrel";
         CREDENTIALW credential = {};

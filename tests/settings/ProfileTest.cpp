@@ -1,11 +1,16 @@
 // Our profile-file layer: what a read finds, and what a write or a deletion
-// leaves in the file, byte for byte.
+// leaves in the file, byte for byte. The Windows build runs the same cases
+// against the system's profile functions.
 #include "Profile.h"
 
 #include "TestFiles.h"
+#ifdef _WIN32
+#include "LegacyPassword.h"
+#endif
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -55,7 +60,21 @@ TEST_P(ProfileRead, FindsTheValue)
     TempDir dir;
     const std::string path = dir / "Vostrel.INI";
     if (c.file) WriteFile(path, *c.file);
-    EXPECT_EQ(ReadProfileValue(path, c.section, c.key), c.expected);
+    std::optional<std::string> expected = c.expected;
+#ifdef _WIN32
+    // Windows reads a file without a byte-order mark in the ANSI code page
+    // (a single-byte one here), where our layer reads UTF-8, which is what it
+    // writes and what Linux systems use as their character set.
+    const bool bom = c.file && (c.file->rfind(kUtf8Bom, 0) == 0 || c.file->rfind("\xFF\xFE", 0) == 0 ||
+                                c.file->rfind("\xFE\xFF", 0) == 0);
+    if (expected && !bom) {
+        const size_t start = c.file->find('=') + 1;
+        const std::string raw = c.file->substr(start, c.file->find('\n', start) - start);
+        if (std::any_of(raw.begin(), raw.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+            expected = AnsiToUtf8(raw.substr(0, kProfileValueMaxChars));
+    }
+#endif
+    EXPECT_EQ(ReadProfileValue(path, c.section, c.key), expected);
 }
 
 const std::string k2100(2100, 'x');
@@ -89,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EqualsInValue", "[Settings]\nPass=QQ==\n", "Settings", "Pass", "QQ=="},
         ReadCase{"FirstOfTwoKeysWins", "[Settings]\nAlias=1\nalias=2\n", "Settings", "Alias", "1"},
         ReadCase{"EmptyValue", "[Settings]\nAlias=\n", "Settings", "Alias", ""},
-        ReadCase{"KeyWithoutEquals", "[Settings]\nAlias\n", "Settings", "Alias", ""},
+        ReadCase{"KeyWithoutEquals", "[Settings]\nAlias\n", "Settings", "Alias", std::nullopt},
         ReadCase{"CrLineEnds", "[Settings]\rAlias=a\rUser=u", "Settings", "User", "u"},
         ReadCase{"CrLfLineEnds", "[Settings]\r\nAlias=a\r\nUser=u\r\n", "Settings", "Alias", "a"},
         ReadCase{"MixedLineEnds", "[Settings]\nAlias=a\r\rUser=u\r\n", "Settings", "User", "u"},

@@ -92,8 +92,13 @@ TEST(SettingsWithFailingStore, SavingKeepsPassAndReportsTheStore)
         }
         // Alias and User were written before the store was asked; "Pass"
         // stays exactly as it was and the new password is nowhere in the file.
-        EXPECT_EQ(ReadFile(path), "; my settings\n[Settings]\nAlias=Other\nUser=bob\nPass=c2VrcmV0\n"
-                                  "[Other]\nKeep=this\n");
+        std::string file = ReadFile(path);
+#ifdef _WIN32
+        // The system's profile functions write the file back with CR LF line ends.
+        for (size_t at; (at = file.find("\r\n")) != std::string::npos;) file.erase(at, 1);
+#endif
+        EXPECT_EQ(file, "; my settings\n[Settings]\nAlias=Other\nUser=bob\nPass=c2VrcmV0\n"
+                        "[Other]\nKeep=this\n");
         EXPECT_EQ(store.calls, 1);
     }
 }
