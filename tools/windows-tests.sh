@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The core built for Windows with MinGW-w64 and its tests run under Wine.
+# Called by the ctest entries of tests/windows (label windows) and by ./test:
+#
+#   windows-tests.sh prepare                  let this machine run 32-bit Wine (root)
+#   windows-tests.sh build ARCH BUILD_DIR     cross-build the core and its tests (i686, x86_64)
+#   windows-tests.sh start-prefix PREFIX      make the Wine prefix once, start its server
+#   windows-tests.sh stop-prefix PREFIX       stop the prefix's server and its programs
+#   windows-tests.sh run PREFIX EXE [ARGS]    run one test program under Wine
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+WINE_LOADER=/usr/lib/wine/wine64
+WINE_SERVER=/usr/lib/wine/wineserver
+WINE32_LOADER=/usr/lib/wine/wine
+
+# Wine in a prefix of its own, quiet, without a display (the tests open no
+# window) and without asking for Mono or Gecko.
+wine_env() {
+    export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+    unset DISPLAY WAYLAND_DISPLAY
+}
+
+# Some virtual machines cannot run 32-bit Linux programs (no IA-32 mode for
+# user programs), and 32-bit Windows programs need Wine's 32-bit half. There
+# they run through qemu's user-mode emulator, registered for 32-bit x86 ELF
+# files once per boot.
+prepare() {
+    [ -x "$WINE32_LOADER" ] || return 0
+    "$WINE32_LOADER" --version >/dev/null 2>&1 && return 0
+    local qemu=/usr/bin/qemu-i386-static
+    if [ ! -x "$qemu" ]; then
+        echo "32-bit programs cannot run here and $qemu is missing: the 32-bit Windows tests will fail" >&2
+        return 0
+    fi
+    local binfmt=/proc/sys/fs/binfmt_misc
+    [ -e "$binfmt/register" ] || as_root mount -t binfmt_misc binfmt_misc "$binfmt"
+    if [ ! -e "$binfmt/vostrel-i386" ]; then
+        local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+        local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+        printf ':vostrel-i386:M::%s:%s:%s:F\n' "$magic" "$mask" "$qemu" | as_root tee "$binfmt/register" >/dev/null
+    fi
+    "$WINE32_LOADER" --version >/dev/null
+    echo "32-bit programs run through $qemu"
+}
+
+build() {
+    local arch=$1 dir=$2
+    cmake -S "$VOSTREL_ROOT/tests/windows/cross" -B "$dir" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$VOSTREL_ROOT/cmake/mingw-w64-$arch.cmake" >/dev/null
+    cmake --build "$dir"
+}
+
+# wineboot makes the prefix (several minutes when 32-bit Wine is emulated);
+# it is kept for the next runs of the same build tree. The server then stays
+# up for the whole test run instead of starting anew for every program.
+start_prefix() {
+    local prefix=$1
+    wine_env "$prefix"
+    if [ ! -e "$prefix/.vostrel-ready" ]; then
+        rm -rf "$prefix"
+        mkdir -p "$prefix"
+        "$WINE_LOADER" wineboot --init >"$prefix.log" 2>&1 </dev/null || { cat "$prefix.log"; return 1; }
+        "$WINE_SERVER" --wait
+        if [ -x "$WINE32_LOADER" ] && [ ! -e "$prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
+            cat "$prefix.log"
+            echo "wineboot did not set up the 32-bit part of $prefix" >&2
+            return 1
+        fi
+        touch "$prefix/.vostrel-ready"
+    fi
+    # Already running after an earlier run that was cut short: that one serves.
+    "$WINE_SERVER" --persistent >/dev/null 2>&1 </dev/null || true
+}
+
+stop_prefix() {
+    wine_env "$1"
+    "$WINE_SERVER" --kill >/dev/null 2>&1 || true
+}
+
+# The program's output goes through a file: programs Wine starts on the side
+# (its services) would otherwise keep ctest's pipe open after the test ends.
+run() {
+    local prefix=$1 exe=$2
+    shift 2
+    wine_env "$prefix"
+    # The prefix is a 64-bit Windows: a 32-bit test program runs under WOW64.
+    export VOSTREL_TEST_WINDOWS_BITS=64
+    local out rc=0
+    out=$(mktemp "${TMPDIR:-/tmp}/vostrel-wine.XXXXXX")
+    "$WINE_LOADER" "$exe" "$@" >"$out" 2>&1 </dev/null || rc=$?
+    cat "$out"
+    rm -f "$out"
+    return $rc
+}
+
+case ${1:-} in
+    prepare) prepare ;;
+    build) build "$2" "$3" ;;
+    start-prefix) start_prefix "$2" ;;
+    stop-prefix) stop_prefix "$2" ;;
+    run) shift; run "$@" ;;
+    *) sed -n '2,10p' "$0" >&2; exit 2 ;;
+esac
