@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Controls.h"
+#include "OdbcAdministrator.h"
 #include "QueryGrid.h"
 #include "Settings.h"
 #include "SyntaxMemo.h"
@@ -233,8 +234,10 @@ void TMainForm::acQueryExecute()
 
 void TMainForm::acODBCExecute()
 {
-    // Starting the system's ODBC administrator belongs to the system tools;
-    // the command does nothing until they provide it.
+    // No owner window: Qt has no hidden application window, and the
+    // administrator must not be owned by this one. Its one error ("Invalid
+    // handle") goes to the top-level handler.
+    vostrel::LaunchOdbcAdministrator(nullptr);
 }
 
 void TMainForm::ListFields()
