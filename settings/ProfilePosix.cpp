@@ -332,7 +332,8 @@ bool WriteProfileValue(const std::string& path, const std::string& section, cons
             InsertLine(doc, doc.lines.size(), key + "=" + value);
         } else if (const size_t line = FindKey(doc, place, key); line != std::string::npos) {
             const Parsed p = ParseLine(doc.lines[line].text);
-            if (p.value == value) return true; // already so: nothing to write
+            if (p.value == value && doc.lines[line].text.find('=') != std::string::npos)
+                return true; // already so: nothing to write
             doc.lines[line].text = std::string(p.name) + "=" + value;
         } else {
             // After the section's last non-blank line, so that the blank

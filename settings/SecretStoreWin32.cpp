@@ -63,8 +63,9 @@ public:
         std::u16string blob = Utf8ToUtf16(password);
         const size_t bytes = blob.size() * sizeof(char16_t);
         if (bytes > kMaxSecretBytes)
-            throw Exception("The password is too long for the Credential Manager (at most " +
-                            std::to_string(kMaxSecretBytes / sizeof(char16_t)) + " UTF-16 units)");
+            throw Exception("The password is too long for the Windows Credential Manager, which keeps at most " +
+                            std::to_string(kMaxSecretBytes) + " bytes (" +
+                            std::to_string(kMaxSecretBytes / sizeof(char16_t)) + " characters)");
         std::wstring target = TargetFor(settingsPath);
         std::wstring user = L"Vostrel";
         CREDENTIALW credential = {};

@@ -195,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EditCase{"CreatesTheFile", std::nullopt, Op::Write, "Alias", "x", "[Settings]\nAlias=x\n"},
         EditCase{"WritesAnEmptyValue", "[Settings]\n", Op::Write, "User", "", "[Settings]\nUser=\n"},
+        EditCase{"GivesAKeyWithoutEqualsItsValue", "[Settings]\nUser\n", Op::Write, "User", "",
+                 "[Settings]\nUser=\n"},
         EditCase{"ReplacesOnlyThatLine", kMixed, Op::Write, "Alias", "new",
                  "; written by hand\r\n[Other]\r\nKey = value ; not a comment\r\n\r\n[settings]\r\n"
                  "alias=new\r\n; a note\r\nPass=UGFzcw==\r\nUser=u\r\n\r\n[Last]\r\nx=1"},
