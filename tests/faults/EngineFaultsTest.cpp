@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <set>
-#include <thread>
 
 using namespace vostrel;
 using namespace vostrel::test;
@@ -345,31 +343,7 @@ TEST_P(PostgresFaults, ARestartBetweenRunsFailsTheNextRunAndConnectRecovers)
 TEST_P(PostgresFaults, ABackendKilledDuringAStatementFailsTheRunAndConnectRecovers)
 {
     const std::string pid = BackendPid();
-    std::atomic<bool> killed{false};
-    std::string killerError;
-    // The engine runs a statement to its end on the calling thread: a second
-    // connection ends the session from outside once the statement is running.
-    std::thread killer([&] {
-        try {
-            TDatabase other;
-            ConnectAs(other, source.dsn, source.user, source.password);
-            TQuery k(other);
-            k.SQL = "select count(*) from pg_stat_activity where pid = " + pid + " and state = 'active'";
-            for (int i = 0; i < 200 && !killed; ++i) {
-                k.Open();
-                if (k.Cell(0, 0).text == "1") {
-                    k.SQL = "select pg_terminate_backend(" + pid + ")";
-                    k.Open();
-                    killed = k.Cell(0, 0).text == "1";
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            killerError = "the statement never showed as running";
-        } catch (const std::exception& e) {
-            killerError = e.what();
-        }
-    });
+    BackendKiller killer(pid, source.dsn, source.user, source.password);
     Stopwatch clock;
     std::string message;
     try {
@@ -378,8 +352,8 @@ TEST_P(PostgresFaults, ABackendKilledDuringAStatementFailsTheRunAndConnectRecove
     } catch (const EDatabaseError& e) {
         message = e.what();
     }
-    killer.join();
-    ASSERT_TRUE(killed) << killerError;
+    killer.Join();
+    ASSERT_TRUE(killer.Killed()) << killer.Error();
     EXPECT_NE(message.find("terminating connection"), std::string::npos) << message;
     EXPECT_LT(clock.Seconds(), 30.0);
     Connect();

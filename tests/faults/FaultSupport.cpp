@@ -1,9 +1,9 @@
 #include "FaultSupport.h"
 
 #include "TestDataSources.h"
+#include "Query.h"
 #include "Utf.h"
 
-#include <gtest/gtest.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -15,9 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
-#include <cstring>
-#include <langinfo.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +138,39 @@ std::string DriverText(const std::string& alias, const std::string& sql)
     return Utf16ToUtf8(value);
 }
 
+BackendKiller::BackendKiller(std::string pid, std::string alias, std::string user, std::string password)
+{
+    thread_ = std::thread([this, pid, alias, user, password] {
+        try {
+            TDatabase other;
+            ConnectAs(other, alias, user, password);
+            TQuery k(other);
+            k.SQL = "select count(*) from pg_stat_activity where pid = " + pid + " and state = 'active'";
+            for (int i = 0; i < 200; ++i) {
+                k.Open();
+                if (k.Cell(0, 0).text == "1") {
+                    k.SQL = "select pg_terminate_backend(" + pid + ")";
+                    k.Open();
+                    killed_ = k.Cell(0, 0).text == "1";
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            error_ = "the statement never showed as running";
+        } catch (const std::exception& e) {
+            error_ = e.what();
+        }
+    });
+}
+
+BackendKiller::~BackendKiller() { Join(); }
+
+void BackendKiller::Join()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
 SilentServer::SilentServer()
 {
     socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -161,16 +191,3 @@ SilentServer::SilentServer()
 SilentServer::~SilentServer() { ::close(socket_); }
 
 } // namespace vostrel::test
-
-// The window runs with the user's locale, switched to UTF-8 where it is not
-// (Qt needs one); the driver manager converts text for drivers without
-// Unicode entry points with that locale's character set. The tests run the
-// same way.
-int main(int argc, char** argv)
-{
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

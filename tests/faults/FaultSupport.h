@@ -4,8 +4,10 @@
 // server that never answers, and a clock.
 #include "Database.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace vostrel::test {
 
@@ -49,6 +51,26 @@ public:
 private:
     int socket_ = -1;
     int port_ = 0;
+};
+
+// Ends the PostgreSQL session of backend pid from a second connection, on a
+// thread of its own, as soon as that session runs a statement: the engine
+// runs a statement to its end on the calling thread.
+class BackendKiller {
+public:
+    BackendKiller(std::string pid, std::string alias, std::string user, std::string password);
+    ~BackendKiller();
+    BackendKiller(const BackendKiller&) = delete;
+    BackendKiller& operator=(const BackendKiller&) = delete;
+    // Waits for the thread; then Killed() tells whether the session was ended.
+    void Join();
+    bool Killed() const { return killed_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    std::atomic<bool> killed_{false};
+    std::string error_;
+    std::thread thread_;
 };
 
 class Stopwatch {
