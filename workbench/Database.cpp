@@ -58,6 +58,28 @@ struct TDatabase::Impl {
     bool connected = false;
     std::string dbms;
     SQLUINTEGER getDataExtensions = 0;
+    bool narrowTextIsUtf8 = false;
+
+    // Asks the engine for a known non-ASCII text as SQL_C_CHAR and checks
+    // that it comes back as UTF-8. Any failure means no.
+    bool ProbeNarrowUtf8()
+    {
+        static constexpr char kSample[] = "\xC3\xA9\xE2\x82\xAC"; // "é€"
+        try {
+            odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
+            std::u16string text = odbc::Wide(std::string("SELECT '") + kSample + "'");
+            if (!odbc::Succeeded(SQLExecDirectW(stmt.get(), odbc::W(text), SQLINTEGER(text.size()))) ||
+                !odbc::Succeeded(SQLFetch(stmt.get())))
+                return false;
+            char buffer[16] = {};
+            SQLLEN indicator = 0;
+            if (!odbc::Succeeded(SQLGetData(stmt.get(), 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator)))
+                return false;
+            return indicator == SQLLEN(sizeof kSample - 1) && std::string_view(buffer, std::size_t(indicator)) == kSample;
+        } catch (const Exception&) {
+            return false;
+        }
+    }
 
     // Runs a statement that returns nothing the caller needs.
     void Execute(std::string_view sql)
@@ -140,6 +162,8 @@ void TDatabase::Connect()
         if (!odbc::Succeeded(SQLGetInfoW(d.dbc.get(), SQL_GETDATA_EXTENSIONS, &d.getDataExtensions,
                                          sizeof d.getDataExtensions, nullptr)))
             d.getDataExtensions = 0;
+        // Only engines known to take a bare SELECT of a literal are asked.
+        d.narrowTextIsUtf8 = (d.dbms == "SQLite" || d.dbms == "PostgreSQL") && d.ProbeNarrowUtf8();
         if (ReadOnly) {
             // Not every driver honours the read-only access mode: ask the
             // engine itself where it has a setting for it.
@@ -167,12 +191,15 @@ void TDatabase::Disconnect() noexcept
         d.dbc.Reset();
     }
     d.connected = false;
+    d.narrowTextIsUtf8 = false;
     d.dbms.clear();
 }
 
 void* TDatabase::ConnectionHandle() const { return impl_->dbc.get(); }
 
 unsigned TDatabase::GetDataExtensions() const { return impl_->getDataExtensions; }
+
+bool TDatabase::NarrowTextIsUtf8() const { return impl_->narrowTextIsUtf8; }
 
 void TDatabase::Attach(TQuery* query) { queries_.push_back(query); }
 

@@ -63,6 +63,9 @@ private:
     // driver allows SQLGetData to do (SQL_GETDATA_EXTENSIONS).
     void* ConnectionHandle() const;
     unsigned GetDataExtensions() const;
+    // Whether the driver hands out SQL_C_CHAR text as UTF-8, so that text
+    // columns can be read without a round trip through UTF-16.
+    bool NarrowTextIsUtf8() const;
     void Attach(TQuery* query);
     void Detach(TQuery* query);
     void Connect();

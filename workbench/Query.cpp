@@ -74,15 +74,18 @@ struct ColumnPlan {
 
 // The widest text a short column can produce, in characters; 0 when it has no
 // such bound. Numbers, dates and GUIDs come as ASCII text (SQL_C_CHAR).
-std::size_t BoundWidth(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT& cType)
+std::size_t BoundWidth(SQLSMALLINT sqlType, SQLULEN size, bool narrowTextIsUtf8, SQLSMALLINT& cType)
 {
     constexpr SQLULEN kMaxBoundCharacters = 2000;
     cType = SQL_C_CHAR;
     switch (sqlType) {
     case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
+        if (size == 0 || size > kMaxBoundCharacters)
+            return 0;
+        if (narrowTextIsUtf8)
+            return 4 * std::size_t(size); // the most UTF-8 bytes a character takes
         cType = SQL_C_WCHAR;
-        // Characters outside the BMP take two UTF-16 units.
-        return size > 0 && size <= kMaxBoundCharacters ? 2 * std::size_t(size) : 0;
+        return 2 * std::size_t(size);     // characters outside the BMP take two UTF-16 units
     case SQL_BINARY: case SQL_VARBINARY:
         cType = SQL_C_BINARY;
         return size > 0 && size <= 2 * kMaxBoundCharacters ? std::size_t(size) : 0;
@@ -121,10 +124,10 @@ struct TQuery::Impl {
     void BindColumns(unsigned getDataExtensions);
     void ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut);
     void ReadText(SQLUSMALLINT column, bool& isNull, bool& cut);
-    void Describe(SQLSMALLINT count);
+    void Describe(SQLSMALLINT count, bool narrowTextIsUtf8);
 };
 
-void TQuery::Impl::Describe(SQLSMALLINT count)
+void TQuery::Impl::Describe(SQLSMALLINT count, bool narrowTextIsUtf8)
 {
     fields.clear();
     sqlTypes.clear();
@@ -157,7 +160,7 @@ void TQuery::Impl::Describe(SQLSMALLINT count)
         const FieldTypeInfo info = MapOdbcType(sqlType, isUnsigned, size, digits);
         ColumnPlan columnPlan;
         columnPlan.sqlType = sqlType;
-        columnPlan.capacity = BoundWidth(sqlType, size, columnPlan.cType);
+        columnPlan.capacity = BoundWidth(sqlType, size, narrowTextIsUtf8, columnPlan.cType);
         plan.push_back(columnPlan);
         TField field;
         // For a driver without Unicode entry points the driver manager
@@ -380,7 +383,7 @@ void TQuery::Open()
         odbc::Check(SQLNumResultCols(d.stmt.get(), &columns), SQL_HANDLE_STMT, d.stmt.get(), "Statement");
         if (columns <= 0)
             throw Exception("Error creating cursor handle");
-        d.Describe(columns);
+        d.Describe(columns, database_.NarrowTextIsUtf8());
         d.BindColumns(database_.GetDataExtensions());
         d.blobBytes = database_.BlobSizeBytes();
         d.cache.Reset(std::size_t(columns));
