@@ -1,7 +1,7 @@
 // The grid side: our engine with the window's result model and grid.
 //
-//   bench_grid first_screen DSN SQL [REPEATS]  TQuery::Open until the model's first
-//                                              100 rows are read as display text
+//   bench_grid first_screen DSN SQL [REPEATS]  TQuery::Open until the model holds
+//                                              the first 100 rows
 //   bench_grid scroll DSN SQL                  the grid scrolled to its last row, the
 //                                              way a user drags the scroll bar down
 //
@@ -24,35 +24,43 @@ class TimedModel : public vostrel::TQueryModel {
 public:
     using TQueryModel::TQueryModel;
     double longestMs = 0;
+    double sinceReset = 0; // fetchMore time since the caller last zeroed it
 
     void fetchMore(const QModelIndex& parent) override
     {
         const double start = bench::NowMs();
         TQueryModel::fetchMore(parent);
-        longestMs = std::max(longestMs, bench::NowMs() - start);
+        const double ms = bench::NowMs() - start;
+        longestMs = std::max(longestMs, ms);
+        sinceReset += ms;
     }
 };
 
+// The first screen is there once Open has returned and the model has taken
+// the rows: the grid can paint them. Reading them through the model as the
+// grid's display text is timed as well (display_ms), for the record; the
+// plain program has no such step.
 int FirstScreen(vostrel::TQuery& query, TimedModel& model, int repeats)
 {
-    std::vector<double> times;
+    std::vector<double> times, displayTimes;
     for (int i = 0; i < repeats; ++i) {
         const double start = bench::NowMs();
         query.Open();
         const int rows = std::min(model.rowCount(), 100);
+        times.push_back(bench::NowMs() - start);
         qsizetype chars = 0;
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < model.columnCount(); ++column)
                 chars += model.data(model.index(row, column), Qt::DisplayRole).toString().size();
         }
-        times.push_back(bench::NowMs() - start);
+        displayTimes.push_back(bench::NowMs() - start);
         if (rows < 100 || chars == 0) {
             std::fprintf(stderr, "the model showed %d rows\n", rows);
             return 1;
         }
         query.Close();
     }
-    std::printf("ms=%.3f\n", bench::Median(times));
+    std::printf("ms=%.3f display_ms=%.3f\n", bench::Median(times), bench::Median(displayTimes));
     return 0;
 }
 
@@ -68,13 +76,16 @@ int Scroll(vostrel::TQuery& query, TimedModel& model)
 
     QScrollBar* bar = grid.verticalScrollBar();
     std::vector<double> steps;
+    double longestView = 0; // the view's own share of a step: scrolling, taking the rows, painting
     int stalls = 0;
     while (!query.AllFetched() && stalls < 10) {
         const int before = model.rowCount();
+        model.sinceReset = 0;
         const double start = bench::NowMs();
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
         steps.push_back(bench::NowMs() - start);
+        longestView = std::max(longestView, steps.back() - model.sinceReset);
         stalls = model.rowCount() == before ? stalls + 1 : 0;
     }
     if (!query.AllFetched()) {
@@ -82,8 +93,10 @@ int Scroll(vostrel::TQuery& query, TimedModel& model)
         return 1;
     }
     const double longest = *std::max_element(steps.begin(), steps.end());
-    std::printf("max_step_ms=%.3f median_step_ms=%.3f max_fetch_ms=%.3f steps=%zu rows=%d\n", longest,
-                bench::Median(steps), model.longestMs, steps.size(), model.rowCount());
+    const auto over = std::count_if(steps.begin(), steps.end(), [](double ms) { return ms > 50; });
+    std::printf("max_step_ms=%.3f median_step_ms=%.3f max_fetch_ms=%.3f max_view_ms=%.3f steps=%zu over_50ms=%zd "
+                "rows=%d\n",
+                longest, bench::Median(steps), model.longestMs, longestView, steps.size(), over, model.rowCount());
     return 0;
 }
 

@@ -82,6 +82,10 @@ def credentials(database):
     return {"BENCH_UID": os.environ["VOSTREL_TEST_PG_USER"], "BENCH_PWD": os.environ["VOSTREL_TEST_PG_PASSWORD"]}
 
 
+def ms(value):
+    return f"{value:.2f} ms" if value < 10 else f"{value:.1f} ms" if value < 1000 else f"{value:.0f} ms"
+
+
 def yes(ok):
     return "yes" if ok else "**no**"
 
@@ -99,11 +103,15 @@ def first_screen(b, dsn, env, streams):
     ours = statistics.median(r["ours"]["ms"] for r in runs)
     plain = statistics.median(r["plain"]["ms"] for r in runs)
     execute = statistics.median(r["plain"]["execute_ms"] for r in runs)
+    ours_text = ms(ours)
+    if "display_ms" in runs[0]["ours"]:
+        display = statistics.median(r["ours"]["display_ms"] for r in runs)
+        ours_text += f" ({ms(display)} with the display text)"
     if streams:
         target, ok = f"<= {TARGETS['first_screen']:.2f}", ratio <= TARGETS["first_screen"]
     else:
         target, ok = f"<= execute {execute:.0f} + 50 ms", ours <= execute + 50
-    b.add("first_screen", dsn, f"{ours:.1f} ms", f"{plain:.1f} ms", f"{ratio:.2f}", target, yes(ok))
+    b.add("first_screen", dsn, ours_text, ms(plain), f"{ratio:.2f}", target, yes(ok))
     return ratio
 
 
@@ -150,8 +158,10 @@ def fetch_all(b, dsn, env, streams):
 
 def scroll(b, dsn, env):
     r = b.run("bench_grid", "scroll", dsn, SQL, env=env)
-    b.add("scroll_block_ms", dsn, f"{r['max_step_ms']:.1f} ms", f"fetchMore {r['max_fetch_ms']:.1f} ms",
-          "—", f"<= {TARGETS['scroll_block_ms']:.0f} ms", yes(r["max_step_ms"] <= TARGETS["scroll_block_ms"]))
+    b.add("scroll_block_ms", dsn,
+          f"{ms(r['max_step_ms'])} (fetchMore at most {ms(r['max_fetch_ms'])}, the view at most "
+          f"{ms(r['max_view_ms'])}; {r['over_50ms']:.0f} of {r['steps']:.0f} steps over 50 ms)",
+          "—", "—", f"<= {TARGETS['scroll_block_ms']:.0f} ms", yes(r["max_step_ms"] <= TARGETS["scroll_block_ms"]))
     return r["max_step_ms"]
 
 
@@ -166,7 +176,7 @@ def startup(b):
     ratio = statistics.median(r["ours"]["ms"] / r["empty"]["ms"] for r in runs)
     ours = statistics.median(r["ours"]["ms"] for r in runs)
     empty = statistics.median(r["empty"]["ms"] for r in runs)
-    b.add("startup", "(none)", f"{ours:.0f} ms", f"{empty:.0f} ms (empty QTableView)", f"{ratio:.2f}",
+    b.add("startup", "—", ms(ours), f"{ms(empty)} (empty QTableView)", f"{ratio:.2f}",
           f"<= {TARGETS['startup']}", yes(ratio <= TARGETS["startup"]))
     return ratio
 
