@@ -174,6 +174,7 @@ void TMainForm::FormCreate()
     if (!store_)
         return;
     const ConnectionFields fields = LoadSettings(settingsPath_, *store_);
+    passwordUnread_ = fields.passwordUnread;
     AliasEdt->setText(ToQString(fields.alias));
     UserEdt->setText(ToQString(fields.user));
     PassEdt->setText(ToQString(fields.password));
@@ -185,7 +186,7 @@ void TMainForm::FormDestroy()
         return;
     SaveSettings(settingsPath_,
                  ConnectionFields{AliasEdt->text().toStdString(), UserEdt->text().toStdString(),
-                                  PassEdt->text().toStdString()},
+                                  PassEdt->text().toStdString(), passwordUnread_},
                  *store_);
 }
 

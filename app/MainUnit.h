@@ -84,6 +84,8 @@ private:
 
     std::string settingsPath_;
     std::unique_ptr<SecretStore> store_;
+    // The store could not be read at start: an empty password is not a wish to forget it.
+    bool passwordUnread_ = false;
     TickSource ticks_;
 };
 

@@ -50,6 +50,7 @@ ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& stor
         } catch (const std::exception&) {
             // The store cannot answer now; the old value, where the file
             // still holds one, is the best we have.
+            fields.passwordUnread = true;
         }
         fields.password = stored ? *stored
                                  : DecodeLegacyPassword(ReadProfileValue(settingsPath, kSection, kPass).value_or(""));
@@ -63,6 +64,10 @@ void SaveSettings(const std::string& settingsPath, const ConnectionFields& field
 {
     if (!WriteProfileValue(settingsPath, kSection, kAlias, fields.alias)) ThrowUnableToWrite(settingsPath);
     if (!WriteProfileValue(settingsPath, kSection, kUser, fields.user)) ThrowUnableToWrite(settingsPath);
+    // A store that failed at start left the field empty: deleting the entry
+    // now would lose a password the user never asked to forget.
+    if (fields.password.empty() && fields.passwordUnread)
+        return;
     try {
         if (fields.password.empty())
             store.Delete(settingsPath);

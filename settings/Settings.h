@@ -13,6 +13,9 @@ struct ConnectionFields {
     std::string alias;
     std::string user;
     std::string password;
+    // Set by LoadSettings when the store could not be read: an empty password
+    // then means "unknown", and saving it must not delete what the store holds.
+    bool passwordUnread = false;
 };
 
 // The executable's full path with its extension replaced by ".INI" (appended
@@ -25,7 +28,8 @@ std::string SettingsFilePath(std::string_view executablePath);
 ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& store);
 
 // Writes "Alias", then "User", then stores the password (an empty one
-// deletes the store's entry) and only then deletes "Pass".
+// deletes the store's entry, unless it was never read) and only then deletes
+// "Pass".
 // Throws vostrel::Exception ("Unable to write to <path>", or "Unable to store
 // the password: <the store's message>") and stops at the failing step.
 void SaveSettings(const std::string& settingsPath, const ConnectionFields& fields, SecretStore& store);

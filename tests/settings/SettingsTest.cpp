@@ -103,6 +103,35 @@ TEST(SettingsWithFailingStore, SavingKeepsPassAndReportsTheStore)
     }
 }
 
+// A store that cannot be read at start but works at the end, as a keyring
+// that was still locked or not yet started would.
+class LateStore final : public SecretStore {
+public:
+    std::optional<std::string> Read(const std::string&) override { throw Exception("Not yet"); }
+    void Store(const std::string&, const std::string& password) override { stored = password; }
+    void Delete(const std::string&) override { ++deletes; }
+    std::optional<std::string> stored;
+    int deletes = 0;
+};
+
+TEST(SettingsWithFailingStore, APasswordThatCouldNotBeReadIsNotDeletedOnSaving)
+{
+    TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    WriteFile(path, "[Settings]\nAlias=Demo\nUser=anna\n");
+    LateStore store;
+    ConnectionFields fields = LoadSettings(path, store);
+    EXPECT_TRUE(fields.passwordUnread);
+    EXPECT_EQ(fields.password, "");
+    SaveSettings(path, fields, store);
+    EXPECT_EQ(store.deletes, 0);
+    EXPECT_FALSE(store.stored);
+    // A password typed since is stored as usual.
+    fields.password = "typed";
+    SaveSettings(path, fields, store);
+    EXPECT_EQ(store.stored, "typed");
+}
+
 TEST(SettingsWithFailingStore, UnwritableFileStopsBeforeTheStore)
 {
     TempDir dir;
