@@ -18,7 +18,15 @@ start_test_keyring() {
         gnome-keyring-daemon --daemonize --unlock --components=secrets >/dev/null
     KEYRING_DIR=$dir
     trap stop_test_keyring EXIT
+    # The daemon may claim its bus name a moment after it has forked away,
+    # later still on a busy machine.
+    local tries=0
     KEYRING_PID=$(secret_service_pid)
+    while [ -z "$KEYRING_PID" ] && [ $tries -lt 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+        KEYRING_PID=$(secret_service_pid)
+    done
     if [ -z "$KEYRING_PID" ]; then
         echo "The test keyring did not start: the keyring tests cannot run." >&2
         exit 1
