@@ -56,12 +56,14 @@ build() {
 # up for the whole test run instead of starting anew for every program.
 start_prefix() {
     local prefix=$1
+    prepare # the emulator's registration does not outlive a reboot
     wine_env "$prefix"
     if [ ! -e "$prefix/.vostrel-ready" ]; then
         rm -rf "$prefix"
         mkdir -p "$prefix"
+        # wineboot returns when the prefix is made; the services it started
+        # stay with the server.
         "$WINE_LOADER" wineboot --init >"$prefix.log" 2>&1 </dev/null || { cat "$prefix.log"; return 1; }
-        "$WINE_SERVER" --wait
         if [ -x "$WINE32_LOADER" ] && [ ! -e "$prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
             cat "$prefix.log"
             echo "wineboot did not set up the 32-bit part of $prefix" >&2
