@@ -86,6 +86,15 @@ QVariant TQueryModel::data(const QModelIndex& index, int role) const
                                                : ToQString(query_.DisplayText(row, column));
     case IsNullRole:
         return query_.Cell(row, column).isNull;
+    case Qt::ToolTipRole: {
+        // A cut value's note sits at the end of a long text, out of sight in
+        // the cell: the tip shows it.
+        const CellView cell = query_.Cell(row, column);
+        if (!cell.truncated)
+            return {};
+        const std::string text = query_.DisplayText(row, column);
+        return ToQString(std::string_view(text).substr(cell.text.size())).trimmed();
+    }
     case Qt::TextAlignmentRole:
         return query_.Fields()[column].IsNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                    : QVariant(Qt::AlignLeft | Qt::AlignVCenter);

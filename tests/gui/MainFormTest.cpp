@@ -496,6 +496,22 @@ private Q_SLOTS:
         QVERIFY(!model->index(0, 2).flags().testFlag(Qt::ItemIsEditable));
     }
 
+    void gridShowsALongValueCutWithItsNote()
+    {
+        ShownWindow f;
+        f.Run(QStringLiteral("select id, t from longvals order by id"));
+        const QString note = QString::fromStdString(TruncationNote(f.w.DB.BlobSizeBytes()));
+        const QModelIndex cut = f.w.DataSource1->index(0, 1);
+        const QString shown = cut.data().toString();
+        QVERIFY(shown.endsWith(note));
+        QCOMPARE(shown.size(), qsizetype(999 * 1024) + note.size());
+        QCOMPARE(cut.data(Qt::ToolTipRole).toString(), note.trimmed());
+        QVERIFY(f.w.DataSource1->index(1, 1).data(Qt::ToolTipRole).isNull());
+        QVERIFY(!f.w.DataSource1->index(1, 1).data().toString().endsWith(note));
+        // Drawing it is drawing its start only.
+        QVERIFY(!f.w.DBGrid1->grab().isNull());
+    }
+
     void gridFetchesRowsInBlocksAsItScrolls()
     {
         ShownWindow f;
