@@ -15,6 +15,14 @@ VOSTREL_PACKAGES=(
     xvfb xauth fonts-dejavu-core fonts-liberation
 )
 
+# What ./test adds for the core's Windows build and its tests under Wine:
+# MinGW-w64, 64- and 32-bit Wine, qemu for machines that cannot run 32-bit
+# Linux programs themselves, and GoogleTest's sources to build for Windows.
+VOSTREL_WINDOWS_PACKAGES=(
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+    wine wine64 wine32:i386 qemu-user-static googletest
+)
+
 as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"
     elif command -v sudo >/dev/null; then sudo "$@"
@@ -29,6 +37,11 @@ install_missing_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
+    # Packages of another architecture (wine32:i386) need it enabled first.
+    local arch
+    for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\(.*\)$/\1/p' | sort -u); do
+        dpkg --print-foreign-architectures | grep -qx "$arch" || as_root dpkg --add-architecture "$arch"
+    done
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
