@@ -208,6 +208,25 @@ private Q_SLOTS:
         QCOMPARE(FilesIn(w.dir), QStringList{QStringLiteral("Vostrel.INI")});
     }
 
+    // No keyring at all: no session bus to reach (ctest runs this one alone
+    // with a bus address that leads nowhere, as libsecret keeps the first
+    // bus it finds for the life of the process). Start-up and shut-down take
+    // no time, the old "Pass" fills the password, and the user is told.
+    void aKeyringThatIsNotThere()
+    {
+        if (qEnvironmentVariable("VOSTREL_TEST_NO_BUS") != QStringLiteral("1"))
+            QSKIP("runs as faults.window.nobus, without a session bus");
+        SettingsWindow w("[Settings]\nAlias=Demo\nPass=c3RhcmU=\n", MakeSystemSecretStore());
+        QVERIFY(w.startMs < 2000);
+        QCOMPARE(w.form->PassEdt->text(), QStringLiteral("stare"));
+        w.Close();
+        QVERIFY(w.closeMs < 2000);
+        QCOMPARE(w.boxes.size(), std::size_t(1));
+        QVERIFY2(w.boxes[0].text.startsWith(QStringLiteral("Unable to store the password")),
+                 qPrintable(w.boxes[0].text));
+        QCOMPARE(FileBytes(w.path), std::string("[Settings]\nAlias=Demo\nPass=c3RhcmU=\nUser=\n"));
+    }
+
     // Binary bytes, a file cut in the middle of a line, and a file another
     // program replaced while the window was open: the window starts with
     // what can be read, and saving changes only its own lines.
