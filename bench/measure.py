@@ -23,6 +23,8 @@ SOURCES = [
     ("BenchPgDefault", "postgres", False),
 ]
 
+CLOSING_NOTE = "## Closing note"
+
 TARGETS = {
     "first_screen": 1.10,
     "fetch_all": 1.3,
@@ -122,8 +124,8 @@ def fetch_all(b, dsn, env, streams):
         "qodbc": lambda: b.run("bench_qodbc", dsn, SQL, env=env),
     }
     # QSqlQuery takes several times as long as either: fewer runs of it keep
-    # bench/run short, and its target is far from the ratios measured.
-    runs = b.alternate(sides, limited={"qodbc": b.short_rounds})
+    # bench/run short (fewest where the driver first reads the whole result).
+    runs = b.alternate(sides, limited={"qodbc": b.short_rounds if streams else min(b.short_rounds, 2)})
     first = runs[0]
     if not (first["plain"]["rows"] == first["ours"]["rows"] == first["qodbc"]["rows"]) or \
             first["plain"]["bytes"] != first["ours"]["bytes"]:
@@ -212,7 +214,9 @@ def write_results(path, b, started, seconds):
         "# Benchmark results",
         "",
         "Written by `bench/run` (see README, \"Benchmarks\"). Our side against its anchor, each in its own",
-        f"process, in {b.rounds} alternating runs; the ratio is the median of the per-run ratios.",
+        f"process, in {b.rounds} alternating runs (fewer for the slow sides: `QSqlQuery` {b.short_rounds} on the",
+        f"streaming data sources and 2 on the others, `first_screen` {b.short_rounds} on the data sources that read",
+        "the whole result at execute); the ratio is the median of the per-run ratios.",
         "",
         f"- Date: {started:%Y-%m-%d %H:%M} UTC; the run took {seconds / 60:.1f} min",
         *[f"- {m}" for m in machine()],
@@ -238,8 +242,16 @@ def write_results(path, b, started, seconds):
         "the next block, the model fetches it, the view repaints), in milliseconds.",
         "",
     ]
+    # The closing note (what holds a missed target back, with its profile) is
+    # written by hand after a run and kept when the table is rewritten.
+    try:
+        with open(path) as f:
+            old = f.read()
+        note = old[old.index(CLOSING_NOTE):]
+    except (OSError, ValueError):
+        note = ""
     with open(path, "w") as f:
-        f.write("\n".join(lines))
+        f.write("\n".join(lines) + ("\n" + note if note else ""))
 
 
 def main():
