@@ -7,6 +7,7 @@
 #include "FaultSupport.h"
 #include "GuiSupport.h"
 #include "MainUnit.h"
+#include "QueryGrid.h"
 #include "Profile.h"
 #include "SecretStore.h"
 #include "SyntaxMemo.h"
@@ -165,6 +166,31 @@ private Q_SLOTS:
         w.Run(QStringLiteral("select 3"));
         QCOMPARE(closer.boxes.size(), std::size_t(1));
         QCOMPARE(std::string(w.form.Q.Cell(0, 0).text), std::string("3"));
+    }
+
+    // 1,600 columns, the most a PostgreSQL table may have, one of them named
+    // in Polish: the grid has a column for each, titled with its name, and
+    // the listing a line for each.
+    void allOf1600ColumnsInTheGridAndTheListing()
+    {
+        PostgresWindow w;
+        QString sql = QStringLiteral("select 0 as \"zażółć_gęślą\"");
+        for (int i = 2; i <= 1600; ++i)
+            sql += QStringLiteral(", %1 as c%1").arg(i);
+        ModalCloser closer(&w.form);
+        w.Run(sql);
+        QCOMPARE(closer.boxes.size(), std::size_t(0));
+        QCOMPARE(w.form.DataSource1->columnCount(), 1600);
+        QCOMPARE(w.form.DataSource1->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("zażółć_gęślą"));
+        QCOMPARE(w.form.DataSource1->headerData(1599, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("c1600"));
+        QCOMPARE(w.form.DataSource1->data(w.form.DataSource1->index(0, 1599), Qt::DisplayRole).toString(),
+                 QStringLiteral("1600"));
+        const QStringList listing = MemoLines(w.form.StrukturaMmo->toPlainText());
+        QVERIFY(listing.size() >= 1600);
+        QCOMPARE(listing[0], QStringLiteral("zażółć_gęślą ftInteger"));
+        QCOMPARE(listing[1599], QStringLiteral("c1600 ftInteger"));
     }
 
     // A keyring that is locked, or that does not answer at all: start-up and
