@@ -47,7 +47,7 @@ prepare() {
 build() {
     local arch=$1 dir=$2
     cmake -S "$VOSTREL_ROOT/tests/windows/cross" -B "$dir" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$VOSTREL_ROOT/cmake/mingw-w64-$arch.cmake" >/dev/null
+        -DCMAKE_TOOLCHAIN_FILE="$VOSTREL_ROOT/cmake/mingw-w64-$arch.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$dir"
 }
 
