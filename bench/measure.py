@@ -88,6 +88,11 @@ def ms(value):
     return f"{value:.2f} ms" if value < 10 else f"{value:.1f} ms" if value < 1000 else f"{value:.0f} ms"
 
 
+def ratio_text(value, ok):
+    # A miss shows a third decimal, so that it never reads as its target.
+    return f"{value:.2f}" if ok else f"{value:.3f}"
+
+
 def yes(ok):
     return "yes" if ok else "**no**"
 
@@ -113,7 +118,7 @@ def first_screen(b, dsn, env, streams):
         target, ok = f"<= {TARGETS['first_screen']:.2f}", ratio <= TARGETS["first_screen"]
     else:
         target, ok = f"<= execute {execute:.0f} + 50 ms", ours <= execute + 50
-    b.add("first_screen", dsn, ours_text, ms(plain), f"{ratio:.2f}", target, yes(ok))
+    b.add("first_screen", dsn, ours_text, ms(plain), ratio_text(ratio, ok), target, yes(ok))
     return ratio
 
 
@@ -137,10 +142,12 @@ def fetch_all(b, dsn, env, streams):
     ours_s = statistics.median(r["ours"]["ms"] for r in runs) / 1000
     plain_s = statistics.median(r["plain"]["ms"] for r in runs) / 1000
     qt_s = statistics.median(r["qodbc"]["ms"] for r in runs if "qodbc" in r) / 1000
-    b.add("fetch_all", dsn, f"{ours_s:.2f} s", f"{plain_s:.2f} s", f"{fetch:.2f}",
-          f"<= {TARGETS['fetch_all']}", yes(fetch <= TARGETS["fetch_all"]))
-    b.add("qodbc_over_ours", dsn, f"{ours_s:.2f} s", f"{qt_s:.2f} s (QSqlQuery)", f"{qodbc:.2f}",
-          f">= {TARGETS['qodbc_over_ours']:.0f}", yes(qodbc >= TARGETS["qodbc_over_ours"]))
+    ok = fetch <= TARGETS["fetch_all"]
+    b.add("fetch_all", dsn, f"{ours_s:.2f} s", f"{plain_s:.2f} s", ratio_text(fetch, ok),
+          f"<= {TARGETS['fetch_all']}", yes(ok))
+    ok = qodbc >= TARGETS["qodbc_over_ours"]
+    b.add("qodbc_over_ours", dsn, f"{ours_s:.2f} s", f"{qt_s:.2f} s (QSqlQuery)", ratio_text(qodbc, ok),
+          f">= {TARGETS['qodbc_over_ours']:.0f}", yes(ok))
 
     # Memory: the same program with the same statement made empty.
     empty = statistics.median(b.run("bench_ours", "fetch_all", dsn, EMPTY_SQL, env=env)["peak_kb"] for _ in range(3))
@@ -153,8 +160,8 @@ def fetch_all(b, dsn, env, streams):
         # The driver keeps its own copy of the whole result (as strings)
         # until the cursor closes; that copy is the driver's setting's cost.
         target, met = "none (driver holds the whole result)", "—"
-    b.add("memory", dsn, f"{(full - empty) / 1024:.0f} MB", f"{text / 2**20:.0f} MB text", f"{memory:.2f}",
-          target, met)
+    b.add("memory", dsn, f"{(full - empty) / 1024:.0f} MB", f"{text / 2**20:.0f} MB text",
+          ratio_text(memory, met != "**no**"), target, met)
     return fetch, qodbc, memory
 
 
@@ -178,8 +185,9 @@ def startup(b):
     ratio = statistics.median(r["ours"]["ms"] / r["empty"]["ms"] for r in runs)
     ours = statistics.median(r["ours"]["ms"] for r in runs)
     empty = statistics.median(r["empty"]["ms"] for r in runs)
-    b.add("startup", "—", ms(ours), f"{ms(empty)} (empty QTableView)", f"{ratio:.2f}",
-          f"<= {TARGETS['startup']}", yes(ratio <= TARGETS["startup"]))
+    ok = ratio <= TARGETS["startup"]
+    b.add("startup", "—", ms(ours), f"{ms(empty)} (empty QTableView)", ratio_text(ratio, ok),
+          f"<= {TARGETS['startup']}", yes(ok))
     return ratio
 
 
@@ -293,9 +301,9 @@ def main():
         if not values:
             log(f"RESULT {name} not-measured")
         elif name == "qodbc_over_ours":
-            log(f"RESULT {name} {min(values):.2f}")
+            log(f"RESULT {name} {ratio_text(min(values), min(values) >= TARGETS[name])}")
         else:
-            log(f"RESULT {name} {max(values):.2f}")
+            log(f"RESULT {name} {ratio_text(max(values), max(values) <= TARGETS[name])}")
 
 
 if __name__ == "__main__":
