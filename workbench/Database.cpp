@@ -59,23 +59,29 @@ struct TDatabase::Impl {
     std::string dbms;
     SQLUINTEGER getDataExtensions = 0;
     bool narrowTextIsUtf8 = false;
+    bool narrowStatements = false;
 
-    // Asks the engine for a known non-ASCII text as SQL_C_CHAR and checks
-    // that it comes back as UTF-8. Any failure means no.
-    bool ProbeNarrowUtf8()
+    // Runs SELECT of a non-ASCII literal (sent narrow or wide) and reads it
+    // back as cType; true when the bytes are the literal's UTF-8 (SQL_C_CHAR)
+    // or UTF-16 (SQL_C_WCHAR) form. Any failure means no.
+    bool LiteralComesBack(bool narrow, SQLSMALLINT cType)
     {
-        static constexpr char kSample[] = "\xC3\xA9\xE2\x82\xAC"; // "é€"
+        static constexpr char kSample[] = "\xC5\xBC\xE2\x82\xAC"; // "ż€": beyond Latin-1
         try {
             odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
-            std::u16string text = odbc::Wide(std::string("SELECT '") + kSample + "'");
-            if (!odbc::Succeeded(SQLExecDirectW(stmt.get(), odbc::W(text), SQLINTEGER(text.size()))) ||
+            if (!odbc::Succeeded(odbc::ExecDirect(stmt.get(), std::string("SELECT '") + kSample + "'", narrow)) ||
                 !odbc::Succeeded(SQLFetch(stmt.get())))
                 return false;
-            char buffer[16] = {};
+            char buffer[32] = {};
             SQLLEN indicator = 0;
-            if (!odbc::Succeeded(SQLGetData(stmt.get(), 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator)))
+            if (!odbc::Succeeded(SQLGetData(stmt.get(), 1, cType, buffer, sizeof buffer - 2, &indicator)) ||
+                indicator < 0)
                 return false;
-            return indicator == SQLLEN(sizeof kSample - 1) && std::string_view(buffer, std::size_t(indicator)) == kSample;
+            const std::string_view got(buffer, std::size_t(indicator));
+            if (cType == SQL_C_CHAR)
+                return got == kSample;
+            const std::u16string wide = odbc::Wide(kSample);
+            return got == std::string_view(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
         } catch (const Exception&) {
             return false;
         }
@@ -86,7 +92,7 @@ struct TDatabase::Impl {
     {
         odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
         std::u16string text = odbc::Wide(sql);
-        const SQLRETURN rc = SQLExecDirectW(stmt.get(), odbc::W(text), SQLINTEGER(text.size()));
+        const SQLRETURN rc = odbc::ExecDirect(stmt.get(), sql, narrowStatements);
         if (rc != SQL_NO_DATA)
             odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Statement");
     }
@@ -163,7 +169,13 @@ void TDatabase::Connect()
                                          sizeof d.getDataExtensions, nullptr)))
             d.getDataExtensions = 0;
         // Only engines known to take a bare SELECT of a literal are asked.
-        d.narrowTextIsUtf8 = (d.dbms == "SQLite" || d.dbms == "PostgreSQL") && d.ProbeNarrowUtf8();
+        // A driver without Unicode entry points loses every letter beyond
+        // Latin-1 of a wide statement in the driver manager; it takes UTF-8
+        // through the narrow ones.
+        if (d.dbms == "SQLite" || d.dbms == "PostgreSQL") {
+            d.narrowStatements = !d.LiteralComesBack(false, SQL_C_WCHAR) && d.LiteralComesBack(true, SQL_C_WCHAR);
+            d.narrowTextIsUtf8 = d.LiteralComesBack(d.narrowStatements, SQL_C_CHAR);
+        }
         if (ReadOnly) {
             // Not every driver honours the read-only access mode: ask the
             // engine itself where it has a setting for it.
@@ -192,6 +204,7 @@ void TDatabase::Disconnect() noexcept
     }
     d.connected = false;
     d.narrowTextIsUtf8 = false;
+    d.narrowStatements = false;
     d.dbms.clear();
 }
 
@@ -200,6 +213,8 @@ void* TDatabase::ConnectionHandle() const { return impl_->dbc.get(); }
 unsigned TDatabase::GetDataExtensions() const { return impl_->getDataExtensions; }
 
 bool TDatabase::NarrowTextIsUtf8() const { return impl_->narrowTextIsUtf8; }
+
+bool TDatabase::NarrowStatements() const { return impl_->narrowStatements; }
 
 void TDatabase::Attach(TQuery* query) { queries_.push_back(query); }
 

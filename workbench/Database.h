@@ -66,6 +66,9 @@ private:
     // Whether the driver hands out SQL_C_CHAR text as UTF-8, so that text
     // columns can be read without a round trip through UTF-16.
     bool NarrowTextIsUtf8() const;
+    // Whether statements go through the narrow entry points as UTF-8: the
+    // driver has no Unicode ones (found out at connect).
+    bool NarrowStatements() const;
     void Attach(TQuery* query);
     void Detach(TQuery* query);
     void Connect();

@@ -28,6 +28,18 @@ void Handle::Reset() noexcept
 
 std::u16string Wide(std::string_view utf8) { return Utf8ToUtf16(utf8); }
 
+SQLRETURN ExecDirect(SQLHSTMT stmt, std::string_view utf8, bool narrow)
+{
+    if (narrow) {
+        std::string text(utf8); // null-terminated for the empty case
+        return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()),
+                             text.empty() ? SQL_NTS : SQLINTEGER(text.size()));
+    }
+    // A zero length is not a valid argument; an empty text is still sent, as typed.
+    std::u16string text = Wide(utf8);
+    return SQLExecDirectW(stmt, W(text), text.empty() ? SQL_NTS : SQLINTEGER(text.size()));
+}
+
 std::string Narrow(const SQLWCHAR* text, std::size_t length)
 {
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));

@@ -53,6 +53,11 @@ inline bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCC
 void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, std::string_view what);
 [[noreturn]] void Fail(SQLSMALLINT type, SQLHANDLE handle, std::string_view what);
 
+// Runs a statement. narrow sends the UTF-8 text through the narrow entry
+// point as it is (for drivers without Unicode entry points, which the driver
+// manager would otherwise hand a lossy narrowing of the UTF-16 text).
+SQLRETURN ExecDirect(SQLHSTMT stmt, std::string_view utf8, bool narrow);
+
 // UTF-8 -> null-terminated UTF-16 for an ODBC call, and back.
 std::u16string Wide(std::string_view utf8);
 inline SQLWCHAR* W(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }

@@ -124,32 +124,47 @@ struct TQuery::Impl {
     void BindColumns(unsigned getDataExtensions);
     void ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut);
     void ReadText(SQLUSMALLINT column, bool& isNull, bool& cut);
-    void Describe(SQLSMALLINT count, bool narrowTextIsUtf8);
+    void Describe(SQLSMALLINT count, bool narrowTextIsUtf8, bool narrowNames);
 };
 
-void TQuery::Impl::Describe(SQLSMALLINT count, bool narrowTextIsUtf8)
+void TQuery::Impl::Describe(SQLSMALLINT count, bool narrowTextIsUtf8, bool narrowNames)
 {
     fields.clear();
     sqlTypes.clear();
     plan.clear();
     fields.reserve(std::size_t(count));
     sqlTypes.reserve(std::size_t(count));
-    // A driver without Unicode entry points hands the driver manager the
-    // name cut to this buffer, and the cut name (a letter split in two)
-    // comes back garbled even when asked again with more room: the first
-    // buffer holds any usual name whole.
-    std::u16string name(1024, u'\0');
+    // A driver without Unicode entry points gets the narrow call: its names
+    // are UTF-8 bytes that the driver manager would widen byte by byte.
+    std::u16string wideName(1024, u'\0');
+    std::string narrowName(1024, '\0');
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
         SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        SQLRETURN rc = SQLDescribeColW(stmt.get(), i, odbc::W(name), SQLSMALLINT(name.size()), &nameLength, &sqlType,
-                                       &size, &digits, &nullable);
-        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Describing a column");
-        if (nameLength >= SQLSMALLINT(name.size())) {
-            name.assign(std::size_t(nameLength) + 1, u'\0');
-            rc = SQLDescribeColW(stmt.get(), i, odbc::W(name), SQLSMALLINT(name.size()), &nameLength, &sqlType, &size,
-                                 &digits, &nullable);
+        std::string fieldName;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SQLRETURN rc;
+            if (narrowNames)
+                rc = SQLDescribeCol(stmt.get(), i, reinterpret_cast<SQLCHAR*>(narrowName.data()),
+                                    SQLSMALLINT(narrowName.size()), &nameLength, &sqlType, &size, &digits, &nullable);
+            else
+                rc = SQLDescribeColW(stmt.get(), i, odbc::W(wideName), SQLSMALLINT(wideName.size()), &nameLength,
+                                     &sqlType, &size, &digits, &nullable);
             odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Describing a column");
+            const std::size_t room = narrowNames ? narrowName.size() : wideName.size();
+            const std::size_t length = std::size_t(std::max<SQLSMALLINT>(nameLength, 0));
+            if (length < room || attempt == 1) {
+                const std::size_t kept = std::min(length, room - 1);
+                if (narrowNames) {
+                    fieldName.assign(narrowName.data(), kept);
+                } else {
+                    const std::u16string_view name(wideName.data(), kept);
+                    fieldName = Utf16ToUtf8(name.substr(0, name.find(u'\0')));
+                }
+                break;
+            }
+            narrowName.assign(length + 1, '\0');
+            wideName.assign(length + 1, u'\0');
         }
         bool isUnsigned = false;
         if (sqlType == SQL_TINYINT || sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER) {
@@ -163,13 +178,7 @@ void TQuery::Impl::Describe(SQLSMALLINT count, bool narrowTextIsUtf8)
         columnPlan.capacity = BoundWidth(sqlType, size, narrowTextIsUtf8, columnPlan.cType);
         plan.push_back(columnPlan);
         TField field;
-        // For a driver without Unicode entry points the driver manager
-        // reports the length of the name in the driver's bytes, not in
-        // UTF-16 units: the name ends at its terminator.
-        const std::u16string_view reported(
-            name.data(), std::min<std::size_t>(std::size_t(std::max<SQLSMALLINT>(nameLength, 0)), name.size()));
-        const std::u16string_view shown = reported.substr(0, reported.find(u'\0'));
-        field.FieldName = odbc::Narrow(reinterpret_cast<const SQLWCHAR*>(shown.data()), shown.size());
+        field.FieldName = std::move(fieldName);
         field.DataType = info.type;
         field.Size = info.size;
         fields.push_back(std::move(field));
@@ -373,17 +382,14 @@ void TQuery::Open()
         // instead of loading all of it before the first row.
         SQLSetStmtAttrW(d.stmt.get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
         SQLSetStmtAttrW(d.stmt.get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
-        std::u16string text = odbc::Wide(SQL);
-        // A zero length is not a valid argument; an empty text is still sent, as typed.
-        const SQLINTEGER length = text.empty() ? SQL_NTS : SQLINTEGER(text.size());
-        const SQLRETURN rc = SQLExecDirectW(d.stmt.get(), odbc::W(text), length);
+        const SQLRETURN rc = odbc::ExecDirect(d.stmt.get(), SQL, database_.NarrowStatements());
         if (rc != SQL_NO_DATA)
             odbc::Check(rc, SQL_HANDLE_STMT, d.stmt.get(), "Statement");
         SQLSMALLINT columns = 0;
         odbc::Check(SQLNumResultCols(d.stmt.get(), &columns), SQL_HANDLE_STMT, d.stmt.get(), "Statement");
         if (columns <= 0)
             throw Exception("Error creating cursor handle");
-        d.Describe(columns, database_.NarrowTextIsUtf8());
+        d.Describe(columns, database_.NarrowTextIsUtf8(), database_.NarrowStatements());
         d.BindColumns(database_.GetDataExtensions());
         d.blobBytes = database_.BlobSizeBytes();
         d.cache.Reset(std::size_t(columns));

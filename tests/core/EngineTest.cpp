@@ -262,6 +262,16 @@ TEST_P(EngineTest, LongValuesAreCutAtTheBlobSizeVisibly)
     EXPECT_EQ(q.Cell(1, 2).text, "00FF");
 }
 
+TEST_P(EngineTest, LettersBeyondLatin1ReachTheEngineAndComeBack)
+{
+    TQuery q(db);
+    Run(q, "select 'Zażółć €' as \"imię\", length('Zażółć €') as n");
+    ASSERT_EQ(q.RecordCount(), 1u);
+    EXPECT_EQ(q.Cell(0, 0).text, "Zażółć €");
+    EXPECT_EQ(q.Cell(0, 1).text, "8");
+    EXPECT_EQ(q.Fields()[0].FieldName, "imię");
+}
+
 TEST_P(EngineTest, ValuesWiderThanTheirDeclaredSizeComeWhole)
 {
     TQuery q(db);
