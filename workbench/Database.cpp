@@ -66,7 +66,9 @@ struct TDatabase::Impl {
     // or UTF-16 (SQL_C_WCHAR) form. Any failure means no.
     bool LiteralComesBack(bool narrow, SQLSMALLINT cType)
     {
-        static constexpr char kSample[] = "\xC5\xBC\xE2\x82\xAC"; // "ż€": beyond Latin-1
+        // Beyond Latin-1, and beyond 16 bits: the driver manager converts a
+        // wide statement for such a driver as UCS-2, which has no U+1F600.
+        static constexpr char kSample[] = "\xC5\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"; // "ż€😀"
         try {
             odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
             if (!odbc::Succeeded(odbc::ExecDirect(stmt.get(), std::string("SELECT '") + kSample + "'", narrow)) ||
