@@ -175,15 +175,14 @@ TEST_P(EngineFaults, LargeValuesComeWholeOrVisiblyCut)
 // pair, and the limit falls inside a multi-byte letter.
 TEST_P(EngineFaults, MultiByteLettersSurvivePieceBoundariesAndTheCut)
 {
-    // The SQLite driver has no Unicode entry points: the driver manager
-    // converts the statement with UCS-2, which has no such letters, so they
-    // are made by the engine there.
+    // Letters outside the 16-bit range in the statement itself reach even a
+    // driver without Unicode entry points (SQLite's) whole.
     const std::string face = "\xF0\x9F\x98\x80"; // U+1F600, two UTF-16 units
     std::string expected = "a";
     for (int i = 0; i < 40000; ++i)
         expected += face;
     EXPECT_EQ(Scalar(IsPostgres() ? "select 'a' || repeat('" + face + "', 40000)"
-                                  : "select 'a' || replace(hex(zeroblob(40000)), '00', char(128512))"),
+                                  : "select 'a' || replace(hex(zeroblob(40000)), '00', '" + face + "')"),
               expected);
 
     // 999 KB of three-byte letters after one ASCII letter: the limit falls
@@ -223,7 +222,7 @@ TEST_P(EngineFaults, AllOf1600ColumnsAreListed)
 TEST_P(EngineFaults, ColumnNamesInAnyScriptAreListedAsTheyCame)
 {
     const std::string polish = "Zażółć_gęślą_jaźń";
-    const std::string mixed = "Ωμέγα_кириллица_日本語";
+    const std::string mixed = "Ωμέγα_кириллица_日本語_\xF0\x9F\x98\x80";
     TQuery q(db);
     Run(q, "select 1 as \"" + polish + "\", 'x' as \"" + mixed + "\"");
     ASSERT_EQ(q.Fields().size(), 2u);
