@@ -12,8 +12,11 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -91,12 +94,25 @@ std::string ReadAll(const std::string& path)
 }
 
 // The file of this process, on tmpfs where there is one (the layer syncs
-// every file it writes); removed after every input, and the layer's
-// temporary files are renamed over it, so nothing is left behind.
+// every file it writes). It is removed after every input; a run stopped in
+// the middle of one (at its time limit, or on a finding) leaves it behind,
+// so the files of processes that are gone are removed at the start.
 const std::string& FilePath()
 {
-    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                                    "/vostrel-profile-fuzz-" + std::to_string(getpid()) + ".INI";
+    static const std::string path = [] {
+        const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        const std::string prefix = "vostrel-profile-fuzz-";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with(prefix) || !name.ends_with(".INI"))
+                continue;
+            const long pid = std::atol(name.c_str() + prefix.size());
+            if (pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove(entry.path(), error);
+        }
+        return folder + "/" + prefix + std::to_string(getpid()) + ".INI";
+    }();
     return path;
 }
 
