@@ -24,16 +24,9 @@ protected:
     }
     bool IsPostgres() const { return source.id == "postgres"; }
 
-    // What the Connect command does with the three fields.
     void Connect(TDatabase& d, const std::string& user, const std::string& password, std::string alias = {})
     {
-        d.SetConnected(false);
-        d.AliasName = alias.empty() ? source.dsn : alias;
-        d.Params.SetValue("USER NAME", user);
-        d.Params.SetValue("PASSWORD", password);
-        d.Params.SetValue("BLOB SIZE", "999");
-        d.Params.SetValue("BLOBS TO CACHE", "65535");
-        d.SetConnected(true);
+        test::ConnectAs(d, alias.empty() ? source.dsn : alias, user, password);
     }
     void Run(TQuery& q, std::string sql)
     {

@@ -48,18 +48,6 @@ std::string Quoted(const std::string& s)
 }
 } // namespace
 
-void ConnectAs(TDatabase& db, const std::string& alias, const std::string& user, const std::string& password,
-               const std::string& blobSizeKb)
-{
-    db.SetConnected(false);
-    db.AliasName = alias;
-    db.Params.SetValue("USER NAME", user);
-    db.Params.SetValue("PASSWORD", password);
-    db.Params.SetValue("BLOB SIZE", blobSizeKb);
-    db.Params.SetValue("BLOBS TO CACHE", "65535");
-    db.SetConnected(true);
-}
-
 void RestartPostgres()
 {
     const std::string data = RequiredEnv("VOSTREL_TEST_PG_DATA");

@@ -3,6 +3,7 @@
 // Connect command's steps, control of the throwaway PostgreSQL cluster, a
 // server that never answers, and a clock.
 #include "Database.h"
+#include "TestDataSources.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,11 +11,6 @@
 #include <thread>
 
 namespace vostrel::test {
-
-// What the Connect command does with the three fields; blobSizeKb is the
-// "BLOB SIZE" it passes.
-void ConnectAs(TDatabase& db, const std::string& alias, const std::string& user, const std::string& password,
-               const std::string& blobSizeKb = "999");
 
 // Restarts the test cluster ("pg_ctl restart -m fast" as the cluster's
 // owner), which ends every open session; returns when it accepts
