@@ -222,4 +222,16 @@ void TDatabase::Attach(TQuery* query) { queries_.push_back(query); }
 
 void TDatabase::Detach(TQuery* query) { std::erase(queries_, query); }
 
+void ConnectAs(TDatabase& db, std::string_view alias, std::string_view user, std::string_view password,
+               std::string_view blobSizeKb)
+{
+    db.SetConnected(false);
+    db.AliasName = alias;
+    db.Params.SetValue("USER NAME", user);
+    db.Params.SetValue("PASSWORD", password);
+    db.Params.SetValue("BLOB SIZE", blobSizeKb);
+    db.Params.SetValue("BLOBS TO CACHE", "65535");
+    db.SetConnected(true);
+}
+
 } // namespace vostrel

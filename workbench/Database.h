@@ -78,4 +78,11 @@ private:
     std::vector<TQuery*> queries_;
 };
 
+// The Connect command: closes the connection, then opens it again on alias
+// with the user name and password as the window's fields give them (empty
+// text passes nothing) and "BLOB SIZE" in kilobytes. Throws what
+// SetConnected(true) throws; db stays disconnected then.
+void ConnectAs(TDatabase& db, std::string_view alias, std::string_view user, std::string_view password,
+               std::string_view blobSizeKb = "999");
+
 } // namespace vostrel
