@@ -53,6 +53,7 @@ TEST_P(EngineTest, ConnectsReadsAndNamesTheEngine)
 {
     ASSERT_TRUE(db.Connected());
     EXPECT_EQ(db.DbmsName(), IsPostgres() ? "PostgreSQL" : "SQLite");
+    EXPECT_EQ(db.Dbms(), IsPostgres() ? DbmsKind::PostgreSQL : DbmsKind::SQLite);
     TQuery q(db);
     Run(q, "select id, name, note from items order by id");
     ASSERT_TRUE(q.Active());
@@ -102,6 +103,8 @@ TEST_P(EngineTest, DisconnectClosesTheOpenQueryAndTellsItsView)
     EXPECT_EQ(q.RecordCount(), 0u);
     EXPECT_TRUE(q.Fields().empty());
     EXPECT_EQ(changes, 2);
+    EXPECT_EQ(db.DbmsName(), "");
+    EXPECT_EQ(db.Dbms(), DbmsKind::Other);
 }
 
 TEST_P(EngineTest, TheConnectionIsReadOnly)
