@@ -199,13 +199,7 @@ void TMainForm::ShowErrorBox(std::string_view message)
 void TMainForm::acConnectExecute()
 {
     try {
-        DB.SetConnected(false);
-        DB.AliasName = AliasEdt->text().toStdString();
-        DB.Params.SetValue("USER NAME", UserEdt->text().toStdString());
-        DB.Params.SetValue("PASSWORD", PassEdt->text().toStdString());
-        DB.Params.SetValue("BLOB SIZE", "999");
-        DB.Params.SetValue("BLOBS TO CACHE", "65535");
-        DB.SetConnected(true);
+        ConnectAs(DB, AliasEdt->text().toStdString(), UserEdt->text().toStdString(), PassEdt->text().toStdString());
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     }

@@ -36,7 +36,7 @@ int Main(int argc, char** argv)
     const std::string mode = argv[1];
 
     vostrel::TDatabase db;
-    bench::Connect(db, argv[2]);
+    vostrel::ConnectAs(db, argv[2], bench::User(), bench::Password());
     vostrel::TQuery query(db);
     query.SQL = argv[3];
 

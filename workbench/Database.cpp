@@ -29,6 +29,39 @@ SQLSMALLINT ArgLength(const std::u16string& s, const char* what)
         throw Exception(std::string(what) + " is too long");
     return SQLSMALLINT(s.size());
 }
+
+// What the connection knows about each engine it names. A new engine is a
+// new DbmsKind and one row here.
+struct EngineTraits {
+    DbmsKind kind;
+    // What SQLGetInfo(SQL_DBMS_NAME) says for it.
+    std::string_view dbmsName;
+    // Not every driver honours the read-only access mode: the engine's own
+    // setting for it, run once connected.
+    std::string_view readOnlyStatement;
+};
+
+constexpr EngineTraits kEngines[] = {
+    {DbmsKind::SQLite, "SQLite", "PRAGMA query_only = 1"},
+    {DbmsKind::PostgreSQL, "PostgreSQL", "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"},
+};
+
+const EngineTraits* TraitsOf(DbmsKind kind)
+{
+    for (const EngineTraits& e : kEngines)
+        if (e.kind == kind)
+            return &e;
+    return nullptr;
+}
+
+DbmsKind KindOf(std::string_view dbmsName)
+{
+    for (const EngineTraits& e : kEngines)
+        if (e.dbmsName == dbmsName)
+            return e.kind;
+    return DbmsKind::Other;
+}
+
 } // namespace
 
 void TParams::SetValue(std::string_view name, std::string_view value)
@@ -56,49 +89,151 @@ struct TDatabase::Impl {
     odbc::Handle env;
     odbc::Handle dbc;
     bool connected = false;
-    std::string dbms;
+    std::string dbmsName;
+    DbmsKind dbms = DbmsKind::Other;
     SQLUINTEGER getDataExtensions = 0;
     bool narrowTextIsUtf8 = false;
     bool narrowStatements = false;
 
-    // Runs SELECT of a non-ASCII literal (sent narrow or wide) and reads it
-    // back as cType; true when the bytes are the literal's UTF-8 (SQL_C_CHAR)
-    // or UTF-16 (SQL_C_WCHAR) form. Any failure means no.
-    bool LiteralComesBack(bool narrow, SQLSMALLINT cType)
-    {
-        // Beyond Latin-1, and beyond 16 bits: the driver manager converts a
-        // wide statement for such a driver as UCS-2, which has no U+1F600.
-        static constexpr char kSample[] = "\xC5\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"; // "ż€😀"
-        try {
-            odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
-            if (!odbc::Succeeded(odbc::ExecDirect(stmt.get(), std::string("SELECT '") + kSample + "'", narrow)) ||
-                !odbc::Succeeded(SQLFetch(stmt.get())))
-                return false;
-            char buffer[32] = {};
-            SQLLEN indicator = 0;
-            if (!odbc::Succeeded(SQLGetData(stmt.get(), 1, cType, buffer, sizeof buffer - 2, &indicator)) ||
-                indicator < 0)
-                return false;
-            const std::string_view got(buffer, std::size_t(indicator));
-            if (cType == SQL_C_CHAR)
-                return got == kSample;
-            const std::u16string wide = odbc::Wide(kSample);
-            return got == std::string_view(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
-        } catch (const Exception&) {
-            return false;
-        }
-    }
+    // The connect, step by step.
+    void AllocateEnvironment();
+    odbc::Handle NewConnectionHandle(bool readOnly);
+    static void ConnectDriver(SQLHDBC handle, const std::string& alias, const TParams& params);
+    void ReadDbms();
+    void ReadGetDataExtensions();
+    void ProbeEncodings();
+    void EnforceReadOnly();
+    // Ends the driver's connection and forgets what was found out about it.
+    void Drop() noexcept;
 
-    // Runs a statement that returns nothing the caller needs.
-    void Execute(std::string_view sql)
-    {
-        odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
-        std::u16string text = odbc::Wide(sql);
-        const SQLRETURN rc = odbc::ExecDirect(stmt.get(), sql, narrowStatements);
-        if (rc != SQL_NO_DATA)
-            odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Statement");
-    }
+    bool LiteralComesBack(bool narrow, SQLSMALLINT cType);
+    void Execute(std::string_view sql);
 };
+
+void TDatabase::Impl::AllocateEnvironment()
+{
+    if (env)
+        return;
+    env = odbc::Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    odbc::Check(SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                SQL_HANDLE_ENV, env.get(), "Setting up ODBC");
+}
+
+odbc::Handle TDatabase::Impl::NewConnectionHandle(bool readOnly)
+{
+    odbc::Handle handle(SQL_HANDLE_DBC, env.get());
+    // A server that accepts the connection and never answers must not hang the window forever.
+    SQLSetConnectAttrW(handle.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(LoginTimeoutSeconds)), 0);
+    if (readOnly)
+        SQLSetConnectAttrW(handle.get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    return handle;
+}
+
+void TDatabase::Impl::ConnectDriver(SQLHDBC handle, const std::string& alias, const TParams& params)
+{
+    // The alias, user and password go to the driver as separate arguments,
+    // never spliced into a connection string, so no character in them can
+    // change what is connected to.
+    std::u16string dsn = odbc::Wide(alias);
+    const auto user = params.Value("USER NAME");
+    const auto password = params.Value("PASSWORD");
+    std::u16string user16 = user ? odbc::Wide(*user) : std::u16string();
+    std::u16string password16 = password ? odbc::Wide(*password) : std::u16string();
+    const SQLRETURN rc = SQLConnectW(handle, odbc::W(dsn), ArgLength(dsn, "The alias"),
+                                     user ? odbc::W(user16) : nullptr, user ? ArgLength(user16, "The user name") : 0,
+                                     password ? odbc::W(password16) : nullptr,
+                                     password ? ArgLength(password16, "The password") : 0);
+    std::fill(password16.begin(), password16.end(), u'\0');
+    odbc::Check(rc, SQL_HANDLE_DBC, handle, "Connect");
+}
+
+void TDatabase::Impl::ReadDbms()
+{
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    dbmsName.clear();
+    if (odbc::Succeeded(SQLGetInfoW(dbc.get(), SQL_DBMS_NAME, name, sizeof name, &length)))
+        dbmsName = odbc::Narrow(name, std::min<std::size_t>(std::size_t(length) / sizeof(SQLWCHAR), 127));
+    dbms = KindOf(dbmsName);
+}
+
+void TDatabase::Impl::ReadGetDataExtensions()
+{
+    getDataExtensions = 0;
+    if (!odbc::Succeeded(
+            SQLGetInfoW(dbc.get(), SQL_GETDATA_EXTENSIONS, &getDataExtensions, sizeof getDataExtensions, nullptr)))
+        getDataExtensions = 0;
+}
+
+void TDatabase::Impl::ProbeEncodings()
+{
+    // Only engines known to take a bare SELECT of a literal are asked.
+    // A driver without Unicode entry points loses every letter beyond
+    // Latin-1 of a wide statement in the driver manager; it takes UTF-8
+    // through the narrow ones.
+    if (dbms == DbmsKind::Other)
+        return;
+    narrowStatements = !LiteralComesBack(false, SQL_C_WCHAR) && LiteralComesBack(true, SQL_C_WCHAR);
+    narrowTextIsUtf8 = LiteralComesBack(narrowStatements, SQL_C_CHAR);
+}
+
+void TDatabase::Impl::EnforceReadOnly()
+{
+    if (const EngineTraits* engine = TraitsOf(dbms))
+        Execute(engine->readOnlyStatement);
+}
+
+void TDatabase::Impl::Drop() noexcept
+{
+    if (dbc) {
+        SQLDisconnect(dbc.get());
+        dbc.Reset();
+    }
+    connected = false;
+    dbmsName.clear();
+    dbms = DbmsKind::Other;
+    getDataExtensions = 0;
+    narrowTextIsUtf8 = false;
+    narrowStatements = false;
+}
+
+// Runs SELECT of a non-ASCII literal (sent narrow or wide) and reads it back
+// as cType; true when the bytes are the literal's UTF-8 (SQL_C_CHAR) or
+// UTF-16 (SQL_C_WCHAR) form. Any failure means no.
+bool TDatabase::Impl::LiteralComesBack(bool narrow, SQLSMALLINT cType)
+{
+    // Beyond Latin-1, and beyond 16 bits: the driver manager converts a
+    // wide statement for such a driver as UCS-2, which has no U+1F600.
+    static constexpr char kSample[] = "\xC5\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"; // "ż€😀"
+    try {
+        odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
+        if (!odbc::Succeeded(odbc::ExecDirect(stmt.get(), std::string("SELECT '") + kSample + "'", narrow)) ||
+            !odbc::Succeeded(SQLFetch(stmt.get())))
+            return false;
+        char buffer[32] = {};
+        SQLLEN indicator = 0;
+        if (!odbc::Succeeded(SQLGetData(stmt.get(), 1, cType, buffer, sizeof buffer - 2, &indicator)) ||
+            indicator < 0)
+            return false;
+        const std::string_view got(buffer, std::size_t(indicator));
+        if (cType == SQL_C_CHAR)
+            return got == kSample;
+        const std::u16string wide = odbc::Wide(kSample);
+        return got == std::string_view(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// Runs a statement that returns nothing the caller needs.
+void TDatabase::Impl::Execute(std::string_view sql)
+{
+    odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
+    const SQLRETURN rc = odbc::ExecDirect(stmt.get(), sql, narrowStatements);
+    if (rc != SQL_NO_DATA)
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Statement");
+}
 
 TDatabase::TDatabase() : impl_(std::make_unique<Impl>()) {}
 
@@ -106,7 +241,9 @@ TDatabase::~TDatabase() { Disconnect(); }
 
 bool TDatabase::Connected() const { return impl_->connected; }
 
-const std::string& TDatabase::DbmsName() const { return impl_->dbms; }
+const std::string& TDatabase::DbmsName() const { return impl_->dbmsName; }
+
+DbmsKind TDatabase::Dbms() const { return impl_->dbms; }
 
 void TDatabase::SetConnected(bool value)
 {
@@ -133,63 +270,18 @@ std::size_t TDatabase::BlobSizeBytes() const
 void TDatabase::Connect()
 {
     Impl& d = *impl_;
-    if (!d.env) {
-        d.env = odbc::Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
-        odbc::Check(SQLSetEnvAttr(d.env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                    SQL_HANDLE_ENV, d.env.get(), "Setting up ODBC");
-    }
-    odbc::Handle dbc(SQL_HANDLE_DBC, d.env.get());
-    // A server that accepts the connection and never answers must not hang the window forever.
-    SQLSetConnectAttrW(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(LoginTimeoutSeconds)), 0);
-    if (ReadOnly)
-        SQLSetConnectAttrW(dbc.get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-
-    // The alias, user and password go to the driver as separate arguments,
-    // never spliced into a connection string, so no character in them can
-    // change what is connected to.
-    std::u16string dsn = odbc::Wide(AliasName);
-    const auto user = Params.Value("USER NAME");
-    const auto password = Params.Value("PASSWORD");
-    std::u16string user16 = user ? odbc::Wide(*user) : std::u16string();
-    std::u16string password16 = password ? odbc::Wide(*password) : std::u16string();
-    const SQLRETURN rc = SQLConnectW(dbc.get(), odbc::W(dsn), ArgLength(dsn, "The alias"),
-                                     user ? odbc::W(user16) : nullptr, user ? ArgLength(user16, "The user name") : 0,
-                                     password ? odbc::W(password16) : nullptr,
-                                     password ? ArgLength(password16, "The password") : 0);
-    std::fill(password16.begin(), password16.end(), u'\0');
-    odbc::Check(rc, SQL_HANDLE_DBC, dbc.get(), "Connect");
-
+    d.AllocateEnvironment();
+    odbc::Handle dbc = d.NewConnectionHandle(ReadOnly);
+    Impl::ConnectDriver(dbc.get(), AliasName, Params);
     d.dbc = std::move(dbc);
     try {
-        SQLWCHAR name[128] = {};
-        SQLSMALLINT length = 0;
-        if (odbc::Succeeded(SQLGetInfoW(d.dbc.get(), SQL_DBMS_NAME, name, sizeof name, &length)))
-            d.dbms = odbc::Narrow(name, std::min<std::size_t>(std::size_t(length) / sizeof(SQLWCHAR), 127));
-        d.getDataExtensions = 0;
-        if (!odbc::Succeeded(SQLGetInfoW(d.dbc.get(), SQL_GETDATA_EXTENSIONS, &d.getDataExtensions,
-                                         sizeof d.getDataExtensions, nullptr)))
-            d.getDataExtensions = 0;
-        // Only engines known to take a bare SELECT of a literal are asked.
-        // A driver without Unicode entry points loses every letter beyond
-        // Latin-1 of a wide statement in the driver manager; it takes UTF-8
-        // through the narrow ones.
-        if (d.dbms == "SQLite" || d.dbms == "PostgreSQL") {
-            d.narrowStatements = !d.LiteralComesBack(false, SQL_C_WCHAR) && d.LiteralComesBack(true, SQL_C_WCHAR);
-            d.narrowTextIsUtf8 = d.LiteralComesBack(d.narrowStatements, SQL_C_CHAR);
-        }
-        if (ReadOnly) {
-            // Not every driver honours the read-only access mode: ask the
-            // engine itself where it has a setting for it.
-            if (d.dbms == "SQLite")
-                d.Execute("PRAGMA query_only = 1");
-            else if (d.dbms == "PostgreSQL")
-                d.Execute("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
-        }
+        d.ReadDbms();
+        d.ReadGetDataExtensions();
+        d.ProbeEncodings();
+        if (ReadOnly)
+            d.EnforceReadOnly();
     } catch (...) {
-        SQLDisconnect(d.dbc.get());
-        d.dbc.Reset();
-        d.dbms.clear();
+        d.Drop();
         throw;
     }
     d.connected = true;
@@ -199,15 +291,7 @@ void TDatabase::Disconnect() noexcept
 {
     for (TQuery* q : std::vector<TQuery*>(queries_))
         q->Close();
-    Impl& d = *impl_;
-    if (d.dbc) {
-        SQLDisconnect(d.dbc.get());
-        d.dbc.Reset();
-    }
-    d.connected = false;
-    d.narrowTextIsUtf8 = false;
-    d.narrowStatements = false;
-    d.dbms.clear();
+    impl_->Drop();
 }
 
 void* TDatabase::ConnectionHandle() const { return impl_->dbc.get(); }
@@ -221,5 +305,17 @@ bool TDatabase::NarrowStatements() const { return impl_->narrowStatements; }
 void TDatabase::Attach(TQuery* query) { queries_.push_back(query); }
 
 void TDatabase::Detach(TQuery* query) { std::erase(queries_, query); }
+
+void ConnectAs(TDatabase& db, std::string_view alias, std::string_view user, std::string_view password,
+               std::string_view blobSizeKb)
+{
+    db.SetConnected(false);
+    db.AliasName = alias;
+    db.Params.SetValue("USER NAME", user);
+    db.Params.SetValue("PASSWORD", password);
+    db.Params.SetValue("BLOB SIZE", blobSizeKb);
+    db.Params.SetValue("BLOBS TO CACHE", "65535");
+    db.SetConnected(true);
+}
 
 } // namespace vostrel

@@ -12,6 +12,10 @@ namespace vostrel {
 
 class TQuery;
 
+// The engines the connection knows by name, decided once at connect from
+// what the driver says it is; Other for any other.
+enum class DbmsKind { Other, SQLite, PostgreSQL };
+
 // Ordered name=value pairs handed to the engine when connecting. Setting a
 // name replaces its value, or appends the pair when the name is not there;
 // setting it to empty text removes the pair. Names match without regard to
@@ -50,6 +54,8 @@ public:
     // What SQLGetInfo(SQL_DBMS_NAME) said at connect ("SQLite",
     // "PostgreSQL", ...); empty while disconnected.
     const std::string& DbmsName() const;
+    // The engine that name stands for; Other while disconnected.
+    DbmsKind Dbms() const;
 
     // The largest part of one value that is fetched, from "BLOB SIZE" in
     // kilobytes (999 KB when missing or not a number).
@@ -77,5 +83,12 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<TQuery*> queries_;
 };
+
+// The Connect command: closes the connection, then opens it again on alias
+// with the user name and password as the window's fields give them (empty
+// text passes nothing) and "BLOB SIZE" in kilobytes. Throws what
+// SetConnected(true) throws; db stays disconnected then.
+void ConnectAs(TDatabase& db, std::string_view alias, std::string_view user, std::string_view password,
+               std::string_view blobSizeKb = "999");
 
 } // namespace vostrel

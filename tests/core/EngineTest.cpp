@@ -26,7 +26,7 @@ protected:
 
     void Connect(TDatabase& d, const std::string& user, const std::string& password, std::string alias = {})
     {
-        test::ConnectAs(d, alias.empty() ? source.dsn : alias, user, password);
+        ConnectAs(d, alias.empty() ? source.dsn : alias, user, password);
     }
     void Run(TQuery& q, std::string sql)
     {
@@ -53,6 +53,7 @@ TEST_P(EngineTest, ConnectsReadsAndNamesTheEngine)
 {
     ASSERT_TRUE(db.Connected());
     EXPECT_EQ(db.DbmsName(), IsPostgres() ? "PostgreSQL" : "SQLite");
+    EXPECT_EQ(db.Dbms(), IsPostgres() ? DbmsKind::PostgreSQL : DbmsKind::SQLite);
     TQuery q(db);
     Run(q, "select id, name, note from items order by id");
     ASSERT_TRUE(q.Active());
@@ -102,6 +103,8 @@ TEST_P(EngineTest, DisconnectClosesTheOpenQueryAndTellsItsView)
     EXPECT_EQ(q.RecordCount(), 0u);
     EXPECT_TRUE(q.Fields().empty());
     EXPECT_EQ(changes, 2);
+    EXPECT_EQ(db.DbmsName(), "");
+    EXPECT_EQ(db.Dbms(), DbmsKind::Other);
 }
 
 TEST_P(EngineTest, TheConnectionIsReadOnly)
@@ -298,10 +301,7 @@ TEST(PasswordTest, ReachesTheServerExactlyAsTypedAndNeverShows)
     const std::string password = test::RequiredEnv("VOSTREL_TEST_PG_SPECIAL_PASSWORD");
     ASSERT_EQ(password, "p;Database=other}x é");
     TDatabase db;
-    db.AliasName = dsn;
-    db.Params.SetValue("USER NAME", user);
-    db.Params.SetValue("PASSWORD", password);
-    db.SetConnected(true);
+    ConnectAs(db, dsn, user, password);
     TQuery q(db);
     q.SQL = "select current_user, current_database()\r\n";
     q.Open();
@@ -309,11 +309,9 @@ TEST(PasswordTest, ReachesTheServerExactlyAsTypedAndNeverShows)
     EXPECT_EQ(q.Cell(0, 1).text, "vostrel");
 
     // A wrong password with the same special characters is rejected, and not echoed.
-    db.SetConnected(false);
     const std::string wrong = "p;Database=other}x e";
-    db.Params.SetValue("PASSWORD", wrong);
     try {
-        db.SetConnected(true);
+        ConnectAs(db, dsn, user, wrong);
         FAIL() << "a wrong password was accepted";
     } catch (const EDatabaseError& e) {
         const std::string message = e.what();

@@ -23,16 +23,4 @@ TestDataSource DataSource(const std::string& id)
     throw std::runtime_error("unknown test data source " + id);
 }
 
-void ConnectAs(TDatabase& db, const std::string& alias, const std::string& user, const std::string& password,
-               const std::string& blobSizeKb)
-{
-    db.SetConnected(false);
-    db.AliasName = alias;
-    db.Params.SetValue("USER NAME", user);
-    db.Params.SetValue("PASSWORD", password);
-    db.Params.SetValue("BLOB SIZE", blobSizeKb);
-    db.Params.SetValue("BLOBS TO CACHE", "65535");
-    db.SetConnected(true);
-}
-
 } // namespace vostrel::test

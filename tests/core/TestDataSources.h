@@ -1,8 +1,6 @@
 #pragma once
 // The data sources the engine is tested against, as ./test prepared them
 // (tools/test-env.sh): one row per database, from one fixture.
-#include "Database.h"
-
 #include <string>
 
 namespace vostrel::test {
@@ -19,10 +17,5 @@ struct TestDataSource {
 TestDataSource DataSource(const std::string& id);
 
 std::string RequiredEnv(const char* name);
-
-// What the Connect command does with the three fields; blobSizeKb is the
-// "BLOB SIZE" it passes.
-void ConnectAs(TDatabase& db, const std::string& alias, const std::string& user, const std::string& password,
-               const std::string& blobSizeKb = "999");
 
 } // namespace vostrel::test
