@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Controls.h"
 #include "OdbcAdministrator.h"
+#include "ProgressWindow.h"
 #include "QueryGrid.h"
 #include "Settings.h"
 #include "SyntaxMemo.h"
@@ -10,6 +11,7 @@
 
 #include "SecretStore.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -56,6 +58,7 @@ TMainForm::TMainForm(std::string settingsPath, std::unique_ptr<SecretStore> stor
 TMainForm::~TMainForm()
 {
     RunGuarded([this] { FormDestroy(); });
+    DB.SetWaiter(nullptr);
     // The grid lets go of the query before the query and the connection go.
     DBGrid1->setModel(nullptr);
     delete DataSource1;
@@ -71,6 +74,10 @@ void TMainForm::CreateComponents()
     setPalette(face);
     resize(kClientWidth, kClientHeight);
 
+    Waiter = new EventLoopWaiter(this);
+    Waiter->setObjectName(QStringLiteral("Waiter"));
+    DB.SetWaiter(Waiter);
+
     ActionList1 = new QObject(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
     const auto makeAction = [this](const char* name, const QString& caption, void (TMainForm::*handler)()) {
@@ -78,7 +85,11 @@ void TMainForm::CreateComponents()
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, [this, handler] {
+            // One run at a time: nothing starts while the engine works.
+            if (!Waiter->Busy())
+                RunGuarded([this, handler] { (this->*handler)(); });
+        });
         return action;
     };
     acQuery = makeAction("acQuery", QStringLiteral("Wykonaj"), &TMainForm::acQueryExecute);
@@ -190,8 +201,21 @@ void TMainForm::FormDestroy()
                  *store_);
 }
 
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (Waiter->Busy()) {
+        Waiter->RequestClose();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TMainForm::ShowErrorBox(std::string_view message)
 {
+    // A window on its way out has nobody to close the box.
+    if (Waiter->CloseRequested())
+        return;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ToQString(message), QMessageBox::Ok, this);
     box.exec();
 }

@@ -18,6 +18,7 @@
 
 namespace vostrel {
 
+class EventLoopWaiter;
 class SecretStore;
 class TDBGrid;
 class TLabeledEdit;
@@ -64,6 +65,8 @@ public:
     QAction* acQuery;
     QAction* acConnect;
     QAction* acODBC;
+    // Waits for the connection's engine thread with the event loop turning.
+    EventLoopWaiter* Waiter;
 
     // The client area at 96 dots per inch.
     static constexpr int kClientWidth = 947;
@@ -73,6 +76,10 @@ public Q_SLOTS:
     void acConnectExecute();
     void acQueryExecute();
     void acODBCExecute();
+
+protected:
+    // Closing during a run cancels the run; the window closes once it has ended.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateComponents();

@@ -119,18 +119,31 @@ Qt::ItemFlags TQueryModel::flags(const QModelIndex& index) const
 
 bool TQueryModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && columns_ > 0 && !fetchFailed_ && query_.Active() && !query_.AllFetched() &&
-           rows_ < INT_MAX;
+    return !parent.isValid() && columns_ > 0 && !fetchFailed_ && !fetching_ && query_.Active() &&
+           !query_.AllFetched() && rows_ < INT_MAX;
 }
 
 void TQueryModel::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        Fetch(kFetchBlockRows);
+}
+
+void TQueryModel::FetchAll()
+{
+    if (canFetchMore({}))
+        Fetch(std::size_t(INT_MAX) - std::size_t(rows_));
+}
+
+void TQueryModel::Fetch(std::size_t maxRows)
+{
+    fetching_ = true;
     try {
-        query_.FetchMore(kFetchBlockRows);
+        query_.FetchMore(maxRows);
+        fetching_ = false;
         TakeNewRows();
     } catch (const std::exception& e) {
+        fetching_ = false;
         fetchFailed_ = true;
         TakeNewRows();
         // The view asks for rows in the middle of its own painting and
@@ -241,6 +254,11 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
         CopySelection();
         event->accept();
         return;
+    }
+    if (event->matches(QKeySequence::MoveToEndOfDocument)) {
+        // Ctrl+End goes to the last row of the result, not of the rows fetched so far.
+        if (auto* rows = qobject_cast<TQueryModel*>(model()))
+            rows->FetchAll();
     }
     QTableView::keyPressEvent(event);
 }

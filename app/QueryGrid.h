@@ -29,6 +29,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Takes the result to its end (Ctrl+End).
+    void FetchAll();
 
 Q_SIGNALS:
     // The engine failed while more rows were fetched; delivered once control
@@ -37,12 +39,16 @@ Q_SIGNALS:
 
 private:
     void Reset();
+    void Fetch(std::size_t maxRows);
     void TakeNewRows();
 
     TQuery& query_;
     int rows_ = 0;
     int columns_ = 0;
     bool fetchFailed_ = false;
+    // A fetch waits for the engine with the event loop turning: the view
+    // must not start a second one meanwhile.
+    bool fetching_ = false;
 };
 
 // Draws NULL cells as a dimmed mark that is not part of the value.

@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "OdbcSupport.h"
 #include "Query.h"
+#include "Session.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,6 +21,8 @@ bool SameName(std::string_view a, std::string_view b)
 }
 
 constexpr std::size_t kDefaultBlobKilobytes = 999;
+// How long closing waits for the engine thread to finish what it was given.
+constexpr std::chrono::milliseconds kStopWait{3000};
 constexpr std::size_t kMaxBlobKilobytes = 256 * 1024;
 
 // An ODBC string argument: its length must fit the call's SQLSMALLINT.
@@ -85,32 +88,7 @@ std::optional<std::string> TParams::Value(std::string_view name) const
     return it->second;
 }
 
-struct TDatabase::Impl {
-    odbc::Handle env;
-    odbc::Handle dbc;
-    bool connected = false;
-    std::string dbmsName;
-    DbmsKind dbms = DbmsKind::Other;
-    SQLUINTEGER getDataExtensions = 0;
-    bool narrowTextIsUtf8 = false;
-    bool narrowStatements = false;
-
-    // The connect, step by step.
-    void AllocateEnvironment();
-    odbc::Handle NewConnectionHandle(bool readOnly);
-    static void ConnectDriver(SQLHDBC handle, const std::string& alias, const TParams& params);
-    void ReadDbms();
-    void ReadGetDataExtensions();
-    void ProbeEncodings();
-    void EnforceReadOnly();
-    // Ends the driver's connection and forgets what was found out about it.
-    void Drop() noexcept;
-
-    bool LiteralComesBack(bool narrow, SQLSMALLINT cType);
-    void Execute(std::string_view sql);
-};
-
-void TDatabase::Impl::AllocateEnvironment()
+void Session::AllocateEnvironment()
 {
     if (env)
         return;
@@ -119,18 +97,18 @@ void TDatabase::Impl::AllocateEnvironment()
                 SQL_HANDLE_ENV, env.get(), "Setting up ODBC");
 }
 
-odbc::Handle TDatabase::Impl::NewConnectionHandle(bool readOnly)
+odbc::Handle Session::NewConnectionHandle(bool readOnly)
 {
     odbc::Handle handle(SQL_HANDLE_DBC, env.get());
     // A server that accepts the connection and never answers must not hang the window forever.
     SQLSetConnectAttrW(handle.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(LoginTimeoutSeconds)), 0);
+                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(TDatabase::LoginTimeoutSeconds)), 0);
     if (readOnly)
         SQLSetConnectAttrW(handle.get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
     return handle;
 }
 
-void TDatabase::Impl::ConnectDriver(SQLHDBC handle, const std::string& alias, const TParams& params)
+void Session::ConnectDriver(SQLHDBC handle, const std::string& alias, const TParams& params)
 {
     // The alias, user and password go to the driver as separate arguments,
     // never spliced into a connection string, so no character in them can
@@ -148,7 +126,7 @@ void TDatabase::Impl::ConnectDriver(SQLHDBC handle, const std::string& alias, co
     odbc::Check(rc, SQL_HANDLE_DBC, handle, "Connect");
 }
 
-void TDatabase::Impl::ReadDbms()
+void Session::ReadDbms()
 {
     SQLWCHAR name[128] = {};
     SQLSMALLINT length = 0;
@@ -158,7 +136,7 @@ void TDatabase::Impl::ReadDbms()
     dbms = KindOf(dbmsName);
 }
 
-void TDatabase::Impl::ReadGetDataExtensions()
+void Session::ReadGetDataExtensions()
 {
     getDataExtensions = 0;
     if (!odbc::Succeeded(
@@ -166,7 +144,7 @@ void TDatabase::Impl::ReadGetDataExtensions()
         getDataExtensions = 0;
 }
 
-void TDatabase::Impl::ProbeEncodings()
+void Session::ProbeEncodings()
 {
     // Only engines known to take a bare SELECT of a literal are asked.
     // A driver without Unicode entry points loses every letter beyond
@@ -178,14 +156,15 @@ void TDatabase::Impl::ProbeEncodings()
     narrowTextIsUtf8 = LiteralComesBack(narrowStatements, SQL_C_CHAR);
 }
 
-void TDatabase::Impl::EnforceReadOnly()
+void Session::EnforceReadOnly()
 {
     if (const EngineTraits* engine = TraitsOf(dbms))
         Execute(engine->readOnlyStatement);
 }
 
-void TDatabase::Impl::Drop() noexcept
+void Session::Drop() noexcept
 {
+    interruptStatement.Reset();
     if (dbc) {
         SQLDisconnect(dbc.get());
         dbc.Reset();
@@ -201,7 +180,7 @@ void TDatabase::Impl::Drop() noexcept
 // Runs SELECT of a non-ASCII literal (sent narrow or wide) and reads it back
 // as cType; true when the bytes are the literal's UTF-8 (SQL_C_CHAR) or
 // UTF-16 (SQL_C_WCHAR) form. Any failure means no.
-bool TDatabase::Impl::LiteralComesBack(bool narrow, SQLSMALLINT cType)
+bool Session::LiteralComesBack(bool narrow, SQLSMALLINT cType)
 {
     // Beyond Latin-1, and beyond 16 bits: the driver manager converts a
     // wide statement for such a driver as UCS-2, which has no U+1F600.
@@ -227,7 +206,7 @@ bool TDatabase::Impl::LiteralComesBack(bool narrow, SQLSMALLINT cType)
 }
 
 // Runs a statement that returns nothing the caller needs.
-void TDatabase::Impl::Execute(std::string_view sql)
+void Session::Execute(std::string_view sql)
 {
     odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
     const SQLRETURN rc = odbc::ExecDirect(stmt.get(), sql, narrowStatements);
@@ -235,19 +214,69 @@ void TDatabase::Impl::Execute(std::string_view sql)
         odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Statement");
 }
 
-TDatabase::TDatabase() : impl_(std::make_unique<Impl>()) {}
+void Session::Connect(const std::string& alias, const TParams& params, bool readOnly)
+{
+    AllocateEnvironment();
+    odbc::Handle handle = NewConnectionHandle(readOnly);
+    ConnectDriver(handle.get(), alias, params);
+    dbc = std::move(handle);
+    try {
+        ReadDbms();
+        ReadGetDataExtensions();
+        ProbeEncodings();
+        if (readOnly)
+            EnforceReadOnly();
+        PrepareInterrupt();
+    } catch (...) {
+        Drop();
+        throw;
+    }
+    connected = true;
+}
 
-TDatabase::~TDatabase() { Disconnect(); }
+void Session::PrepareInterrupt()
+{
+    // The SQLite driver's cancel interrupts the whole connection and then
+    // closes the statement it was given, while that statement may still be
+    // in use on the engine thread. Given a statement of its own, it closes
+    // one nobody uses.
+    if (dbms == DbmsKind::SQLite)
+        interruptStatement = odbc::Handle(SQL_HANDLE_STMT, dbc.get());
+}
 
-bool TDatabase::Connected() const { return impl_->connected; }
+void Session::ArmInterrupt(EngineCall& call, SQLHSTMT running)
+{
+    SQLHSTMT target = interruptStatement ? interruptStatement.get() : running;
+    if (canceller)
+        call.ArmInterrupt([target, cancel = canceller] { cancel(target); });
+    else
+        call.ArmInterrupt([target] { SQLCancel(target); });
+}
 
-const std::string& TDatabase::DbmsName() const { return impl_->dbmsName; }
+TDatabase::TDatabase() : session_(std::make_shared<Session>()) {}
 
-DbmsKind TDatabase::Dbms() const { return impl_->dbms; }
+TDatabase::~TDatabase()
+{
+    Disconnect();
+    if (engine_) {
+        // Normally over at once; a driver that never answers is left behind.
+        engine_->Stop(kStopWait);
+    }
+}
+
+bool TDatabase::Connected() const { return connected_; }
+
+const std::string& TDatabase::DbmsName() const { return dbmsName_; }
+
+DbmsKind TDatabase::Dbms() const { return dbms_; }
+
+void TDatabase::SetWaiter(EngineWaiter* waiter) { waiter_ = waiter; }
+
+void TDatabase::SetStatementCanceller(std::function<void(void* statement)> cancel) { canceller_ = std::move(cancel); }
 
 void TDatabase::SetConnected(bool value)
 {
-    if (value == impl_->connected)
+    if (value == connected_)
         return;
     if (value)
         Connect();
@@ -269,38 +298,69 @@ std::size_t TDatabase::BlobSizeBytes() const
 
 void TDatabase::Connect()
 {
-    Impl& d = *impl_;
-    d.AllocateEnvironment();
-    odbc::Handle dbc = d.NewConnectionHandle(ReadOnly);
-    Impl::ConnectDriver(dbc.get(), AliasName, Params);
-    d.dbc = std::move(dbc);
-    try {
-        d.ReadDbms();
-        d.ReadGetDataExtensions();
-        d.ProbeEncodings();
-        if (ReadOnly)
-            d.EnforceReadOnly();
-    } catch (...) {
-        d.Drop();
-        throw;
-    }
-    d.connected = true;
+    Call(EngineWork::Connect, [alias = AliasName, params = Params, readOnly = ReadOnly](Session& s, EngineCall&) {
+        s.Connect(alias, params, readOnly);
+    });
+    // The call has ended: what the engine thread found out may be read here.
+    connected_ = true;
+    dbmsName_ = session_->dbmsName;
+    dbms_ = session_->dbms;
 }
 
 void TDatabase::Disconnect() noexcept
 {
     for (TQuery* q : std::vector<TQuery*>(queries_))
         q->Close();
-    impl_->Drop();
+    if (connected_)
+        Forget([](Session& s) { s.Drop(); });
+    connected_ = false;
+    dbmsName_.clear();
+    dbms_ = DbmsKind::Other;
 }
 
-void* TDatabase::ConnectionHandle() const { return impl_->dbc.get(); }
+void TDatabase::Call(EngineWork work, std::function<void(Session&, EngineCall&)> job)
+{
+    if (!engine_)
+        engine_ = EngineThread::Start();
+    auto call = engine_->Post(work, [session = session_, canceller = canceller_, job = std::move(job)](EngineCall& c) {
+        session->canceller = canceller;
+        if (c.Stopping())
+            throw Exception(std::string(kCancelledMessage));
+        job(*session, c);
+    });
+    ++busy_;
+    struct Done {
+        int& busy;
+        ~Done() { --busy; }
+    } done{busy_};
+    (waiter_ ? *waiter_ : BlockingWaiter::Instance()).Wait(*call);
+    if (call->Abandoned()) {
+        Abandon();
+        throw Exception(std::string(work == EngineWork::Connect ? kConnectCancelledMessage : kAbandonedMessage));
+    }
+    call->RethrowError();
+}
 
-unsigned TDatabase::GetDataExtensions() const { return impl_->getDataExtensions; }
+void TDatabase::Forget(std::function<void(Session&)> job)
+{
+    if (engine_)
+        engine_->PostAndForget([session = session_, job = std::move(job)] { job(*session); });
+}
 
-bool TDatabase::NarrowTextIsUtf8() const { return impl_->narrowTextIsUtf8; }
-
-bool TDatabase::NarrowStatements() const { return impl_->narrowStatements; }
+void TDatabase::Abandon()
+{
+    // Whatever the engine still runs, it finishes alone; what it has queued
+    // after that, and the disconnect, free the handles on that thread.
+    for (TQuery* q : std::vector<TQuery*>(queries_))
+        q->Close();
+    Forget([](Session& s) { s.Drop(); });
+    engine_->Stop(std::chrono::milliseconds(0));
+    engine_.reset();
+    session_ = std::make_shared<Session>();
+    connected_ = false;
+    dbmsName_.clear();
+    dbms_ = DbmsKind::Other;
+}
 
 void TDatabase::Attach(TQuery* query) { queries_.push_back(query); }
 

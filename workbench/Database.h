@@ -1,6 +1,9 @@
 #pragma once
 // The one database connection: an ODBC data source opened by its name (the
 // alias) with the user name and password from the parameter list.
+#include "EngineThread.h"
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +14,13 @@
 namespace vostrel {
 
 class TQuery;
+struct Session;
+
+// Failures of our own when a run is stopped and the driver says nothing.
+inline constexpr std::string_view kCancelledMessage = "The statement was cancelled";
+inline constexpr std::string_view kConnectCancelledMessage = "Connecting was cancelled";
+inline constexpr std::string_view kAbandonedMessage =
+    "The driver did not stop the statement: the connection was given up";
 
 // The engines the connection knows by name, decided once at connect from
 // what the driver says it is; Other for any other.
@@ -61,26 +71,39 @@ public:
     // kilobytes (999 KB when missing or not a number).
     std::size_t BlobSizeBytes() const;
 
-    struct Impl;
+    // Every ODBC call of the connection and its queries runs on the
+    // connection's own engine thread; the calling thread waits as waiter
+    // does (blocking when none is set). A run given up by the waiter leaves
+    // the connection closed, and the next connect starts a new one.
+    void SetWaiter(EngineWaiter* waiter);
+    // A call is being waited for.
+    bool Busy() const { return busy_ > 0; }
+    // Replaces SQLCancel for this connection's statements (tests: a driver
+    // that ignores the cancel). Set while no call runs.
+    void SetStatementCanceller(std::function<void(void* statement)> cancel);
 
 private:
     friend class TQuery;
-    // The ODBC connection handle (SQLHDBC) while connected, and what the
-    // driver allows SQLGetData to do (SQL_GETDATA_EXTENSIONS).
-    void* ConnectionHandle() const;
-    unsigned GetDataExtensions() const;
-    // Whether the driver hands out SQL_C_CHAR text as UTF-8, so that text
-    // columns can be read without a round trip through UTF-16.
-    bool NarrowTextIsUtf8() const;
-    // Whether statements go through the narrow entry points as UTF-8: the
-    // driver has no Unicode ones (found out at connect).
-    bool NarrowStatements() const;
     void Attach(TQuery* query);
     void Detach(TQuery* query);
     void Connect();
     void Disconnect() noexcept;
+    // Runs job on the engine thread and waits for it; throws what it threw,
+    // or a message of ours when the call was cancelled or given up.
+    void Call(EngineWork work, std::function<void(Session&, EngineCall&)> job);
+    // Runs job later on the engine thread; nobody waits for it.
+    void Forget(std::function<void(Session&)> job);
+    // Leaves the engine thread to finish alone and starts afresh.
+    void Abandon();
 
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Session> session_;
+    std::shared_ptr<EngineThread> engine_;
+    EngineWaiter* waiter_ = nullptr;
+    std::function<void(void*)> canceller_;
+    bool connected_ = false;
+    std::string dbmsName_;
+    DbmsKind dbms_ = DbmsKind::Other;
+    int busy_ = 0;
     std::vector<TQuery*> queries_;
 };
 

@@ -6,6 +6,7 @@
 #include "OdbcSupport.h"
 #include "ParamMarkers.h"
 #include "RowCache.h"
+#include "Session.h"
 
 namespace vostrel {
 
@@ -26,14 +27,104 @@ std::string TruncationNote(std::size_t blobSizeBytes)
     return " [… cut at " + std::to_string(blobSizeBytes / 1024) + " KB]";
 }
 
-struct TQuery::Impl {
+// The open result as the engine thread holds it: the statement, how its
+// columns are read, and the rows of the call in progress, which the owner
+// takes over once the call has ended.
+struct Cursor {
+    ColumnReader reader;
     odbc::Handle stmt;
     std::vector<TField> fields;
-    ColumnReader reader;
+    RowCache incoming;
+    bool allFetched = false;
+
+    void Open(Session& session, EngineCall& call, const std::string& sql, std::size_t blobBytes);
+    // Fetches up to maxRows rows into incoming; stops early, keeping what
+    // came, when the call is cancelled.
+    void Fetch(Session& session, EngineCall& call, std::size_t maxRows);
+    // Ends the cursor (and a server-side transaction) once the last row is in.
+    void Finish() noexcept { SQLFreeStmt(stmt.get(), SQL_CLOSE); }
+};
+
+namespace {
+// Lets a cancel interrupt the driver call running while it is alive.
+class Interruptible {
+public:
+    Interruptible(Session& session, EngineCall& call, SQLHSTMT stmt) : call_(call) { session.ArmInterrupt(call, stmt); }
+    ~Interruptible() { call_.DisarmInterrupt(); }
+    Interruptible(const Interruptible&) = delete;
+    Interruptible& operator=(const Interruptible&) = delete;
+
+private:
+    EngineCall& call_;
+};
+} // namespace
+
+void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, std::size_t blobBytes)
+{
+    stmt = odbc::Handle(SQL_HANDLE_STMT, session.dbc.get());
+    // A forward-only, read-only cursor lets the drivers stream the result
+    // instead of loading all of it before the first row.
+    SQLSetStmtAttrW(stmt.get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    SQLSetStmtAttrW(stmt.get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+    SQLRETURN rc;
+    {
+        Interruptible interruptible(session, call, stmt.get());
+        rc = odbc::ExecDirect(stmt.get(), sql, session.narrowStatements);
+    }
+    if (rc != SQL_NO_DATA)
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Statement");
+    if (call.Stopping())
+        throw Exception(std::string(kCancelledMessage));
+    SQLSMALLINT columns = 0;
+    odbc::Check(SQLNumResultCols(stmt.get(), &columns), SQL_HANDLE_STMT, stmt.get(), "Statement");
+    if (columns <= 0)
+        throw Exception("Error creating cursor handle");
+    ColumnReader::Options options;
+    options.narrowTextIsUtf8 = session.narrowTextIsUtf8;
+    options.narrowNames = session.narrowStatements;
+    options.getDataExtensions = session.getDataExtensions;
+    options.blobBytes = blobBytes;
+    fields = reader.Prepare(stmt.get(), columns, options);
+    incoming.Reset(std::size_t(columns));
+    Fetch(session, call, TQuery::kFirstBlockRows);
+    if (call.Stopping())
+        throw Exception(std::string(kCancelledMessage));
+}
+
+void Cursor::Fetch(Session& session, EngineCall& call, std::size_t maxRows)
+{
+    Interruptible interruptible(session, call, stmt.get());
+    std::size_t fetched = 0;
+    try {
+        while (fetched < maxRows && !call.Stopping()) {
+            const SQLRETURN rc = SQLFetch(stmt.get());
+            if (rc == SQL_NO_DATA) {
+                allFetched = true;
+                break;
+            }
+            odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Fetch");
+            reader.AppendRow(incoming);
+            ++fetched;
+            call.AddRows(1);
+        }
+    } catch (...) {
+        incoming.DropPartialRow();
+        allFetched = true;
+        throw;
+    }
+}
+
+struct TQuery::Impl {
+    // Shared with the engine thread's calls; only they touch it while one runs.
+    std::shared_ptr<Cursor> cursor;
+    std::vector<TField> fields;
     RowCache cache;
     bool active = false;
     bool allFetched = false;
     std::size_t blobBytes = 0;
+
+    // Takes over the rows the last call fetched.
+    void TakeRows() { cache.Append(cursor->incoming); }
 };
 
 TQuery::TQuery(TDatabase& database) : database_(database), impl_(std::make_unique<Impl>())
@@ -73,11 +164,14 @@ void TQuery::Close() noexcept
 {
     Impl& d = *impl_;
     const bool wasActive = d.active;
-    d.stmt.Reset();
+    if (d.cursor) {
+        // The statement is freed on the engine thread, after whatever it still does with it.
+        database_.Forget([cursor = std::move(d.cursor)](Session&) mutable { cursor.reset(); });
+        d.cursor.reset();
+    }
     d.active = false;
     d.allFetched = false;
     d.fields.clear();
-    d.reader.Clear();
     d.cache.Reset(0);
     if (wasActive && listener_)
         listener_();
@@ -92,29 +186,18 @@ void TQuery::Open()
         throw Exception(Name + ": Database " + DatabaseName + " is not connected");
 
     Impl& d = *impl_;
+    d.blobBytes = database_.BlobSizeBytes();
+    d.cursor = std::make_shared<Cursor>();
     try {
-        d.stmt = odbc::Handle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(database_.ConnectionHandle()));
-        // A forward-only, read-only cursor lets the drivers stream the result
-        // instead of loading all of it before the first row.
-        SQLSetStmtAttrW(d.stmt.get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-        SQLSetStmtAttrW(d.stmt.get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
-        const SQLRETURN rc = odbc::ExecDirect(d.stmt.get(), SQL, database_.NarrowStatements());
-        if (rc != SQL_NO_DATA)
-            odbc::Check(rc, SQL_HANDLE_STMT, d.stmt.get(), "Statement");
-        SQLSMALLINT columns = 0;
-        odbc::Check(SQLNumResultCols(d.stmt.get(), &columns), SQL_HANDLE_STMT, d.stmt.get(), "Statement");
-        if (columns <= 0)
-            throw Exception("Error creating cursor handle");
-        ColumnReader::Options options;
-        options.narrowTextIsUtf8 = database_.NarrowTextIsUtf8();
-        options.narrowNames = database_.NarrowStatements();
-        options.getDataExtensions = database_.GetDataExtensions();
-        options.blobBytes = database_.BlobSizeBytes();
-        d.fields = d.reader.Prepare(d.stmt.get(), columns, options);
-        d.blobBytes = options.blobBytes;
-        d.cache.Reset(std::size_t(columns));
+        database_.Call(EngineWork::Execute,
+                       [cursor = d.cursor, sql = SQL, blobBytes = d.blobBytes](Session& s, EngineCall& c) {
+                           cursor->Open(s, c, sql, blobBytes);
+                       });
+        d.fields = d.cursor->fields;
+        d.cache.Reset(d.fields.size());
+        d.TakeRows();
         d.active = true;
-        FetchMore(kFirstBlockRows);
+        FinishIfAllFetched();
     } catch (...) {
         Close();
         throw;
@@ -128,27 +211,34 @@ std::size_t TQuery::FetchMore(std::size_t maxRows)
     Impl& d = *impl_;
     if (!d.active || d.allFetched)
         return 0;
-    std::size_t fetched = 0;
+    const std::size_t before = d.cache.RowCount();
     try {
-        while (fetched < maxRows) {
-            const SQLRETURN rc = SQLFetch(d.stmt.get());
-            if (rc == SQL_NO_DATA) {
-                d.allFetched = true;
-                // Ends the cursor (and a server-side transaction) as soon as the last row is in.
-                SQLFreeStmt(d.stmt.get(), SQL_CLOSE);
-                break;
-            }
-            odbc::Check(rc, SQL_HANDLE_STMT, d.stmt.get(), "Fetch");
-            d.reader.AppendRow(d.cache);
-            ++fetched;
-        }
+        database_.Call(EngineWork::Fetch, [cursor = d.cursor, maxRows](Session& s, EngineCall& c) {
+            cursor->Fetch(s, c, maxRows);
+        });
     } catch (...) {
-        d.cache.DropPartialRow();
-        d.allFetched = true;
-        SQLFreeStmt(d.stmt.get(), SQL_CLOSE);
+        // Given up, the query was closed with the connection; otherwise the
+        // rows that came before the failure stay, and no more are fetched.
+        if (d.cursor) {
+            d.TakeRows();
+            d.allFetched = true;
+            database_.Forget([cursor = d.cursor](Session&) { cursor->Finish(); });
+        }
         throw;
     }
-    return fetched;
+    d.TakeRows();
+    FinishIfAllFetched();
+    return d.cache.RowCount() - before;
+}
+
+void TQuery::FinishIfAllFetched()
+{
+    Impl& d = *impl_;
+    if (d.allFetched || !d.cursor->allFetched)
+        return;
+    d.allFetched = true;
+    // Freeing a driver's copy of a large result takes a while: nobody waits for it.
+    database_.Forget([cursor = d.cursor](Session&) { cursor->Finish(); });
 }
 
 } // namespace vostrel

@@ -78,6 +78,7 @@ public:
 
 private:
     friend class TDatabase;
+    void FinishIfAllFetched();
     TDatabase& database_;
     std::unique_ptr<Impl> impl_;
     std::function<void()> listener_;

@@ -89,6 +89,24 @@ void RowCache::DropPartialRow()
     cellsInRow_ = 0;
 }
 
+void RowCache::Append(RowCache& other)
+{
+    if (other.rows_ == 0)
+        return;
+    if (!chunks_.empty()) {
+        chunks_.back().data.shrink_to_fit();
+        chunks_.back().rowStarts.shrink_to_fit();
+    }
+    for (Chunk& chunk : other.chunks_) {
+        if (chunk.rowStarts.empty())
+            continue;
+        chunk.firstRow += rows_;
+        chunks_.push_back(std::move(chunk));
+    }
+    rows_ += other.rows_;
+    other.Reset(other.columns_);
+}
+
 const RowCache::Chunk& RowCache::ChunkOf(std::size_t row) const
 {
     auto it = std::upper_bound(chunks_.begin(), chunks_.end(), row,

@@ -25,6 +25,9 @@ public:
     // cells are in; DropPartialRow() forgets a row left half-made by an error.
     void AppendCell(std::string_view text, bool isNull, bool truncated);
     void DropPartialRow();
+    // Moves every row of other (which has the same columns and no row half
+    // made) to the end of this cache, without copying them; other is left empty.
+    void Append(RowCache& other);
 
     std::size_t Columns() const { return columns_; }
     std::size_t RowCount() const { return rows_; }

@@ -1,0 +1,301 @@
+// The window while the engine works: long runs show the progress window and
+// stop on Esc with the engine's own message, the window keeps answering,
+// short runs never flash the progress window, a cancelled Ctrl+End keeps its
+// rows, a driver that ignores the cancel is given up with "Rozłącz", and
+// closing the window during a run ends it. Real drivers, real window.
+#include "Application.h"
+#include "Database.h"
+#include "FaultSupport.h"
+#include "GuiSupport.h"
+#include "MainUnit.h"
+#include "ProgressWindow.h"
+#include "QueryGrid.h"
+#include "Settings.h"
+#include "SyntaxMemo.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <functional>
+
+using namespace vostrel;
+using namespace vostrel::test;
+
+namespace {
+
+// A join that would run for hours, and a result of millions of rows that come slowly enough to stop.
+const QString kEndlessSqliteJoin = QStringLiteral(
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
+    "select count(*) from n a join n b on a.i + b.i = 7");
+const QString kManySqliteRows = QStringLiteral(
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000000) "
+    "select i, 'row ' || i as name from n");
+
+struct Source {
+    QString alias, user, password;
+};
+
+Source Sqlite() { return {SqliteDsn(), {}, {}}; }
+
+Source Postgres()
+{
+    return {qEnvironmentVariable("VOSTREL_TEST_PG_DSN"), qEnvironmentVariable("VOSTREL_TEST_PG_USER"),
+            qEnvironmentVariable("VOSTREL_TEST_PG_PASSWORD")};
+}
+
+void Fill(TMainForm& form, const Source& source, const QString& sql)
+{
+    form.AliasEdt->setText(source.alias);
+    form.UserEdt->setText(source.user);
+    form.PassEdt->setText(source.password);
+    form.SQLMmo->SetText(sql);
+}
+
+// Calls action once, after ms, while a run waits in the event loop.
+void After(int ms, std::function<void()> action) { QTimer::singleShot(ms, qApp, std::move(action)); }
+
+// Calls action as soon as the progress window is up, and tells when that was.
+struct ProgressWatch : QObject {
+    explicit ProgressWatch(TMainForm& form, std::function<void()> onShown = {})
+        : progress(form.Waiter->Progress()), action(std::move(onShown))
+    {
+        progress->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            ++shown;
+            shownAfterMs = clock.elapsed();
+            if (action)
+                QTimer::singleShot(0, this, action);
+        }
+        return false;
+    }
+    ProgressWindow* progress;
+    std::function<void()> action;
+    QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    int shown = 0;
+    qint64 shownAfterMs = -1;
+};
+
+// The longest gap between the ticks of a timer on the window's thread.
+struct Heartbeat : QObject {
+    Heartbeat()
+    {
+        clock.start();
+        connect(&timer, &QTimer::timeout, this, [this] {
+            longestGapMs = std::max(longestGapMs, clock.restart());
+            ++beats;
+        });
+        timer.start(10);
+    }
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 longestGapMs = 0;
+    int beats = 0;
+};
+
+struct RunWindow : FormFixture {
+    RunWindow()
+    {
+        form->show();
+        ticks.Push({0, 1, 0, 1, 0, 1, 0, 1});
+    }
+    TMainForm& w = *form;
+    ModalCloser closer{form.get()};
+};
+
+} // namespace
+
+class RunTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!SqliteDsn().isEmpty() && !Postgres().alias.isEmpty(), "run the tests through ./test");
+    }
+
+    void aLongStatementShowsProgressAndStopsOnEsc_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sqlite") << false << kEndlessSqliteJoin << QStringLiteral("interrupted");
+        QTest::newRow("postgres") << true << QStringLiteral("select pg_sleep(60)")
+                                  << QStringLiteral("canceling statement due to user request");
+    }
+    void aLongStatementShowsProgressAndStopsOnEsc()
+    {
+        QFETCH(bool, postgres);
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        RunWindow f;
+        const Source source = postgres ? Postgres() : Sqlite();
+        Fill(f.w, source, sql);
+        Heartbeat heartbeat;
+        QElapsedTimer sinceEsc;
+        ProgressWatch watch(f.w, [&] {
+            QCOMPARE(f.w.Waiter->Progress()->WhatLabel()->text(), QStringLiteral("Wykonywanie zapytania…"));
+            After(300, [&] {
+                sinceEsc.start();
+                QTest::keyClick(f.w.Waiter->Progress(), Qt::Key_Escape);
+            });
+        });
+        f.w.acQuery->trigger();
+        QVERIFY(sinceEsc.isValid());
+        QVERIFY2(sinceEsc.elapsed() < 2000, qPrintable(QString::number(sinceEsc.elapsed())));
+        QCOMPARE(watch.shown, 1);
+        QVERIFY(watch.shownAfterMs >= EventLoopWaiter::kShowAfterMs - 20);
+        QVERIFY(!watch.progress->isVisible());
+        QVERIFY2(heartbeat.longestGapMs < 200, qPrintable(QString::number(heartbeat.longestGapMs)));
+        QVERIFY(heartbeat.beats > 50);
+
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QVERIFY2(f.closer.boxes[0].text.contains(message), qPrintable(f.closer.boxes[0].text));
+        QVERIFY(f.w.LogMmo->toPlainText().contains(message));
+        QCOMPARE(f.w.DataSource1->rowCount(), 0);
+        QVERIFY(f.w.DB.Connected());
+
+        // The same connection runs the next statement.
+        f.w.SQLMmo->SetText(QStringLiteral("select 1"));
+        f.w.acQuery->trigger();
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QCOMPARE(f.w.DataSource1->rowCount(), 1);
+        QCOMPARE(f.w.DataSource1->index(0, 0).data().toString(), QStringLiteral("1"));
+    }
+
+    void aShortRunNeverShowsTheProgressWindow()
+    {
+        RunWindow f;
+        Fill(f.w, Sqlite(), QStringLiteral("select * from items"));
+        ProgressWatch watch(f.w);
+        f.w.acQuery->trigger();
+        f.w.acQuery->trigger();
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        QCOMPARE(f.w.DataSource1->rowCount(), 3);
+        QCOMPARE(watch.shown, 0);
+    }
+
+    void aCancelledCtrlEndKeepsItsRowsAndTheResultOpen()
+    {
+        RunWindow f;
+        Fill(f.w, Sqlite(), kManySqliteRows);
+        f.w.acQuery->trigger();
+        QCOMPARE(f.w.DataSource1->rowCount(), int(TQuery::kFirstBlockRows));
+        ProgressWatch watch(f.w, [&] {
+            QCOMPARE(f.w.Waiter->Progress()->WhatLabel()->text(), QStringLiteral("Pobieranie wierszy…"));
+            After(300, [&] { QTest::keyClick(f.w.Waiter->Progress(), Qt::Key_Escape); });
+        });
+        f.w.DBGrid1->setFocus();
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(watch.shown, 1);
+        QVERIFY(watch.progress->RowsLabel()->text().startsWith(QStringLiteral("Pobrane wiersze: ")));
+        const int kept = f.w.DataSource1->rowCount();
+        QVERIFY2(kept > int(TQuery::kFirstBlockRows), qPrintable(QString::number(kept)));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        // The rows go on where they stopped.
+        QVERIFY(f.w.DataSource1->canFetchMore({}));
+        f.w.DataSource1->fetchMore({});
+        QCOMPARE(f.w.DataSource1->rowCount(), kept + int(TQueryModel::kFetchBlockRows));
+        QCOMPARE(f.w.DataSource1->index(kept, 0).data().toString(), QString::number(kept + 1));
+    }
+
+    void aDriverThatIgnoresTheCancelIsGivenUpWithDisconnect()
+    {
+        RunWindow f;
+        // The driver returns from its cancel and goes on with the statement.
+        f.w.DB.SetStatementCanceller([](void*) {});
+        Fill(f.w, Postgres(), QStringLiteral("select pg_sleep(6)"));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 offeredAfterMs = -1;
+        ProgressWatch watch(f.w, [&] {
+            QTest::keyClick(f.w.Waiter->Progress(), Qt::Key_Escape);
+            QTimer* poll = new QTimer(&watch);
+            connect(poll, &QTimer::timeout, [&, poll] {
+                QPushButton* disconnect = f.w.Waiter->Progress()->DisconnectButton();
+                if (!disconnect->isVisible())
+                    return;
+                poll->stop();
+                offeredAfterMs = clock.elapsed();
+                QTest::mouseClick(disconnect, Qt::LeftButton);
+            });
+            poll->start(50);
+        });
+        f.w.acQuery->trigger();
+        QVERIFY(offeredAfterMs >= 3000 && offeredAfterMs < 5000);
+        QVERIFY(clock.elapsed() < 5500); // the statement itself would have run for 6 s
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QCOMPARE(f.closer.boxes[0].text, QString::fromUtf8(kAbandonedMessage.data(), kAbandonedMessage.size()));
+        QVERIFY(!f.w.DB.Connected());
+        QCOMPARE(f.w.DataSource1->rowCount(), 0);
+        QCOMPARE(f.w.AliasEdt->text(), Postgres().alias);
+
+        // The next F9 connects afresh.
+        f.w.DB.SetStatementCanceller({});
+        f.w.SQLMmo->SetText(QStringLiteral("select 2"));
+        f.w.acQuery->trigger();
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QVERIFY(f.w.DB.Connected());
+        QCOMPARE(f.w.DataSource1->index(0, 0).data().toString(), QStringLiteral("2"));
+    }
+
+    void cancellingAConnectLeavesTheConnectionClosed()
+    {
+        SilentServer silent;
+        AddDataSource("VostrelSilentRun", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                              std::to_string(silent.Port()) + "\nDatabase=vostrel\n");
+        RunWindow f;
+        Fill(f.w, {QStringLiteral("VostrelSilentRun"), QStringLiteral("u"), QStringLiteral("p")},
+             QStringLiteral("select 1"));
+        QElapsedTimer clock;
+        clock.start();
+        ProgressWatch watch(f.w, [&] {
+            QCOMPARE(f.w.Waiter->Progress()->WhatLabel()->text(), QStringLiteral("Łączenie z bazą danych…"));
+            QTest::keyClick(f.w.Waiter->Progress(), Qt::Key_Escape);
+        });
+        f.w.acQuery->trigger();
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QCOMPARE(f.closer.boxes[0].text,
+                 QString::fromUtf8(kConnectCancelledMessage.data(), kConnectCancelledMessage.size()));
+        QVERIFY(!f.w.DB.Connected());
+        QCOMPARE(f.w.LogMmo->toPlainText(), QString()); // a failed connect is not logged
+    }
+
+    void closingDuringARunEndsTheWindowSoonAndSavesTheSettings()
+    {
+        RunWindow f;
+        // The worst case: the driver never answers the cancel.
+        f.w.DB.SetStatementCanceller([](void*) {});
+        Fill(f.w, Postgres(), QStringLiteral("select pg_sleep(8)"));
+        QElapsedTimer sinceClose;
+        After(600, [&] {
+            sinceClose.start();
+            f.w.close();
+        });
+        f.w.acQuery->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w.isVisible(), 5000);
+        MemorySecretStore stored;
+        stored.entries = f.store->entries;
+        f.form.reset(); // what the program does once its window has closed: the settings are saved
+        QVERIFY2(sinceClose.elapsed() < 5000, qPrintable(QString::number(sinceClose.elapsed())));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        const ConnectionFields saved = LoadSettings(f.settingsPath, stored);
+        QCOMPARE(QString::fromStdString(saved.alias), Postgres().alias);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    RunTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "RunTest.moc"

@@ -1,0 +1,50 @@
+#pragma once
+// The connection as its engine thread holds it: the ODBC handles and what
+// was found out about the driver at connect. Only the engine thread touches
+// it while it is in use; the owner reads it once a call has ended.
+#include "Database.h"
+#include "EngineThread.h"
+#include "OdbcSupport.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vostrel {
+
+struct Session {
+    odbc::Handle env;
+    odbc::Handle dbc;
+    // A statement only ever handed to SQLCancel, for drivers whose cancel
+    // frees the statement it is given (SQLite).
+    odbc::Handle interruptStatement;
+    bool connected = false;
+    std::string dbmsName;
+    DbmsKind dbms = DbmsKind::Other;
+    SQLUINTEGER getDataExtensions = 0;
+    bool narrowTextIsUtf8 = false;
+    bool narrowStatements = false;
+    // Replaces SQLCancel when set (tests: a driver that ignores the cancel).
+    std::function<void(void*)> canceller;
+
+    // The connect, step by step; throws, and is dropped again, when a step fails.
+    void Connect(const std::string& alias, const TParams& params, bool readOnly);
+    void AllocateEnvironment();
+    odbc::Handle NewConnectionHandle(bool readOnly);
+    static void ConnectDriver(SQLHDBC handle, const std::string& alias, const TParams& params);
+    void ReadDbms();
+    void ReadGetDataExtensions();
+    void ProbeEncodings();
+    void EnforceReadOnly();
+    void PrepareInterrupt();
+    // Ends the driver's connection and forgets what was found out about it.
+    void Drop() noexcept;
+
+    // Lets a cancel of call interrupt the statement running now.
+    void ArmInterrupt(EngineCall& call, SQLHSTMT running);
+
+    bool LiteralComesBack(bool narrow, SQLSMALLINT cType);
+    void Execute(std::string_view sql);
+};
+
+} // namespace vostrel
