@@ -4,6 +4,7 @@
 // rows, a driver that ignores the cancel is given up with "Rozłącz", and
 // closing the window during a run ends it. Real drivers, real window.
 #include "Application.h"
+#include "Controls.h"
 #include "Database.h"
 #include "FaultSupport.h"
 #include "GuiSupport.h"
