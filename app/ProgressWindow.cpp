@@ -161,11 +161,12 @@ void EventLoopWaiter::Wait(EngineCall& call)
         call.Cancel();
 
     QEventLoop loop;
-    const QPointer<QEventLoop> guard(&loop);
-    call.OnEnd([guard] {
-        // On the engine thread: the loop is told on its own thread.
-        QMetaObject::invokeMethod(
-            qApp, [guard] { if (guard) guard->quit(); }, Qt::QueuedConnection);
+    QEventLoop* const target = &loop;
+    call.OnEnd([target] {
+        // On the engine thread: the loop is told through its own thread's
+        // queue. It outlives the notice, since OnEnd(nullptr) below waits for
+        // a notice under way, and a notice still queued goes with it.
+        QMetaObject::invokeMethod(target, "quit", Qt::QueuedConnection);
     });
     QTimer showTimer;
     showTimer.setSingleShot(true);

@@ -4,17 +4,28 @@
 //                                              the first 100 rows
 //   bench_grid scroll DSN SQL                  the grid scrolled to its last row, the
 //                                              way a user drags the scroll bar down
+//   bench_grid ui_stall DSN SQL                the result opened, scrolled, taken to its
+//                                              end with Ctrl+End and closed, waiting for
+//                                              the engine as the window does
 //
 // scroll prints the longest step (scroll, the block the view asks for,
-// repaint) and the longest fetchMore alone.
+// repaint) and the longest fetchMore alone. ui_stall prints the longest time
+// the thread was kept from its event loop, measured by a timer that fires on
+// every pass of the loop.
 #include "EngineSupport.h"
 
 #include "Database.h"
+#include "ProgressWindow.h"
 #include "Query.h"
 #include "QueryGrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
+
+#include <functional>
 
 
 namespace {
@@ -100,9 +111,89 @@ int Scroll(vostrel::TQuery& query, TimedModel& model)
     return 0;
 }
 
+// The longest gap between two passes of the event loop while it is watched.
+class LoopWatch {
+public:
+    LoopWatch()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const double now = clock_.nsecsElapsed() / 1e6;
+            if (watching_)
+                longestMs_ = std::max(longestMs_, now - lastMs_);
+            lastMs_ = now;
+        });
+        clock_.start();
+        timer_.start(0);
+    }
+    void Watch(bool on)
+    {
+        lastMs_ = clock_.nsecsElapsed() / 1e6;
+        watching_ = on;
+    }
+    double LongestMs() const { return longestMs_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double lastMs_ = 0;
+    double longestMs_ = 0;
+    bool watching_ = false;
+};
+
+// Runs step from the event loop, as a command or a key would, and returns
+// once it is done; the loop turns meanwhile.
+void FromTheLoop(const std::function<void()>& step)
+{
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        step();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
+{
+    vostrel::TDBGrid grid(nullptr);
+    grid.setModel(&model);
+    grid.resize(947, 519);
+    grid.show();
+    vostrel::EventLoopWaiter waiter(&grid);
+    db.SetWaiter(&waiter);
+    LoopWatch watch;
+    QCoreApplication::processEvents();
+
+    watch.Watch(true);
+    FromTheLoop([&] { query.Open(); });
+    FromTheLoop([&] { grid.FitColumns(); });
+    QScrollBar* bar = grid.verticalScrollBar();
+    for (int i = 0; i < 20 && !query.AllFetched(); ++i)
+        FromTheLoop([&] { bar->setValue(bar->maximum()); });
+    FromTheLoop([&] {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&grid, &end);
+    });
+    const int rows = model.rowCount();
+    FromTheLoop([&] { query.Close(); });
+    // What the engine thread still frees after the close must not reach the loop.
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    watch.Watch(false);
+    db.SetWaiter(nullptr);
+    if (rows < 1000) {
+        std::fprintf(stderr, "Ctrl+End brought %d rows\n", rows);
+        return 1;
+    }
+    std::printf("max_stall_ms=%.3f rows=%d\n", watch.LongestMs(), rows);
+    return 0;
+}
+
 int Main(int argc, char** argv)
 {
-    const char* usage = "bench_grid first_screen|scroll DSN SQL [REPEATS]";
+    const char* usage = "bench_grid first_screen|scroll|ui_stall DSN SQL [REPEATS]";
     if (argc < 4)
         return bench::Usage(usage);
     QApplication application(argc, argv);
@@ -116,6 +207,8 @@ int Main(int argc, char** argv)
         return FirstScreen(query, model, bench::Repeats(argc, argv, 4));
     if (mode == "scroll")
         return Scroll(query, model);
+    if (mode == "ui_stall")
+        return UiStall(db, query, model);
     return bench::Usage(usage);
 }
 

@@ -32,6 +32,7 @@ TARGETS = {
     "memory": 1.3,
     "startup": 2.0,
     "scroll_block_ms": 50.0,
+    "ui_stall_ms": 20.0,
 }
 
 
@@ -174,6 +175,14 @@ def scroll(b, dsn, env):
     return r["max_step_ms"]
 
 
+def ui_stall(b, dsn, env):
+    r = b.run("bench_grid", "ui_stall", dsn, SQL, env=env)
+    ok = r["max_stall_ms"] <= TARGETS["ui_stall_ms"]
+    b.add("ui_stall_ms", dsn, f"{ms(r['max_stall_ms'])} ({r['rows']:.0f} rows after Ctrl+End)",
+          "—", "—", f"<= {TARGETS['ui_stall_ms']:.0f} ms", yes(ok))
+    return r["max_stall_ms"]
+
+
 def startup(b):
     # One warm-up each: the first start reads the libraries from disk.
     b.run("bench_launch", os.path.join(b.bin, "bench_window"))
@@ -247,7 +256,10 @@ def write_results(path, b, started, seconds):
         "program with an empty result) / the result's size as display text; `startup` = program start until",
         "the window is first painted / a minimal Qt program showing an empty `QTableView` (both offscreen);",
         "`scroll_block_ms` = the longest single scroll step of the grid to its last row (the view asks for",
-        "the next block, the model fetches it, the view repaints), in milliseconds.",
+        "the next block, the model fetches it, the view repaints), in milliseconds; `ui_stall_ms` = the",
+        "longest time the window's thread is kept from its event loop (a timer firing on every pass of the",
+        "loop) while the result is opened, scrolled 20 blocks, taken to its end with Ctrl+End and closed,",
+        "waiting for the engine thread as the window does, in milliseconds.",
         "",
     ]
     # The closing note (what holds a missed target back, with its profile) is
@@ -286,6 +298,7 @@ def main():
             figures["memory"].append(memory)
         if b.has("bench_grid"):
             figures["scroll_block_ms"].append(scroll(b, dsn, env))
+            figures["ui_stall_ms"].append(ui_stall(b, dsn, env))
     if b.has("bench_window") and b.has("bench_empty_window"):
         log("== startup")
         figures["startup"].append(startup(b))

@@ -7,6 +7,12 @@
 # them) and runs each for VOSTREL_FUZZ_SECONDS.
 
 SANITIZE_BUILD_DIR=$VOSTREL_ROOT/build-sanitize
+TSAN_BUILD_DIR=$VOSTREL_ROOT/build-tsan
+# What runs threads of its own: the engine thread, the engine against the
+# real drivers, and the window waiting for it.
+TSAN_TARGETS=(core_tests engine_tests fault_tests gui_tests run_tests)
+TSAN_TESTS='^(core\.EngineThread|sqlite\.|postgres\.|faults\.Db|gui\.window$|gui\.runs$)'
+
 SANITIZE_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 FUZZ_TARGETS=(param_markers_fuzz base64_fuzz profile_fuzz)
 
@@ -45,4 +51,24 @@ run_fuzzers() {
     cmake --build "$SANITIZE_BUILD_DIR" --target "${FUZZ_TARGETS[@]}"
     ctest --test-dir "$SANITIZE_BUILD_DIR" -L fuzz --output-on-failure
     report_fuzz_runs
+}
+
+# ThreadSanitizer: a build of its own (it cannot be combined with
+# AddressSanitizer) of the programs that run threads, and their tests.
+# Third-party libraries are not instrumented; their own synchronisation is
+# seen where it goes through the C library.
+configure_tsan_build() {
+    local flags="-fsanitize=thread -fno-omit-frame-pointer"
+    cmake -S "$VOSTREL_ROOT" -B "$TSAN_BUILD_DIR" -G Ninja \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+        -DVOSTREL_WINDOWS_TESTS=OFF >/dev/null
+}
+
+run_tsan_tests() {
+    configure_tsan_build
+    cmake --build "$TSAN_BUILD_DIR" --target "${TSAN_TARGETS[@]}"
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$VOSTREL_ROOT/tools/tsan.supp" \
+        ctest --test-dir "$TSAN_BUILD_DIR" -R "$TSAN_TESTS" --output-on-failure "$@"
 }
