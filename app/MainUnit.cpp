@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace vostrel {
@@ -192,8 +191,7 @@ void TMainForm::FormDestroy()
 
 void TMainForm::ShowErrorBox(std::string_view message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ToQString(message), QMessageBox::Ok, this);
-    box.exec();
+    ShowErrorMessage(this, QStringLiteral("Error"), ToQString(message));
 }
 
 void TMainForm::acConnectExecute()

@@ -87,6 +87,8 @@ void ExpectErrorBox(const SeenBox& box)
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(box.parentIsForm);
     QVERIFY(!box.text.isEmpty());
+    // Drawn as it came, never as markup.
+    QCOMPARE(box.shown, box.text);
 }
 
 // The window shown and active, filled for the SQLite test data source, with
@@ -387,6 +389,18 @@ private Q_SLOTS:
         QCOMPARE(f.w.DataSource1->columnCount(), 1);
     }
 
+    void engineMessageIsShownAsItCame()
+    {
+        ShownWindow f;
+        // The box and the history show the name with its tags and entity.
+        f.Run(QStringLiteral("select * from \"<b>x</b>&amp;\""), {1});
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        ExpectErrorBox(f.closer.boxes[0]);
+        QVERIFY2(f.closer.boxes[0].shown.contains(QStringLiteral("<b>x</b>&amp;")),
+                 qPrintable(f.closer.boxes[0].shown));
+        QCOMPARE(UntimedLines(f.w.LogMmo->toPlainText()), (QStringList{"[T] " + f.closer.boxes[0].text, ""}));
+    }
+
     void emptyEditorIsSentAsALineBreakAndTheFailureLogged()
     {
         ShownWindow f;
@@ -639,6 +653,7 @@ private Q_SLOTS:
         QTest::newRow("slash") << "a/" << "a/.";
         QTest::newRow("letter beyond ASCII") << "Zażółć" << "Zażółć.";
         QTest::newRow("empty") << "" << "";
+        QTest::newRow("markup") << "<b>x</b>&amp;" << "<b>x</b>&amp;.";
     }
 
     void topLevelHandlerShowsTheMessageWithAFullStop()
@@ -651,6 +666,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.closer.boxes.size(), 1u);
         const SeenBox& box = f.closer.boxes[0];
         QCOMPARE(box.text, shown);
+        QCOMPARE(box.shown, shown);
         QCOMPARE(box.title, QString::fromStdString(
                                 ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
         QCOMPARE(box.icon, QMessageBox::Critical);
