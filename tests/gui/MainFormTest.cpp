@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "GuiSupport.h"
 #include "MainUnit.h"
+#include "OdbcAdministrator.h"
 #include "QueryGrid.h"
 #include "SyntaxMemo.h"
 #include "Texts.h"
@@ -674,6 +675,28 @@ private Q_SLOTS:
         // The program goes on: the window still runs its commands.
         f.Run(QStringLiteral("select 1"));
         QCOMPARE(f.w.DataSource1->rowCount(), 1);
+    }
+
+    // The ODBC command lets the launcher's one error through to the top-level
+    // box, with its full stop and the program's title; no "Error" box, no
+    // history line. The launcher stands in for a system whose WOW64 check
+    // fails, which the window's platform cannot produce.
+    void odbcButtonLeavesInvalidHandleToTheTopLevelHandler()
+    {
+        ShownWindow f;
+        const detail::Launcher platformLauncher = detail::launcher;
+        detail::launcher = [](void*) { throw Exception("Invalid handle"); };
+        QTest::mouseClick(f.w.Button3, Qt::LeftButton);
+        detail::launcher = platformLauncher;
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        const SeenBox& box = f.closer.boxes[0];
+        QCOMPARE(box.shown, QStringLiteral("Invalid handle."));
+        QCOMPARE(box.title, QString::fromStdString(
+                                ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(f.w.LogMmo->toPlainText().isEmpty());
+        QVERIFY(!f.w.DB.Connected());
     }
 
     void settingsAreLoadedAtStartAndSavedAtEnd()
