@@ -29,8 +29,13 @@ void ShowUnhandledError(std::string_view message)
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner)
         owner = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, ApplicationTitleText(),
-                    QString::fromStdString(WithFullStop(message)), QMessageBox::Ok, owner);
+    ShowErrorMessage(owner, ApplicationTitleText(), QString::fromStdString(WithFullStop(message)));
+}
+
+void ShowErrorMessage(QWidget* owner, const QString& title, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -4,6 +4,7 @@
 // the application's title as caption, and the program goes on.
 #include <QApplication>
 #include <QString>
+#include <QWidget>
 
 #include <exception>
 #include <string_view>
@@ -22,6 +23,11 @@ public:
 // The executable's file name up to its first full stop, letters after the
 // first in lower case.
 QString ApplicationTitleText();
+
+// A modal box with the error icon, one OK button and the message as plain
+// text: engine and platform messages are shown as they come, and a table
+// named "<b>x</b>" must not turn bold. Returns when the user has closed it.
+void ShowErrorMessage(QWidget* owner, const QString& title, const QString& message);
 
 // Shows the top-level error box: error icon, the message with a full stop
 // added where it ends in a character above ".", the application's title as

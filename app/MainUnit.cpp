@@ -14,7 +14,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace vostrel {
@@ -216,8 +215,7 @@ void TMainForm::ShowErrorBox(std::string_view message)
     // A window on its way out has nobody to close the box.
     if (Waiter->CloseRequested())
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ToQString(message), QMessageBox::Ok, this);
-    box.exec();
+    ShowErrorMessage(this, QStringLiteral("Error"), ToQString(message));
 }
 
 void TMainForm::acConnectExecute()

@@ -16,6 +16,13 @@ namespace vostrel {
 // Windows: throws vostrel::Exception("Invalid handle") when the WOW64 check fails.
 void LaunchOdbcAdministrator(void* ownerWindow);
 
+namespace detail {
+// What LaunchOdbcAdministrator runs: the platform's launcher described above.
+// Tests put their own here to stand for a launcher that fails.
+using Launcher = void (*)(void* ownerWindow);
+extern Launcher launcher;
+} // namespace detail
+
 #ifdef _WIN32
 // True when this process runs under WOW64, the 32-bit layer of 64-bit Windows.
 // Throws vostrel::Exception("Invalid handle") when the system cannot tell.
@@ -27,6 +34,14 @@ namespace detail {
 using ShellOpen = void (*)(void* owner, const wchar_t* operation, const wchar_t* file,
                            const wchar_t* parameters, const wchar_t* directory, int showCommand);
 extern ShellOpen shellOpen;
+
+// kernel32's IsWow64Process (BOOL WINAPI (HANDLE, PBOOL)), and where it is
+// found: looked up by name at every check, null where kernel32 has none.
+// Tests put their own finder here for the check's two failures, which no
+// real system gives on demand.
+using IsWow64ProcessFn = int(__stdcall*)(void* process, int* wow64);
+using FindIsWow64Process = IsWow64ProcessFn (*)();
+extern FindIsWow64Process findIsWow64Process;
 } // namespace detail
 #endif
 

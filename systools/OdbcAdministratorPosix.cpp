@@ -148,9 +148,7 @@ void StartDetached(const std::string& program, std::vector<std::string> argument
     }
 }
 
-} // namespace
-
-void LaunchOdbcAdministrator(void* /*ownerWindow*/)
+void LaunchFirstAdministrator(void* /*ownerWindow*/)
 {
     for (const char* name : {"ODBCManageDataSourcesQ5", "ODBCManageDataSourcesQ4", "iodbcadm-gtk"}) {
         if (const std::string admin = FindOnPath(name); !admin.empty()) {
@@ -167,6 +165,17 @@ void LaunchOdbcAdministrator(void* /*ownerWindow*/)
     if (fd < 0) return;
     close(fd);
     StartDetached(opener, {"xdg-open", file});
+}
+
+} // namespace
+
+namespace detail {
+Launcher launcher = LaunchFirstAdministrator;
+} // namespace detail
+
+void LaunchOdbcAdministrator(void* ownerWindow)
+{
+    detail::launcher(ownerWindow);
 }
 
 } // namespace vostrel

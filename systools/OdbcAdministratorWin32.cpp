@@ -16,26 +16,41 @@ void ShellExecuteOpen(void* owner, const wchar_t* operation, const wchar_t* file
     ::ShellExecuteW(static_cast<HWND>(owner), operation, file, parameters, directory, showCommand);
 }
 
+detail::IsWow64ProcessFn IsWow64ProcessOfKernel32()
+{
+    const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "IsWow64Process");
+    // Through void(*)() so that the compiler accepts the change of signature.
+    return reinterpret_cast<detail::IsWow64ProcessFn>(reinterpret_cast<void (*)()>(found));
+}
+
 // Looked up at every call: kernel32 of older systems has no IsWow64Process,
 // and there the process cannot be a WOW64 one.
 bool Is64Bits()
 {
     bool result = false;
-    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
-    const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "IsWow64Process");
-    if (!found) return result;
-    // Through void(*)() so that the compiler accepts the change of signature.
-    const auto isWow64Process = reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void (*)()>(found));
+    const detail::IsWow64ProcessFn isWow64Process = detail::findIsWow64Process();
+    if (!isWow64Process) return result;
     BOOL wow64 = FALSE;
     if (!isWow64Process(::GetCurrentProcess(), &wow64)) throw Exception("Invalid handle");
     result = wow64 != FALSE;
     return result;
 }
 
+void LaunchOdbcAd32(void* ownerWindow)
+{
+    const wchar_t* file = Is64BitSystem() ? L"c:\\Windows\\SysWOW64\\odbcad32.exe"
+                                          : L"c:\\Windows\\System32\\odbcad32.exe";
+    // The administrator is a dialog, which shows itself whatever the show
+    // command says. A start that fails (no such file, no access) is not reported.
+    detail::shellOpen(ownerWindow, L"open", file, L"", L"", SW_HIDE);
+}
+
 } // namespace
 
 namespace detail {
 ShellOpen shellOpen = ShellExecuteOpen;
+FindIsWow64Process findIsWow64Process = IsWow64ProcessOfKernel32;
+Launcher launcher = LaunchOdbcAd32;
 } // namespace detail
 
 bool Is64BitSystem()
@@ -45,11 +60,7 @@ bool Is64BitSystem()
 
 void LaunchOdbcAdministrator(void* ownerWindow)
 {
-    const wchar_t* file = Is64BitSystem() ? L"c:\\Windows\\SysWOW64\\odbcad32.exe"
-                                          : L"c:\\Windows\\System32\\odbcad32.exe";
-    // The administrator is a dialog, which shows itself whatever the show
-    // command says. A start that fails (no such file, no access) is not reported.
-    detail::shellOpen(ownerWindow, L"open", file, L"", L"", SW_HIDE);
+    detail::launcher(ownerWindow);
 }
 
 } // namespace vostrel

@@ -20,6 +20,15 @@ bool SameName(std::string_view a, std::string_view b)
     });
 }
 
+// The driver manager's own text for a data source name it does not know.
+#ifdef _WIN32
+constexpr char kNoDataSourceMessage[] =
+    "[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified";
+#else
+constexpr char kNoDataSourceMessage[] =
+    "[unixODBC][Driver Manager]Data source name not found and no default driver specified";
+#endif
+
 constexpr std::size_t kDefaultBlobKilobytes = 999;
 // How long closing waits for the engine thread to finish what it was given.
 constexpr std::chrono::milliseconds kStopWait{3000};
@@ -298,6 +307,11 @@ std::size_t TDatabase::BlobSizeBytes() const
 
 void TDatabase::Connect()
 {
+    // With an empty name the driver manager would connect to a data source
+    // named DEFAULT: an empty alias fails as an unknown one does, and no
+    // driver is asked.
+    if (AliasName.empty())
+        throw EDatabaseError(kNoDataSourceMessage, {DiagRecord{"IM002", 0, kNoDataSourceMessage}});
     Call(EngineWork::Connect, [alias = AliasName, params = Params, readOnly = ReadOnly](Session& s, EngineCall&) {
         s.Connect(alias, params, readOnly);
     });

@@ -119,7 +119,9 @@ std::string FailureLine(std::string_view timestamp, std::string_view message)
     std::string s = "[";
     s += timestamp;
     s += "] ";
-    s += message;
+    // One failure, one line: several diagnostic records, or one record with
+    // line breaks of its own, would otherwise take several history lines.
+    s += ReplaceLineBreaks(message, " ");
     return s;
 }
 
@@ -145,22 +147,28 @@ std::vector<std::string> FieldListing(const std::vector<TField>& fields)
     return lines;
 }
 
-std::string StatementText(std::string_view editorText)
+std::string ReplaceLineBreaks(std::string_view text, std::string_view replacement)
 {
     std::string s;
-    s.reserve(editorText.size() + 2);
+    s.reserve(text.size());
     std::size_t i = 0;
     while (true) {
-        const std::size_t end = editorText.find_first_of("\r\n", i);
+        const std::size_t end = text.find_first_of("\r\n", i);
         if (end == std::string_view::npos) {
-            s += editorText.substr(i);
-            s += "\r\n";
+            s += text.substr(i);
             return s;
         }
-        s += editorText.substr(i, end - i);
-        s += "\r\n";
-        i = end + ((editorText[end] == '\r' && end + 1 < editorText.size() && editorText[end + 1] == '\n') ? 2 : 1);
+        s += text.substr(i, end - i);
+        s += replacement;
+        i = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
     }
+}
+
+std::string StatementText(std::string_view editorText)
+{
+    std::string s = ReplaceLineBreaks(editorText, "\r\n");
+    s += "\r\n";
+    return s;
 }
 
 std::string WithFullStop(std::string_view message)

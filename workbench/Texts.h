@@ -24,12 +24,16 @@ std::string CurrentTimestamp();
 std::string HistoryHeaderLine(std::string_view timestamp, std::uint32_t elapsedMs);
 // text without leading and trailing characters whose code is U+0020 or lower.
 std::string TrimControl(std::string_view text);
-// "[" + timestamp + "] " + message
+// "[" + timestamp + "] " + message, every line break in message (CR LF, LF
+// or CR) made one blank, so that the failure takes one history line.
 std::string FailureLine(std::string_view timestamp, std::string_view message);
 
 // "NAME ftString(30) " when the size is above 0, "NAME ftInteger" otherwise.
 std::string FieldListingLine(std::string_view name, TFieldType type, std::int32_t size);
 std::vector<std::string> FieldListing(const std::vector<TField>& fields);
+
+// text with every line break in it (CR LF, LF or CR) replaced by replacement.
+std::string ReplaceLineBreaks(std::string_view text, std::string_view replacement);
 
 // The editor's lines, each followed by CR LF. Any of CR LF, LF or CR ends a
 // line in the input; an empty text is one empty line.

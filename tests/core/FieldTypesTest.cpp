@@ -4,19 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string_view>
+
 using namespace vostrel;
 
-TEST(FieldTypes, NamesInTheirFixedOrder)
+// Every value in its place, with its name spelt as the listing shows it:
+// the identifiers are written out here, not taken from the code under test.
+TEST(FieldTypes, All52NamesInTheirFixedOrder)
 {
-    EXPECT_EQ(FieldTypeName(TFieldType::ftUnknown), "ftUnknown");
-    EXPECT_EQ(FieldTypeName(TFieldType::ftString), "ftString");
-    EXPECT_EQ(FieldTypeName(TFieldType::ftFixedChar), "ftFixedChar");
-    EXPECT_EQ(FieldTypeName(TFieldType::ftGuid), "ftGuid");
-    EXPECT_EQ(FieldTypeName(TFieldType::ftFMTBcd), "ftFMTBcd");
-    EXPECT_EQ(FieldTypeName(TFieldType::ftSingle), "ftSingle");
-    EXPECT_EQ(static_cast<int>(TFieldType::ftFixedChar), 23);
-    EXPECT_EQ(static_cast<int>(TFieldType::ftGuid), 35);
-    EXPECT_EQ(static_cast<int>(TFieldType::ftSingle), kFieldTypeCount - 1);
+    using enum TFieldType;
+    const struct { TFieldType type; std::string_view name; } cases[] = {
+        {ftUnknown, "ftUnknown"}, {ftString, "ftString"}, {ftSmallint, "ftSmallint"},
+        {ftInteger, "ftInteger"}, {ftWord, "ftWord"}, {ftBoolean, "ftBoolean"},
+        {ftFloat, "ftFloat"}, {ftCurrency, "ftCurrency"}, {ftBCD, "ftBCD"},
+        {ftDate, "ftDate"}, {ftTime, "ftTime"}, {ftDateTime, "ftDateTime"},
+        {ftBytes, "ftBytes"}, {ftVarBytes, "ftVarBytes"}, {ftAutoInc, "ftAutoInc"},
+        {ftBlob, "ftBlob"}, {ftMemo, "ftMemo"}, {ftGraphic, "ftGraphic"},
+        {ftFmtMemo, "ftFmtMemo"}, {ftParadoxOle, "ftParadoxOle"}, {ftDBaseOle, "ftDBaseOle"},
+        {ftTypedBinary, "ftTypedBinary"}, {ftCursor, "ftCursor"}, {ftFixedChar, "ftFixedChar"},
+        {ftWideString, "ftWideString"}, {ftLargeint, "ftLargeint"}, {ftADT, "ftADT"},
+        {ftArray, "ftArray"}, {ftReference, "ftReference"}, {ftDataSet, "ftDataSet"},
+        {ftOraBlob, "ftOraBlob"}, {ftOraClob, "ftOraClob"}, {ftVariant, "ftVariant"},
+        {ftInterface, "ftInterface"}, {ftIDispatch, "ftIDispatch"}, {ftGuid, "ftGuid"},
+        {ftTimeStamp, "ftTimeStamp"}, {ftFMTBcd, "ftFMTBcd"}, {ftFixedWideChar, "ftFixedWideChar"},
+        {ftWideMemo, "ftWideMemo"}, {ftOraTimeStamp, "ftOraTimeStamp"}, {ftOraInterval, "ftOraInterval"},
+        {ftLongWord, "ftLongWord"}, {ftShortint, "ftShortint"}, {ftByte, "ftByte"},
+        {ftExtended, "ftExtended"}, {ftConnection, "ftConnection"}, {ftParams, "ftParams"},
+        {ftStream, "ftStream"}, {ftTimeStampOffset, "ftTimeStampOffset"}, {ftObject, "ftObject"},
+        {ftSingle, "ftSingle"},
+    };
+    ASSERT_EQ(std::size(cases), 52u);
+    ASSERT_EQ(kFieldTypeCount, 52);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(cases[i].type), i) << cases[i].name;
+        EXPECT_EQ(FieldTypeName(cases[i].type), cases[i].name) << "value " << i;
+    }
     EXPECT_EQ(FieldTypeName(static_cast<TFieldType>(kFieldTypeCount)), "");
 }
 

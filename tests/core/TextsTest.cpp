@@ -26,6 +26,25 @@ TEST(HistoryTexts, LinesOfASuccessfulAndAFailedRun)
     EXPECT_EQ(FailureLine("09:41:07", "Q: No value for parameter 'id'"), "[09:41:07] Q: No value for parameter 'id'");
 }
 
+TEST(HistoryTexts, FailureLineKeepsEveryRecordOnOneLine)
+{
+    // Records joined by the engine, and drivers' own breaks inside one record.
+    const struct { std::string message, line; } cases[] = {
+        {"ERROR: x", "[T] ERROR: x"},
+        {"first record\nsecond record", "[T] first record second record"},
+        {"ERROR: syntax error\r\nLINE 1: selec 1", "[T] ERROR: syntax error LINE 1: selec 1"},
+        {"a\rb", "[T] a b"},
+        {"a\n\r\nb", "[T] a  b"},        // LF, then CR LF: two breaks, two blanks
+        {"a\r\rb", "[T] a  b"},
+        {"ends with a break\n", "[T] ends with a break "},
+        {"\r\n", "[T]  "},
+        {"tab\tstays", "[T] tab\tstays"},
+        {"", "[T] "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FailureLine("T", c.message), c.line) << c.message;
+}
+
 TEST(HistoryTexts, CurrentTimestampHasTheLocaleShape)
 {
     const std::string sep = LocaleTimeSeparator();

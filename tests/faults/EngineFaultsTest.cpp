@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 using namespace vostrel;
@@ -419,3 +420,35 @@ TEST_P(PostgresFaults, ASilentServerFailsTheConnectWithinTheLoginTimeout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PostgresFaults, ::testing::Values("postgres"), Suffix);
+
+// The driver manager connects an empty name to a data source named DEFAULT
+// where there is one. An empty alias fails with the driver manager's own
+// message for a name it does not know, and never reaches that data source's
+// driver: the SQLite file the driver would create on connecting stays absent.
+TEST(EmptyAlias, FailsWithTheDriverManagersMessageWhereADefaultDataSourceExists)
+{
+    // Added before this process asks the driver manager anything, which
+    // reads the file once.
+    const OdbcIniRestorer restorer;
+    const std::string database = RequiredEnv("VOSTREL_TEST_ROOT") + "/default.sqlite";
+    std::filesystem::remove(database);
+    AddDataSource("DEFAULT", "Driver=SQLite3\nDatabase=" + database + "\nStepAPI=1");
+
+    TDatabase db;
+    try {
+        ConnectAs(db, "", "", "");
+        ADD_FAILURE() << "an empty alias connected";
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "[unixODBC][Driver Manager]Data source name not found and no default driver specified");
+        EXPECT_EQ(e.SqlState(), "IM002");
+    }
+    EXPECT_FALSE(db.Connected());
+    EXPECT_FALSE(std::filesystem::exists(database));
+
+    // The data source works by its name, and a non-empty alias as before.
+    ConnectAs(db, "DEFAULT", "", "");
+    EXPECT_TRUE(db.Connected());
+    EXPECT_TRUE(std::filesystem::exists(database));
+    ConnectAs(db, RequiredEnv("VOSTREL_TEST_SQLITE_DSN"), "", "");
+    EXPECT_TRUE(db.Connected());
+}

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -74,6 +75,18 @@ void AddDataSource(const std::string& name, const std::string& lines)
     ini << "\n[" << name << "]\n" << lines << "\n";
     if (!ini.flush())
         throw std::runtime_error("cannot append to $ODBCINI");
+}
+
+OdbcIniRestorer::OdbcIniRestorer() : path_(RequiredEnv("ODBCINI"))
+{
+    std::ifstream ini(path_, std::ios::binary);
+    content_.assign(std::istreambuf_iterator<char>(ini), std::istreambuf_iterator<char>());
+}
+
+OdbcIniRestorer::~OdbcIniRestorer()
+{
+    std::ofstream ini(path_, std::ios::binary | std::ios::trunc);
+    ini.write(content_.data(), std::streamsize(content_.size()));
 }
 
 std::string WriteTestFile(const std::string& name, const std::string& bytes)

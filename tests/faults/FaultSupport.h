@@ -21,6 +21,21 @@ void RestartPostgres();
 // the given lines.
 void AddDataSource(const std::string& name, const std::string& lines);
 
+// Puts the test ODBC ini file back as it was when this was made, so that a
+// data source which changes where other names go (DEFAULT, where the driver
+// manager sends a name it does not know) does not outlive its test.
+class OdbcIniRestorer {
+public:
+    OdbcIniRestorer();
+    ~OdbcIniRestorer();
+    OdbcIniRestorer(const OdbcIniRestorer&) = delete;
+    OdbcIniRestorer& operator=(const OdbcIniRestorer&) = delete;
+
+private:
+    std::string path_;
+    std::string content_;
+};
+
 // Makes an SQLite database file in the test folder from an SQL script (run
 // by the sqlite3 shell, whose readfile() loads a file's bytes as a BLOB) and
 // adds a data source for it; returns the data source's name.

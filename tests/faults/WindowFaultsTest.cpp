@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +38,12 @@ void PutFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A message as the history's failure line holds it: each line break a blank.
+QString OnOneLine(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("\r\n|\n|\r")), QStringLiteral(" "));
 }
 
 // Every file left in the folder: a half-written or temporary one shows here.
@@ -161,11 +168,29 @@ private Q_SLOTS:
         QCOMPARE(closer.boxes.size(), std::size_t(1));
         QVERIFY2(closer.boxes[0].text.contains(QStringLiteral("connection")), qPrintable(closer.boxes[0].text));
         QCOMPARE(w.History().mid(0, 3), before.mid(0, 3));
-        QVERIFY(w.History().join(QLatin1Char('\n')).contains(closer.boxes[0].text));
+        QVERIFY(w.History().join(QLatin1Char('\n')).contains(OnOneLine(closer.boxes[0].text)));
         w.form.acConnectExecute();
         w.Run(QStringLiteral("select 3"));
         QCOMPARE(closer.boxes.size(), std::size_t(1));
         QCOMPARE(std::string(w.form.Q.Cell(0, 0).text), std::string("3"));
+    }
+
+    // psqlODBC gives the engine's message and a line of its own in one
+    // record: the box shows both lines as they came, the history one line.
+    void aMessageOnSeveralLinesTakesOneHistoryLine()
+    {
+        PostgresWindow w;
+        ModalCloser closer(&w.form);
+        w.Run(QStringLiteral("select 1/0"));
+        QCOMPARE(closer.boxes.size(), std::size_t(1));
+        const QString text = closer.boxes[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("ERROR: division by zero")) && text.contains(QLatin1Char('\n')),
+                 qPrintable(text));
+        QCOMPARE(closer.boxes[0].shown, text);
+        const QStringList history = w.History();
+        QCOMPARE(history.size(), 2);   // the failure line, and nothing after its line break
+        QVERIFY2(history[0].endsWith(QStringLiteral("] ") + OnOneLine(text)), qPrintable(history.join(QLatin1Char('|'))));
+        QCOMPARE(history[1], QString());
     }
 
     // 1,600 columns, the most a PostgreSQL table may have, one of them named

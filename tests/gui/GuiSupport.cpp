@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QTextDocument>
 #include <QTest>
 
 namespace vostrel::test {
@@ -55,6 +56,13 @@ void ModalCloser::Poll()
     seen.parentIsForm = expectedParent_ && modal->parentWidget() == expectedParent_;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.text = box->text();
+        seen.shown = seen.text;
+        const Qt::TextFormat format = box->textFormat();
+        if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(seen.text))) {
+            QTextDocument rendered;
+            rendered.setHtml(seen.text);
+            seen.shown = rendered.toPlainText();
+        }
         seen.icon = box->icon();
         for (QAbstractButton* button : box->buttons())
             seen.buttons << button->text().remove(QLatin1Char('&'));

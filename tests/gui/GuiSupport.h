@@ -48,6 +48,9 @@ private:
 struct SeenBox {
     QString title;
     QString text;
+    // The text as the box draws it: where the box takes its text for markup,
+    // what the markup renders to.
+    QString shown;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     bool parentIsForm = false;

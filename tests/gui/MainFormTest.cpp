@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "GuiSupport.h"
 #include "MainUnit.h"
+#include "OdbcAdministrator.h"
 #include "QueryGrid.h"
 #include "SyntaxMemo.h"
 #include "Texts.h"
@@ -87,6 +88,8 @@ void ExpectErrorBox(const SeenBox& box)
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(box.parentIsForm);
     QVERIFY(!box.text.isEmpty());
+    // Drawn as it came, never as markup.
+    QCOMPARE(box.shown, box.text);
 }
 
 // The window shown and active, filled for the SQLite test data source, with
@@ -387,6 +390,18 @@ private Q_SLOTS:
         QCOMPARE(f.w.DataSource1->columnCount(), 1);
     }
 
+    void engineMessageIsShownAsItCame()
+    {
+        ShownWindow f;
+        // The box and the history show the name with its tags and entity.
+        f.Run(QStringLiteral("select * from \"<b>x</b>&amp;\""), {1});
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        ExpectErrorBox(f.closer.boxes[0]);
+        QVERIFY2(f.closer.boxes[0].shown.contains(QStringLiteral("<b>x</b>&amp;")),
+                 qPrintable(f.closer.boxes[0].shown));
+        QCOMPARE(UntimedLines(f.w.LogMmo->toPlainText()), (QStringList{"[T] " + f.closer.boxes[0].text, ""}));
+    }
+
     void emptyEditorIsSentAsALineBreakAndTheFailureLogged()
     {
         ShownWindow f;
@@ -639,6 +654,7 @@ private Q_SLOTS:
         QTest::newRow("slash") << "a/" << "a/.";
         QTest::newRow("letter beyond ASCII") << "Zażółć" << "Zażółć.";
         QTest::newRow("empty") << "" << "";
+        QTest::newRow("markup") << "<b>x</b>&amp;" << "<b>x</b>&amp;.";
     }
 
     void topLevelHandlerShowsTheMessageWithAFullStop()
@@ -651,6 +667,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.closer.boxes.size(), 1u);
         const SeenBox& box = f.closer.boxes[0];
         QCOMPARE(box.text, shown);
+        QCOMPARE(box.shown, shown);
         QCOMPARE(box.title, QString::fromStdString(
                                 ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -658,6 +675,28 @@ private Q_SLOTS:
         // The program goes on: the window still runs its commands.
         f.Run(QStringLiteral("select 1"));
         QCOMPARE(f.w.DataSource1->rowCount(), 1);
+    }
+
+    // The ODBC command lets the launcher's one error through to the top-level
+    // box, with its full stop and the program's title; no "Error" box, no
+    // history line. The launcher stands in for a system whose WOW64 check
+    // fails, which the window's platform cannot produce.
+    void odbcButtonLeavesInvalidHandleToTheTopLevelHandler()
+    {
+        ShownWindow f;
+        const detail::Launcher platformLauncher = detail::launcher;
+        detail::launcher = [](void*) { throw Exception("Invalid handle"); };
+        QTest::mouseClick(f.w.Button3, Qt::LeftButton);
+        detail::launcher = platformLauncher;
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        const SeenBox& box = f.closer.boxes[0];
+        QCOMPARE(box.shown, QStringLiteral("Invalid handle."));
+        QCOMPARE(box.title, QString::fromStdString(
+                                ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(f.w.LogMmo->toPlainText().isEmpty());
+        QVERIFY(!f.w.DB.Connected());
     }
 
     void settingsAreLoadedAtStartAndSavedAtEnd()

@@ -2,9 +2,14 @@
 // start. The shell call is replaced by a recorder; whether this process runs
 // under WOW64 is told by the runner, which knows the system it started the
 // test on (VOSTREL_TEST_WINDOWS_BITS: 32 or 64), not by the code under test.
+// The check's failures (no IsWow64Process, or a call that fails) come from
+// stand-ins for the function, which no real system gives on demand.
+#include "Exception.h"
 #include "OdbcAdministrator.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <cstdlib>
 #include <string>
@@ -45,18 +50,46 @@ bool ExpectedWow64()
     return bits && std::string(bits) == "64" && sizeof(void*) == 4;
 }
 
+// Stand-ins for kernel32's IsWow64Process, and the process each was asked about.
+void* askedAbout = nullptr;
+int __stdcall SaysWow64(void* process, int* wow64)
+{
+    askedAbout = process;
+    *wow64 = TRUE;
+    return TRUE;
+}
+int __stdcall SaysNotWow64(void* process, int* wow64)
+{
+    askedAbout = process;
+    *wow64 = FALSE;
+    return TRUE;
+}
+int __stdcall Fails(void* process, int* /*wow64*/)
+{
+    askedAbout = process;
+    return FALSE;
+}
+detail::IsWow64ProcessFn standIn = nullptr;
+detail::IsWow64ProcessFn FindStandIn() { return standIn; }
+
 class OdbcAdministratorWin32 : public testing::Test {
 protected:
     void SetUp() override
     {
         calls.clear();
-        saved_ = detail::shellOpen;
+        savedShellOpen_ = detail::shellOpen;
+        savedFind_ = detail::findIsWow64Process;
         detail::shellOpen = RecordShellCall;
     }
-    void TearDown() override { detail::shellOpen = saved_; }
+    void TearDown() override
+    {
+        detail::shellOpen = savedShellOpen_;
+        detail::findIsWow64Process = savedFind_;
+    }
 
 private:
-    detail::ShellOpen saved_ = nullptr;
+    detail::ShellOpen savedShellOpen_ = nullptr;
+    detail::FindIsWow64Process savedFind_ = nullptr;
 };
 
 TEST_F(OdbcAdministratorWin32, Is64BitSystemTellsAWow64Process)
@@ -88,6 +121,44 @@ TEST_F(OdbcAdministratorWin32, EveryPressAsksTheShellAgain)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].file, calls[1].file);
     EXPECT_EQ(calls[1].owner, nullptr);
+}
+
+TEST_F(OdbcAdministratorWin32, TheWow64CheckChoosesTheFolderOrFailsWithInvalidHandle)
+{
+    const wchar_t* const system32 = L"c:\\Windows\\System32\\odbcad32.exe";
+    const struct {
+        const char* what;
+        detail::IsWow64ProcessFn function;
+        bool throws;
+        const wchar_t* file;
+    } cases[] = {
+        {"kernel32 without the function", nullptr, false, system32},
+        {"a WOW64 process", SaysWow64, false, L"c:\\Windows\\SysWOW64\\odbcad32.exe"},
+        {"a process of the system's own width", SaysNotWow64, false, system32},
+        {"a call that fails", Fails, true, nullptr},
+    };
+    detail::findIsWow64Process = FindStandIn;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        askedAbout = nullptr;
+        standIn = c.function;
+        if (c.throws) {
+            try {
+                LaunchOdbcAdministrator(nullptr);
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& e) {
+                EXPECT_STREQ(e.what(), "Invalid handle");
+            }
+            EXPECT_TRUE(calls.empty()) << "the shell was asked to start something";
+        } else {
+            LaunchOdbcAdministrator(nullptr);
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].file, c.file);
+        }
+        // The function, where there is one, is asked about this process.
+        EXPECT_EQ(askedAbout, c.function ? ::GetCurrentProcess() : nullptr);
+    }
 }
 
 } // namespace
