@@ -7,10 +7,12 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QPalette>
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <map>
 #include <set>
 
@@ -159,9 +161,29 @@ void TQueryModel::TakeNewRows()
     const int total = static_cast<int>(std::min<std::size_t>(query_.RecordCount(), INT_MAX));
     if (total <= rows_)
         return;
-    beginInsertRows({}, rows_, total - 1);
-    rows_ = total;
+    // The view keeps an entry per row: a million rows at once would hold the
+    // window's thread up, so a large take is shown a batch per pass of the
+    // event loop.
+    const int upTo = std::min(total, rows_ + kInsertBatchRows);
+    beginInsertRows({}, rows_, upTo - 1);
+    rows_ = upTo;
     endInsertRows();
+    if (upTo < total) {
+        if (!insertPending_) {
+            insertPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                insertPending_ = false;
+                TakeNewRows();
+            });
+        }
+    } else {
+        Q_EMIT RowsSettled();
+    }
+}
+
+bool TQueryModel::Settled() const
+{
+    return rows_ >= static_cast<int>(std::min<std::size_t>(query_.RecordCount(), INT_MAX));
 }
 
 const QString TNullMarkDelegate::kMark = QStringLiteral("NULL");
@@ -195,6 +217,20 @@ TDBGrid::TDBGrid(QWidget* parent)
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
+}
+
+void TDBGrid::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    if (auto* rows = qobject_cast<TQueryModel*>(model)) {
+        connect(rows, &TQueryModel::RowsSettled, this, [this] {
+            if (!std::exchange(endPending_, false))
+                return;
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QTableView::keyPressEvent(&end);
+        });
+        connect(rows, &QAbstractItemModel::modelReset, this, [this] { endPending_ = false; });
+    }
 }
 
 void TDBGrid::FitColumns()
@@ -257,8 +293,15 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
     }
     if (event->matches(QKeySequence::MoveToEndOfDocument)) {
         // Ctrl+End goes to the last row of the result, not of the rows fetched so far.
-        if (auto* rows = qobject_cast<TQueryModel*>(model()))
+        if (auto* rows = qobject_cast<TQueryModel*>(model())) {
             rows->FetchAll();
+            if (!rows->Settled()) {
+                // The view is shown the rows in batches: it goes there once it has them all.
+                endPending_ = true;
+                event->accept();
+                return;
+            }
+        }
     }
     QTableView::keyPressEvent(event);
 }

@@ -31,11 +31,17 @@ public:
     void fetchMore(const QModelIndex& parent) override;
     // Takes the result to its end (Ctrl+End).
     void FetchAll();
+    // The view has been told of every row the query holds.
+    bool Settled() const;
+    // Rows the view is told of in one pass of the event loop.
+    static constexpr int kInsertBatchRows = 50000;
 
 Q_SIGNALS:
     // The engine failed while more rows were fetched; delivered once control
     // is back in the event loop. The rows fetched before stay.
     void FetchFailed(const QString& message);
+    // The view has been told of every row the query holds (after a take in batches).
+    void RowsSettled();
 
 private:
     void Reset();
@@ -49,6 +55,7 @@ private:
     // A fetch waits for the engine with the event loop turning: the view
     // must not start a second one meanwhile.
     bool fetching_ = false;
+    bool insertPending_ = false;
 };
 
 // Draws NULL cells as a dimmed mark that is not part of the value.
@@ -74,9 +81,14 @@ public:
 
     // Column widths from the titles and the rows in view, within bounds.
     void FitColumns();
+    void setModel(QAbstractItemModel* model) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Ctrl+End waits for the view to be told of the last rows.
+    bool endPending_ = false;
 };
 
 } // namespace vostrel

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 
 namespace {
@@ -111,15 +112,18 @@ int Scroll(vostrel::TQuery& query, TimedModel& model)
     return 0;
 }
 
-// The longest gap between two passes of the event loop while it is watched.
+// The longest gap between two passes of the event loop while it is watched,
+// in all and since the last phase was taken.
 class LoopWatch {
 public:
     LoopWatch()
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const double now = clock_.nsecsElapsed() / 1e6;
-            if (watching_)
+            if (watching_) {
                 longestMs_ = std::max(longestMs_, now - lastMs_);
+                phaseMs_ = std::max(phaseMs_, now - lastMs_);
+            }
             lastMs_ = now;
         });
         clock_.start();
@@ -131,12 +135,14 @@ public:
         watching_ = on;
     }
     double LongestMs() const { return longestMs_; }
+    double TakePhase() { return std::exchange(phaseMs_, 0.0); }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
     double lastMs_ = 0;
     double longestMs_ = 0;
+    double phaseMs_ = 0;
     bool watching_ = false;
 };
 
@@ -151,6 +157,8 @@ void FromTheLoop(const std::function<void()>& step)
     });
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Once more, so that the time the step held the loop counts for it.
+    QCoreApplication::processEvents();
 }
 
 int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
@@ -167,27 +175,34 @@ int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
     watch.Watch(true);
     FromTheLoop([&] { query.Open(); });
     FromTheLoop([&] { grid.FitColumns(); });
+    const double openMs = watch.TakePhase();
     QScrollBar* bar = grid.verticalScrollBar();
     for (int i = 0; i < 20 && !query.AllFetched(); ++i)
         FromTheLoop([&] { bar->setValue(bar->maximum()); });
+    const double scrollMs = watch.TakePhase();
     FromTheLoop([&] {
         QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
         QCoreApplication::sendEvent(&grid, &end);
     });
+    while (!model.Settled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const int rows = model.rowCount();
+    const double endMs = watch.TakePhase();
     FromTheLoop([&] { query.Close(); });
     // What the engine thread still frees after the close must not reach the loop.
     QElapsedTimer after;
     after.start();
     while (after.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double closeMs = watch.TakePhase();
     watch.Watch(false);
     db.SetWaiter(nullptr);
     if (rows < 1000) {
         std::fprintf(stderr, "Ctrl+End brought %d rows\n", rows);
         return 1;
     }
-    std::printf("max_stall_ms=%.3f rows=%d\n", watch.LongestMs(), rows);
+    std::printf("max_stall_ms=%.3f open_ms=%.3f scroll_ms=%.3f end_ms=%.3f close_ms=%.3f rows=%d\n",
+                watch.LongestMs(), openMs, scrollMs, endMs, closeMs, rows);
     return 0;
 }
 

@@ -178,7 +178,8 @@ def scroll(b, dsn, env):
 def ui_stall(b, dsn, env):
     r = b.run("bench_grid", "ui_stall", dsn, SQL, env=env)
     ok = r["max_stall_ms"] <= TARGETS["ui_stall_ms"]
-    b.add("ui_stall_ms", dsn, f"{ms(r['max_stall_ms'])} ({r['rows']:.0f} rows after Ctrl+End)",
+    b.add("ui_stall_ms", dsn, f"{ms(r['max_stall_ms'])} (open {ms(r['open_ms'])}, scrolling {ms(r['scroll_ms'])}, "
+          f"Ctrl+End to {r['rows']:.0f} rows {ms(r['end_ms'])}, close {ms(r['close_ms'])})",
           "—", "—", f"<= {TARGETS['ui_stall_ms']:.0f} ms", yes(ok))
     return r["max_stall_ms"]
 

@@ -169,6 +169,11 @@ void TQuery::Close() noexcept
         database_.Forget([cursor = std::move(d.cursor)](Session&) mutable { cursor.reset(); });
         d.cursor.reset();
     }
+    if (d.cache.RowCount() > 0) {
+        // Giving back the memory of millions of rows takes a moment: the engine thread does it.
+        auto rows = std::make_shared<RowCache>(std::move(d.cache));
+        database_.Forget([rows](Session&) {});
+    }
     d.active = false;
     d.allFetched = false;
     d.fields.clear();

@@ -196,7 +196,11 @@ private Q_SLOTS:
         QTest::keyClick(f.w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(watch.shown, 1);
         QVERIFY(watch.progress->RowsLabel()->text().startsWith(QStringLiteral("Pobrane wiersze: ")));
+        QTRY_VERIFY(f.w.DataSource1->Settled());
         const int kept = f.w.DataSource1->rowCount();
+        QCOMPARE(std::size_t(kept), f.w.Q.RecordCount());
+        // Ctrl+End went to the last row that came (the view, at the bottom, may ask for one block more).
+        QVERIFY(f.w.DBGrid1->currentIndex().row() >= kept - 1 - int(TQueryModel::kFetchBlockRows));
         QVERIFY2(kept > int(TQuery::kFirstBlockRows), qPrintable(QString::number(kept)));
         QCOMPARE(f.closer.boxes.size(), 0u);
         // The rows go on where they stopped.
