@@ -19,7 +19,7 @@ bool SameName(std::string_view a, std::string_view b)
     });
 }
 
-constexpr std::size_t kDefaultBlobKilobytes = 999;
+constexpr std::size_t kDefaultBlobKilobytes = 999; // kDefaultBlobSizeKb as a number
 constexpr std::size_t kMaxBlobKilobytes = 256 * 1024;
 
 // An ODBC string argument: its length must fit the call's SQLSMALLINT.
@@ -136,8 +136,8 @@ void TDatabase::Impl::ConnectDriver(SQLHDBC handle, const std::string& alias, co
     // never spliced into a connection string, so no character in them can
     // change what is connected to.
     std::u16string dsn = odbc::Wide(alias);
-    const auto user = params.Value("USER NAME");
-    const auto password = params.Value("PASSWORD");
+    const auto user = params.Value(kParamUserName);
+    const auto password = params.Value(kParamPassword);
     std::u16string user16 = user ? odbc::Wide(*user) : std::u16string();
     std::u16string password16 = password ? odbc::Wide(*password) : std::u16string();
     const SQLRETURN rc = SQLConnectW(handle, odbc::W(dsn), ArgLength(dsn, "The alias"),
@@ -258,7 +258,7 @@ void TDatabase::SetConnected(bool value)
 std::size_t TDatabase::BlobSizeBytes() const
 {
     std::size_t kilobytes = kDefaultBlobKilobytes;
-    if (auto text = Params.Value("BLOB SIZE")) {
+    if (auto text = Params.Value(kParamBlobSize)) {
         std::size_t parsed = 0;
         auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), parsed);
         if (ec == std::errc() && end == text->data() + text->size() && parsed > 0)
@@ -311,10 +311,10 @@ void ConnectAs(TDatabase& db, std::string_view alias, std::string_view user, std
 {
     db.SetConnected(false);
     db.AliasName = alias;
-    db.Params.SetValue("USER NAME", user);
-    db.Params.SetValue("PASSWORD", password);
-    db.Params.SetValue("BLOB SIZE", blobSizeKb);
-    db.Params.SetValue("BLOBS TO CACHE", "65535");
+    db.Params.SetValue(kParamUserName, user);
+    db.Params.SetValue(kParamPassword, password);
+    db.Params.SetValue(kParamBlobSize, blobSizeKb);
+    db.Params.SetValue(kParamBlobsToCache, kBlobsToCache);
     db.SetConnected(true);
 }
 
