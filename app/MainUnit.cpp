@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Controls.h"
 #include "OdbcAdministrator.h"
+#include "QtText.h"
 #include "QueryGrid.h"
 #include "Settings.h"
 #include "SyntaxMemo.h"
@@ -18,11 +19,6 @@
 namespace vostrel {
 
 namespace {
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A page of PageControl1 that its one control fills.
 QWidget* AddPage(QTabWidget* pages, const QString& name, const QString& caption, QWidget* content)

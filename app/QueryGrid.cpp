@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "Query.h"
+#include "QtText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,11 +18,6 @@
 namespace vostrel {
 
 namespace {
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A field for tab-separated text: quoted when it holds a tab, a line break
 // or a double quote, with quotes doubled, as spreadsheets write it.

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "Ascii.h"
 #include "DatabaseError.h"
 #include "OdbcSupport.h"
 #include "Query.h"
@@ -11,12 +12,12 @@
 namespace vostrel {
 
 namespace {
-bool SameName(std::string_view a, std::string_view b)
+// The pair of items named name, or items.end().
+template <class Items>
+auto FindName(Items& items, std::string_view name)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+    return std::find_if(items.begin(), items.end(),
+                        [&](const auto& p) { return EqualIgnoringAsciiCase(p.first, name); });
 }
 
 constexpr std::size_t kDefaultBlobKilobytes = 999; // kDefaultBlobSizeKb as a number
@@ -66,7 +67,7 @@ DbmsKind KindOf(std::string_view dbmsName)
 
 void TParams::SetValue(std::string_view name, std::string_view value)
 {
-    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return SameName(p.first, name); });
+    const auto it = FindName(items_, name);
     if (value.empty()) {
         if (it != items_.end())
             items_.erase(it);
@@ -79,7 +80,7 @@ void TParams::SetValue(std::string_view name, std::string_view value)
 
 std::optional<std::string> TParams::Value(std::string_view name) const
 {
-    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return SameName(p.first, name); });
+    const auto it = FindName(items_, name);
     if (it == items_.end())
         return std::nullopt;
     return it->second;
