@@ -1,8 +1,8 @@
 #include "QueryGrid.h"
 
 #include "DatabaseError.h"
-#include "Query.h"
 #include "QtText.h"
+#include "Query.h"
 
 #include <QApplication>
 #include <QClipboard>
