@@ -1,13 +1,41 @@
 #include "Controls.h"
 
+#include "QtText.h"
+
+#include <QApplication>
 #include <QFontDatabase>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include <algorithm>
 
 namespace vostrel {
+
+namespace {
+
+// The style of one masked edit: its mask character, shown at once, never
+// the typed character for a moment first.
+class TMaskStyle : public QProxyStyle {
+public:
+    TMaskStyle(const QString& baseStyle, QChar mask) : QProxyStyle(baseStyle), mask_(mask) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return mask_.unicode();
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QChar mask_;
+};
+
+} // namespace
 
 QString InstalledFamily(const QStringList& families)
 {
@@ -105,7 +133,7 @@ TMemo::TMemo(QWidget* parent)
 
 void TMemo::AppendLine(std::string_view line)
 {
-    QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    QString text = ToQString(line);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QTextCursor cursor(document());
@@ -126,35 +154,6 @@ void BindToAction(QPushButton* button, QAction* action)
     QObject::connect(action, &QAction::changed, button, update);
     QObject::connect(button, &QPushButton::clicked, action, [action] { action->trigger(); });
 }
-
-} // namespace vostrel
-
-#include <QApplication>
-#include <QProxyStyle>
-
-namespace vostrel {
-
-namespace {
-
-class TMaskStyle : public QProxyStyle {
-public:
-    TMaskStyle(const QString& baseStyle, QChar mask) : QProxyStyle(baseStyle), mask_(mask) {}
-
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return mask_.unicode();
-        if (hint == SH_LineEdit_PasswordMaskDelay)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-
-private:
-    QChar mask_;
-};
-
-} // namespace
 
 void MaskCharacters(QLineEdit* edit, QChar mask)
 {

@@ -42,6 +42,9 @@ private:
     QLabel* label_;
 };
 
+// Makes edit draw each character of its text as mask, never the character itself.
+void MaskCharacters(QLineEdit* edit, QChar mask);
+
 // A horizontal bar that moves the bottom edge of the control above it.
 class TSplitter : public QWidget {
     Q_OBJECT
@@ -75,12 +78,5 @@ public:
 
 // A push button that shows its command's caption and triggers it when clicked.
 void BindToAction(QPushButton* button, QAction* action);
-
-} // namespace vostrel
-
-namespace vostrel {
-
-// Makes edit draw each character of its text as mask, never the character itself.
-void MaskCharacters(QLineEdit* edit, QChar mask);
 
 } // namespace vostrel

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "OdbcAdministrator.h"
 #include "ProgressWindow.h"
+#include "QtText.h"
 #include "QueryGrid.h"
 #include "Settings.h"
 #include "SyntaxMemo.h"
@@ -19,11 +20,6 @@
 namespace vostrel {
 
 namespace {
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A page of PageControl1 that its one control fills.
 QWidget* AddPage(QTabWidget* pages, const QString& name, const QString& caption, QWidget* content)

@@ -1,6 +1,7 @@
 #include "QueryGrid.h"
 
 #include "DatabaseError.h"
+#include "QtText.h"
 #include "Query.h"
 
 #include <QApplication>
@@ -19,11 +20,6 @@
 namespace vostrel {
 
 namespace {
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A field for tab-separated text: quoted when it holds a tab, a line break
 // or a double quote, with quotes doubled, as spreadsheets write it.

@@ -4,6 +4,7 @@
 // failed write never leaves half a file behind.
 #include "Profile.h"
 
+#include "Ascii.h"
 #include "Utf.h"
 
 #include <cerrno>
@@ -187,18 +188,6 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 enum class Kind { Other, Section, Key };
 
 struct Parsed {
@@ -237,7 +226,7 @@ Place FindSection(const Document& doc, std::string_view section)
             place.end = i;
             return place;
         }
-        if (SameName(p.name, section)) {
+        if (EqualIgnoringAsciiCase(p.name, section)) {
             place.header = i;
             place.found = true;
         }
@@ -251,7 +240,7 @@ size_t FindKey(const Document& doc, const Place& section, std::string_view key)
 {
     for (size_t i = section.header + 1; i < section.end; ++i) {
         const Parsed p = ParseLine(doc.lines[i].text);
-        if (p.kind == Kind::Key && SameName(p.name, key)) return i;
+        if (p.kind == Kind::Key && EqualIgnoringAsciiCase(p.name, key)) return i;
     }
     return std::string::npos;
 }

@@ -9,12 +9,6 @@ namespace vostrel {
 
 namespace {
 
-std::wstring Wide(const std::string& text)
-{
-    const std::u16string u = Utf8ToUtf16(text);
-    return std::wstring(u.begin(), u.end());
-}
-
 // A default no file can hold: values never contain a line break.
 constexpr wchar_t kAbsent[] = L"\n<absent>\n";
 
@@ -24,18 +18,18 @@ std::optional<std::string> ReadProfileValue(const std::string& path, const std::
                                             const std::string& key)
 {
     wchar_t buffer[kProfileValueMaxChars + 1] = {};
-    const DWORD n = GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), kAbsent, buffer,
-                                             DWORD(kProfileValueMaxChars + 1), Wide(path).c_str());
+    const DWORD n = GetPrivateProfileStringW(Utf8ToWide(section).c_str(), Utf8ToWide(key).c_str(), kAbsent, buffer,
+                                             DWORD(kProfileValueMaxChars + 1), Utf8ToWide(path).c_str());
     const std::wstring value(buffer, n);
     if (value == kAbsent) return std::nullopt;
-    return Utf16ToUtf8(std::u16string(value.begin(), value.end()));
+    return WideToUtf8(value);
 }
 
 bool WriteProfileValue(const std::string& path, const std::string& section, const std::string& key,
                        const std::string& value)
 {
     if (value.find_first_of("\r\n") != std::string::npos) return false;
-    const std::wstring file = Wide(path);
+    const std::wstring file = Utf8ToWide(path);
     // A file that does not exist yet is made UTF-16 first: Windows writes a
     // new file in the ANSI code page, losing every character outside it.
     const HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -49,15 +43,16 @@ bool WriteProfileValue(const std::string& path, const std::string& section, cons
             return false;
         }
     }
-    return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(value).c_str(), file.c_str()) !=
-           FALSE;
+    return WritePrivateProfileStringW(Utf8ToWide(section).c_str(), Utf8ToWide(key).c_str(), Utf8ToWide(value).c_str(),
+                                      file.c_str()) != FALSE;
 }
 
 bool DeleteProfileKey(const std::string& path, const std::string& section, const std::string& key)
 {
-    const std::wstring file = Wide(path);
+    const std::wstring file = Utf8ToWide(path);
     if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return true; // nothing to delete
-    return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), nullptr, file.c_str()) != FALSE;
+    return WritePrivateProfileStringW(Utf8ToWide(section).c_str(), Utf8ToWide(key).c_str(), nullptr, file.c_str()) !=
+           FALSE;
 }
 
 } // namespace vostrel

@@ -13,18 +13,12 @@ namespace vostrel {
 
 namespace {
 
-std::wstring Wide(const std::string& text)
-{
-    const std::u16string u = Utf8ToUtf16(text);
-    return std::wstring(u.begin(), u.end());
-}
-
 // A generic credential's secret holds at most 5 x 512 bytes, as documented
 // for CRED_MAX_CREDENTIAL_BLOB_SIZE; some MinGW headers define it as 512.
 constexpr size_t kMaxSecretBytes = 5 * 512;
 
 // The credential's name: the settings file's full path, under our prefix.
-std::wstring TargetFor(const std::string& settingsPath) { return L"Vostrel:" + Wide(settingsPath); }
+std::wstring TargetFor(const std::string& settingsPath) { return L"Vostrel:" + Utf8ToWide(settingsPath); }
 
 [[noreturn]] void ThrowLastError()
 {
@@ -39,7 +33,7 @@ std::wstring TargetFor(const std::string& settingsPath) { return L"Vostrel:" + W
                                 message.back() == L'.'))
         message.pop_back();
     if (message.empty()) message = L"Credential Manager error " + std::to_wstring(code);
-    throw Exception(Utf16ToUtf8(std::u16string(message.begin(), message.end())));
+    throw Exception(WideToUtf8(message));
 }
 
 class CredentialStore final : public SecretStore {

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "Ascii.h"
 #include "DatabaseError.h"
 #include "OdbcSupport.h"
 #include "Query.h"
@@ -12,12 +13,12 @@
 namespace vostrel {
 
 namespace {
-bool SameName(std::string_view a, std::string_view b)
+// The pair of items named name, or items.end().
+template <class Items>
+auto FindName(Items& items, std::string_view name)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+    return std::find_if(items.begin(), items.end(),
+                        [&](const auto& p) { return EqualIgnoringAsciiCase(p.first, name); });
 }
 
 // The driver manager's own text for a data source name it does not know.
@@ -29,7 +30,7 @@ constexpr char kNoDataSourceMessage[] =
     "[unixODBC][Driver Manager]Data source name not found and no default driver specified";
 #endif
 
-constexpr std::size_t kDefaultBlobKilobytes = 999;
+constexpr std::size_t kDefaultBlobKilobytes = 999; // kDefaultBlobSizeKb as a number
 // How long closing waits for the engine thread to finish what it was given.
 constexpr std::chrono::milliseconds kStopWait{3000};
 constexpr std::size_t kMaxBlobKilobytes = 256 * 1024;
@@ -78,7 +79,7 @@ DbmsKind KindOf(std::string_view dbmsName)
 
 void TParams::SetValue(std::string_view name, std::string_view value)
 {
-    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return SameName(p.first, name); });
+    const auto it = FindName(items_, name);
     if (value.empty()) {
         if (it != items_.end())
             items_.erase(it);
@@ -91,7 +92,7 @@ void TParams::SetValue(std::string_view name, std::string_view value)
 
 std::optional<std::string> TParams::Value(std::string_view name) const
 {
-    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return SameName(p.first, name); });
+    const auto it = FindName(items_, name);
     if (it == items_.end())
         return std::nullopt;
     return it->second;
@@ -123,8 +124,8 @@ void Session::ConnectDriver(SQLHDBC handle, const std::string& alias, const TPar
     // never spliced into a connection string, so no character in them can
     // change what is connected to.
     std::u16string dsn = odbc::Wide(alias);
-    const auto user = params.Value("USER NAME");
-    const auto password = params.Value("PASSWORD");
+    const auto user = params.Value(kParamUserName);
+    const auto password = params.Value(kParamPassword);
     std::u16string user16 = user ? odbc::Wide(*user) : std::u16string();
     std::u16string password16 = password ? odbc::Wide(*password) : std::u16string();
     const SQLRETURN rc = SQLConnectW(handle, odbc::W(dsn), ArgLength(dsn, "The alias"),
@@ -296,7 +297,7 @@ void TDatabase::SetConnected(bool value)
 std::size_t TDatabase::BlobSizeBytes() const
 {
     std::size_t kilobytes = kDefaultBlobKilobytes;
-    if (auto text = Params.Value("BLOB SIZE")) {
+    if (auto text = Params.Value(kParamBlobSize)) {
         std::size_t parsed = 0;
         auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), parsed);
         if (ec == std::errc() && end == text->data() + text->size() && parsed > 0)
@@ -385,10 +386,10 @@ void ConnectAs(TDatabase& db, std::string_view alias, std::string_view user, std
 {
     db.SetConnected(false);
     db.AliasName = alias;
-    db.Params.SetValue("USER NAME", user);
-    db.Params.SetValue("PASSWORD", password);
-    db.Params.SetValue("BLOB SIZE", blobSizeKb);
-    db.Params.SetValue("BLOBS TO CACHE", "65535");
+    db.Params.SetValue(kParamUserName, user);
+    db.Params.SetValue(kParamPassword, password);
+    db.Params.SetValue(kParamBlobSize, blobSizeKb);
+    db.Params.SetValue(kParamBlobsToCache, kBlobsToCache);
     db.SetConnected(true);
 }
 

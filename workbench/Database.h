@@ -26,6 +26,16 @@ inline constexpr std::string_view kAbandonedMessage =
 // what the driver says it is; Other for any other.
 enum class DbmsKind { Other, SQLite, PostgreSQL };
 
+// The names of the connection parameters, and the values the Connect
+// command passes for the two it does not take from the window's fields.
+// "BLOBS TO CACHE" is passed on as the command passes it; nothing reads it.
+inline constexpr std::string_view kParamUserName = "USER NAME";
+inline constexpr std::string_view kParamPassword = "PASSWORD";
+inline constexpr std::string_view kParamBlobSize = "BLOB SIZE";
+inline constexpr std::string_view kParamBlobsToCache = "BLOBS TO CACHE";
+inline constexpr std::string_view kDefaultBlobSizeKb = "999";
+inline constexpr std::string_view kBlobsToCache = "65535";
+
 // Ordered name=value pairs handed to the engine when connecting. Setting a
 // name replaces its value, or appends the pair when the name is not there;
 // setting it to empty text removes the pair. Names match without regard to
@@ -112,6 +122,6 @@ private:
 // text passes nothing) and "BLOB SIZE" in kilobytes. Throws what
 // SetConnected(true) throws; db stays disconnected then.
 void ConnectAs(TDatabase& db, std::string_view alias, std::string_view user, std::string_view password,
-               std::string_view blobSizeKb = "999");
+               std::string_view blobSizeKb = kDefaultBlobSizeKb);
 
 } // namespace vostrel

@@ -1,8 +1,8 @@
 // The connection and the query against real ODBC drivers, one row per data source.
 #include "Database.h"
 #include "DatabaseError.h"
+#include "EngineFixture.h"
 #include "Query.h"
-#include "TestDataSources.h"
 #include "Texts.h"
 
 #include <gtest/gtest.h>
@@ -10,42 +10,11 @@
 #include <map>
 
 using namespace vostrel;
-using vostrel::test::DataSource;
-using vostrel::test::TestDataSource;
+using vostrel::test::Suffix;
 
 namespace {
 
-class EngineTest : public ::testing::TestWithParam<std::string> {
-protected:
-    void SetUp() override
-    {
-        source = DataSource(GetParam());
-        Connect(db, source.user, source.password);
-    }
-    bool IsPostgres() const { return source.id == "postgres"; }
-
-    void Connect(TDatabase& d, const std::string& user, const std::string& password, std::string alias = {})
-    {
-        ConnectAs(d, alias.empty() ? source.dsn : alias, user, password);
-    }
-    void Run(TQuery& q, std::string sql)
-    {
-        q.SQL = StatementText(sql);
-        q.Open();
-    }
-    std::string Scalar(const std::string& sql)
-    {
-        TQuery q(db);
-        Run(q, sql);
-        EXPECT_GE(q.RecordCount(), 1u);
-        return std::string(q.Cell(0, 0).text);
-    }
-
-    TestDataSource source;
-    TDatabase db;
-};
-
-std::string Suffix(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+class EngineTest : public test::EngineFixture {};
 
 } // namespace
 
@@ -70,7 +39,7 @@ TEST_P(EngineTest, AnUnknownAliasFailsWithTheDriverManagersMessage)
 {
     TDatabase other;
     try {
-        Connect(other, "", "", "NoSuchAlias_" + source.id);
+        ConnectAs(other, "NoSuchAlias_" + source.id, "", "");
         FAIL() << "connected to an alias that does not exist";
     } catch (const EDatabaseError& e) {
         EXPECT_EQ(e.SqlState(), "IM002");
@@ -84,10 +53,10 @@ TEST_P(EngineTest, AFailedConnectLeavesTheConnectionClosed)
     TQuery q(db);
     Run(q, "select * from items");
     // The same alias with a blank added is another name: passed as typed, it fails.
-    EXPECT_THROW(Connect(db, source.user, source.password, source.dsn + " "), EDatabaseError);
+    EXPECT_THROW(ConnectAs(db, source.dsn + " ", source.user, source.password), EDatabaseError);
     EXPECT_FALSE(db.Connected());
     EXPECT_FALSE(q.Active());
-    Connect(db, source.user, source.password);
+    Connect();
     EXPECT_TRUE(db.Connected());
 }
 

@@ -147,11 +147,11 @@ TEST(ConnectionParams, SetReplacesAppendsAndEmptyRemoves)
 TEST(ConnectionParams, BlobSizeIsKilobytesWithASaneFallback)
 {
     TDatabase db;
-    db.Params.SetValue("BLOB SIZE", "999");
+    db.Params.SetValue(kParamBlobSize, "999");
     EXPECT_EQ(db.BlobSizeBytes(), 999u * 1024);
-    db.Params.SetValue("BLOB SIZE", "1");
+    db.Params.SetValue(kParamBlobSize, "1");
     EXPECT_EQ(db.BlobSizeBytes(), 1024u);
-    db.Params.SetValue("BLOB SIZE", "lots");
+    db.Params.SetValue(kParamBlobSize, "lots");
     EXPECT_EQ(db.BlobSizeBytes(), 999u * 1024);
     EXPECT_EQ(TruncationNote(999u * 1024), " [… cut at 999 KB]");
 }

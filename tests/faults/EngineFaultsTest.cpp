@@ -4,9 +4,9 @@
 // server that never answers.
 #include "Database.h"
 #include "DatabaseError.h"
+#include "EngineFixture.h"
 #include "FaultSupport.h"
 #include "Query.h"
-#include "TestDataSources.h"
 #include "Texts.h"
 
 #include <gtest/gtest.h>
@@ -19,30 +19,8 @@ using namespace vostrel::test;
 
 namespace {
 
-class EngineFaults : public ::testing::TestWithParam<std::string> {
+class EngineFaults : public EngineFixture {
 protected:
-    void SetUp() override
-    {
-        source = DataSource(GetParam());
-        Connect();
-    }
-    bool IsPostgres() const { return source.id == "postgres"; }
-    void Connect(const std::string& blobSizeKb = "999")
-    {
-        ConnectAs(db, source.dsn, source.user, source.password, blobSizeKb);
-    }
-    void Run(TQuery& q, const std::string& sql)
-    {
-        q.SQL = StatementText(sql);
-        q.Open();
-    }
-    std::string Scalar(const std::string& sql)
-    {
-        TQuery q(db);
-        Run(q, sql);
-        EXPECT_GE(q.RecordCount(), 1u);
-        return q.RecordCount() ? std::string(q.Cell(0, 0).text) : std::string();
-    }
     // Runs sql, which must fail, and returns the message; the connection must
     // then still answer.
     std::string Rejected(const std::string& sql)
@@ -61,12 +39,7 @@ protected:
         EXPECT_EQ(Scalar("select 40 + 2"), "42") << "after: " << sql;
         return message;
     }
-
-    TestDataSource source;
-    TDatabase db;
 };
-
-std::string Suffix(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
 // n characters (bytes, all ASCII) of a 7-letter pattern: a period that no
 // buffer size divides, so a lost, doubled or misplaced piece shows.
