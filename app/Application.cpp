@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "app/Application.h"
 
-#include "Texts.h"
+#include "workbench/Texts.h"
 
 #include <QMessageBox>
 #include <QWidget>

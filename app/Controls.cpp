@@ -1,6 +1,6 @@
-#include "Controls.h"
+#include "app/Controls.h"
 
-#include "QtText.h"
+#include "app/QtText.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,16 +1,16 @@
-#include "MainUnit.h"
+#include "app/MainUnit.h"
 
-#include "Application.h"
-#include "Controls.h"
-#include "OdbcAdministrator.h"
-#include "ProgressWindow.h"
-#include "QtText.h"
-#include "QueryGrid.h"
-#include "Settings.h"
-#include "SyntaxMemo.h"
-#include "Texts.h"
+#include "app/Application.h"
+#include "app/Controls.h"
+#include "systools/OdbcAdministrator.h"
+#include "app/ProgressWindow.h"
+#include "app/QtText.h"
+#include "app/QueryGrid.h"
+#include "settings/Settings.h"
+#include "app/SyntaxMemo.h"
+#include "workbench/Texts.h"
 
-#include "SecretStore.h"
+#include "settings/SecretStore.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "ProgressWindow.h"
+#include "app/ProgressWindow.h"
 
-#include "Application.h"
+#include "app/Application.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
-#include "QueryGrid.h"
+#include "app/QueryGrid.h"
 
-#include "DatabaseError.h"
-#include "QtText.h"
-#include "Query.h"
+#include "workbench/DatabaseError.h"
+#include "app/QtText.h"
+#include "workbench/Query.h"
 
 #include <QApplication>
 #include <QClipboard>

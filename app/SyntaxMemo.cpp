@@ -1,6 +1,6 @@
-#include "SyntaxMemo.h"
+#include "app/SyntaxMemo.h"
 
-#include "Controls.h"
+#include "app/Controls.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>

@@ -1,6 +1,6 @@
 // Vostrel: runs ad-hoc SQL statements against an ODBC data source.
-#include "Application.h"
-#include "MainUnit.h"
+#include "app/Application.h"
+#include "app/MainUnit.h"
 
 int main(int argc, char** argv)
 {

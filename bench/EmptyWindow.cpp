@@ -1,6 +1,6 @@
 // The startup anchor: the least a Qt program showing a table does, an empty
 // QTableView as its window.
-#include "FirstPaint.h"
+#include "bench/FirstPaint.h"
 
 #include <QApplication>
 #include <QTableView>

@@ -1,9 +1,9 @@
 #pragma once
 // What the programs measuring our side share: the error report. They connect
 // as the window does, with vostrel::ConnectAs.
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
-#include "Database.h"
+#include "workbench/Database.h"
 
 #include <exception>
 

@@ -12,12 +12,12 @@
 // repaint) and the longest fetchMore alone. ui_stall prints the longest time
 // the thread was kept from its event loop, measured by a timer that fires on
 // every pass of the loop.
-#include "EngineSupport.h"
+#include "bench/EngineSupport.h"
 
-#include "Database.h"
-#include "ProgressWindow.h"
-#include "Query.h"
-#include "QueryGrid.h"
+#include "workbench/Database.h"
+#include "app/ProgressWindow.h"
+#include "workbench/Query.h"
+#include "app/QueryGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // FirstPaint.h), then waits for it to end.
 //
 //   bench_launch PROGRAM [ARGS...]   prints ms=...
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

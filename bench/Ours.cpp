@@ -5,10 +5,10 @@
 //
 // fetch_all also reports the peak memory with every row held, and the
 // result's size as display text (the denominator of the memory figure).
-#include "EngineSupport.h"
+#include "bench/EngineSupport.h"
 
-#include "Database.h"
-#include "Query.h"
+#include "workbench/Database.h"
+#include "workbench/Query.h"
 
 
 namespace {

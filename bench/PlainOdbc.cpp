@@ -6,7 +6,7 @@
 //   bench_plain fetch_all DSN SQL               every row
 //
 // Prints one line: ms=... (and execute_ms=, rows=, bytes=, peak_kb=).
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
 #include <sql.h>
 #include <sqlext.h>

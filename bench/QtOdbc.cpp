@@ -4,7 +4,7 @@
 //   bench_qodbc DSN SQL
 //
 // Prints ms=... rows=... chars=... (UTF-16 units of the values read).
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

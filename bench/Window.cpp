@@ -1,10 +1,10 @@
 // The program Vostrel started as app/Vostrel.cpp starts it (settings beside
 // the executable, the password from the system's secret store), reporting
 // its window's first paint to bench_launch.
-#include "FirstPaint.h"
+#include "bench/FirstPaint.h"
 
-#include "Application.h"
-#include "MainUnit.h"
+#include "app/Application.h"
+#include "app/MainUnit.h"
 
 int main(int argc, char** argv)
 {

@@ -4,8 +4,8 @@
 // colons in a row mark none; a name runs up to a blank, a line break, ")",
 // "," or ";") and checks that every marker the scanner reports lies outside
 // quotes, has a non-empty name free of delimiters, and that both agree.
-#include "ParamMarkers.h"
-#include "Require.h"
+#include "workbench/ParamMarkers.h"
+#include "fuzz/Require.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,9 +5,9 @@
 // changes only the key's line or adds it (with its section header where
 // missing), and the delete removes only that line: every other line stays
 // byte for byte.
-#include "Profile.h"
-#include "Require.h"
-#include "Utf.h"
+#include "settings/Profile.h"
+#include "fuzz/Require.h"
+#include "systools/Utf.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

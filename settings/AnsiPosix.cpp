@@ -1,5 +1,5 @@
 // The locale's character set stands in for Windows' ANSI code page.
-#include "LegacyPassword.h"
+#include "settings/LegacyPassword.h"
 
 #include <cerrno>
 #include <iconv.h>

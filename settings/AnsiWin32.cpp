@@ -1,7 +1,7 @@
 // Windows: the system's ANSI code page.
-#include "LegacyPassword.h"
+#include "settings/LegacyPassword.h"
 
-#include "Utf.h"
+#include "systools/Utf.h"
 
 #include <windows.h>
 

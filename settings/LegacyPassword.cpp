@@ -1,4 +1,4 @@
-#include "LegacyPassword.h"
+#include "settings/LegacyPassword.h"
 
 namespace vostrel {
 

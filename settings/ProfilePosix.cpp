@@ -2,10 +2,10 @@
 // functions. A file is read whole, one line is changed, and the result is
 // written to a temporary file beside it that then replaces the old one, so a
 // failed write never leaves half a file behind.
-#include "Profile.h"
+#include "settings/Profile.h"
 
-#include "Ascii.h"
-#include "Utf.h"
+#include "systools/Ascii.h"
+#include "systools/Utf.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Windows: the system's own profile functions.
-#include "Profile.h"
+#include "settings/Profile.h"
 
-#include "Utf.h"
+#include "systools/Utf.h"
 
 #include <windows.h>
 

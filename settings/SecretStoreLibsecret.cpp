@@ -3,9 +3,9 @@
 // context of its own and gives up after the time limit: the synchronous
 // calls would wait forever for a service that hangs, freezing the start or
 // the end of the program.
-#include "SecretStore.h"
+#include "settings/SecretStore.h"
 
-#include "Exception.h"
+#include "systools/Exception.h"
 
 #include <libsecret/secret.h>
 

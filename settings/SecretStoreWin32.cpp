@@ -1,10 +1,10 @@
 // Windows: the password as a generic credential of the Credential Manager,
 // kept for the current user on this machine. These are local calls that do
 // not wait on another program, so they need no time limit of their own.
-#include "SecretStore.h"
+#include "settings/SecretStore.h"
 
-#include "Exception.h"
-#include "Utf.h"
+#include "systools/Exception.h"
+#include "systools/Utf.h"
 
 #include <windows.h>
 #include <wincred.h>

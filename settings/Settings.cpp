@@ -1,8 +1,8 @@
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "Exception.h"
-#include "LegacyPassword.h"
-#include "Profile.h"
+#include "systools/Exception.h"
+#include "settings/LegacyPassword.h"
+#include "settings/Profile.h"
 
 namespace vostrel {
 

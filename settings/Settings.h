@@ -2,7 +2,7 @@
 // The three connection fields remembered between runs: alias and user name in
 // the settings file beside the executable, the password in the system's
 // protected store.
-#include "SecretStore.h"
+#include "settings/SecretStore.h"
 
 #include <string>
 #include <string_view>

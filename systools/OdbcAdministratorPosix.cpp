@@ -3,7 +3,7 @@
 // program. Programs are started with their arguments as a list, never through
 // a shell, and detached from this process, which neither waits for them nor
 // is left with a zombie child.
-#include "OdbcAdministrator.h"
+#include "systools/OdbcAdministrator.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 // Windows: the WOW64 check and the start of odbcad32.exe through the shell.
-#include "OdbcAdministrator.h"
+#include "systools/OdbcAdministrator.h"
 
-#include "Exception.h"
+#include "systools/Exception.h"
 
 #include <windows.h>
 #include <shellapi.h>

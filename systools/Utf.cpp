@@ -1,4 +1,4 @@
-#include "Utf.h"
+#include "systools/Utf.h"
 
 namespace vostrel {
 

@@ -1,7 +1,7 @@
-#include "ColumnReader.h"
+#include "workbench/ColumnReader.h"
 
-#include "RowCache.h"
-#include "Utf.h"
+#include "workbench/RowCache.h"
+#include "systools/Utf.h"
 
 #include <algorithm>
 

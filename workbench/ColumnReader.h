@@ -4,8 +4,8 @@
 // pieces), and what the row cache keeps of them (text as UTF-8, binary as
 // hexadecimal). This is the fetch loop's inner part: reading a row makes no
 // allocation once the first rows are in.
-#include "OdbcSupport.h"
-#include "Query.h"
+#include "workbench/OdbcSupport.h"
+#include "workbench/Query.h"
 
 #include <cstdint>
 #include <string>

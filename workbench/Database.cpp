@@ -1,10 +1,10 @@
-#include "Database.h"
+#include "workbench/Database.h"
 
-#include "Ascii.h"
-#include "DatabaseError.h"
-#include "OdbcSupport.h"
-#include "Query.h"
-#include "Session.h"
+#include "systools/Ascii.h"
+#include "workbench/DatabaseError.h"
+#include "workbench/OdbcSupport.h"
+#include "workbench/Query.h"
+#include "workbench/Session.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 // The one database connection: an ODBC data source opened by its name (the
 // alias) with the user name and password from the parameter list.
-#include "EngineThread.h"
+#include "workbench/EngineThread.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // A failure reported by the ODBC driver manager or a driver. The message is
 // every diagnostic record's text as it came, one per line; the SQLSTATE and
 // native code of each record stay on the object for code that needs them.
-#include "Exception.h"
+#include "systools/Exception.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "EngineThread.h"
+#include "workbench/EngineThread.h"
 
-#include "Exception.h"
+#include "systools/Exception.h"
 
 #include <thread>
 

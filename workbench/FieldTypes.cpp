@@ -1,6 +1,6 @@
-#include "FieldTypes.h"
+#include "workbench/FieldTypes.h"
 
-#include "OdbcSupport.h"
+#include "workbench/OdbcSupport.h"
 
 #include <array>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "OdbcSupport.h"
+#include "workbench/OdbcSupport.h"
 
-#include "DatabaseError.h"
-#include "Utf.h"
+#include "workbench/DatabaseError.h"
+#include "systools/Utf.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
-#include "Query.h"
+#include "workbench/Query.h"
 
-#include "ColumnReader.h"
-#include "Database.h"
-#include "DatabaseError.h"
-#include "OdbcSupport.h"
-#include "ParamMarkers.h"
-#include "RowCache.h"
-#include "Session.h"
+#include "workbench/ColumnReader.h"
+#include "workbench/Database.h"
+#include "workbench/DatabaseError.h"
+#include "workbench/OdbcSupport.h"
+#include "workbench/ParamMarkers.h"
+#include "workbench/RowCache.h"
+#include "workbench/Session.h"
 
 namespace vostrel {
 

@@ -2,7 +2,7 @@
 // The one query: the statement text, its open result's fields, and the rows
 // fetched so far. Rows come from a forward-only cursor in blocks, on demand,
 // and are kept in a compact cache so that the grid can scroll back.
-#include "FieldTypes.h"
+#include "workbench/FieldTypes.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "RowCache.h"
+#include "workbench/RowCache.h"
 
-#include "Exception.h"
+#include "systools/Exception.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // that also carries the NULL and cut flags, one byte for short values)
 // followed by its text, plus a 32-bit start offset per row. No object per
 // cell, no per-row allocation.
-#include "Query.h"
+#include "workbench/Query.h"
 
 #include <cstdint>
 #include <string>

@@ -2,9 +2,9 @@
 // The connection as its engine thread holds it: the ODBC handles and what
 // was found out about the driver at connect. Only the engine thread touches
 // it while it is in use; the owner reads it once a call has ended.
-#include "Database.h"
-#include "EngineThread.h"
-#include "OdbcSupport.h"
+#include "workbench/Database.h"
+#include "workbench/EngineThread.h"
+#include "workbench/OdbcSupport.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "Texts.h"
+#include "workbench/Texts.h"
 
-#include "Query.h"
-#include "Utf.h"
+#include "workbench/Query.h"
+#include "systools/Utf.h"
 
 #include <cwctype>
 

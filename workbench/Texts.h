@@ -1,7 +1,7 @@
 #pragma once
 // The exact texts the window shows: the history lines, the field listing,
 // the statement sent for the editor's lines, and the top-level error text.
-#include "FieldTypes.h"
+#include "workbench/FieldTypes.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "Ticks.h"
+#include "workbench/Ticks.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,9 +1,9 @@
 // The connection and the query against real ODBC drivers, one row per data source.
-#include "Database.h"
-#include "DatabaseError.h"
-#include "EngineFixture.h"
-#include "Query.h"
-#include "Texts.h"
+#include "workbench/Database.h"
+#include "workbench/DatabaseError.h"
+#include "tests/support/EngineFixture.h"
+#include "workbench/Query.h"
+#include "workbench/Texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The engine thread on its own: work runs there in order, errors come back
 // to the waiting thread, a cancel interrupts only what is running and only
 // from a thread of its own, and an abandoned call lets the waiter go.
-#include "EngineThread.h"
-#include "Exception.h"
+#include "workbench/EngineThread.h"
+#include "systools/Exception.h"
 
 #include <gtest/gtest.h>
 

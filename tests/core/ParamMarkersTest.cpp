@@ -1,4 +1,4 @@
-#include "ParamMarkers.h"
+#include "workbench/ParamMarkers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RowCache.h"
+#include "workbench/RowCache.h"
 
 #include <gtest/gtest.h>
 

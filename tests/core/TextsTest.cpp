@@ -1,7 +1,7 @@
-#include "Database.h"
-#include "Query.h"
-#include "Texts.h"
-#include "Ticks.h"
+#include "workbench/Database.h"
+#include "workbench/Query.h"
+#include "workbench/Texts.h"
+#include "workbench/Ticks.h"
 
 #include <gtest/gtest.h>
 

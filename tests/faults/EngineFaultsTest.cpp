@@ -2,12 +2,12 @@
 // real drivers: values too large or malformed, very wide results, rejected
 // statements, a server restarted or a session killed under a run, and a
 // server that never answers.
-#include "Database.h"
-#include "DatabaseError.h"
-#include "EngineFixture.h"
-#include "FaultSupport.h"
-#include "Query.h"
-#include "Texts.h"
+#include "workbench/Database.h"
+#include "workbench/DatabaseError.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/faults/FaultSupport.h"
+#include "workbench/Query.h"
+#include "workbench/Texts.h"
 
 #include <gtest/gtest.h>
 

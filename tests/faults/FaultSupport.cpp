@@ -1,8 +1,8 @@
-#include "FaultSupport.h"
+#include "tests/faults/FaultSupport.h"
 
-#include "TestDataSources.h"
-#include "Query.h"
-#include "Utf.h"
+#include "tests/support/TestDataSources.h"
+#include "workbench/Query.h"
+#include "systools/Utf.h"
 
 #include <sql.h>
 #include <sqlext.h>

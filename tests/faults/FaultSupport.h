@@ -2,8 +2,8 @@
 // What the fault tests need beyond the data sources ./test prepared: the
 // Connect command's steps, control of the throwaway PostgreSQL cluster, a
 // server that never answers, and a clock.
-#include "Database.h"
-#include "TestDataSources.h"
+#include "workbench/Database.h"
+#include "tests/support/TestDataSources.h"
 
 #include <atomic>
 #include <chrono>

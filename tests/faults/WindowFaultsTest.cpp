@@ -3,16 +3,16 @@
 // and the settings file is binary, cut short, replaced while the program
 // runs, or cannot be a file at all. What the user is shown, what the
 // history and the fields keep, what is saved, and that nothing hangs.
-#include "Controls.h"
-#include "FaultSupport.h"
-#include "GuiSupport.h"
-#include "MainUnit.h"
-#include "QueryGrid.h"
-#include "Profile.h"
-#include "SecretStore.h"
-#include "SyntaxMemo.h"
-#include "TestDataSources.h"
-#include "TestKeyring.h"
+#include "app/Controls.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/gui/GuiSupport.h"
+#include "app/MainUnit.h"
+#include "app/QueryGrid.h"
+#include "settings/Profile.h"
+#include "settings/SecretStore.h"
+#include "app/SyntaxMemo.h"
+#include "tests/support/TestDataSources.h"
+#include "tests/support/TestKeyring.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "GuiSupport.h"
+#include "tests/gui/GuiSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // What the window tests share: a window on a temporary settings file, a
 // password store in memory, a tick counter the test sets, and a closer for
 // modal boxes that records what they showed.
-#include "MainUnit.h"
-#include "SecretStore.h"
+#include "app/MainUnit.h"
+#include "settings/SecretStore.h"
 
 #include <QMessageBox>
 #include <QObject>

@@ -1,15 +1,15 @@
 // The main window on the offscreen platform against the SQLite test data
 // source: layout, keyboard, the Connect and Execute commands, the grid and
 // the top-level error handler.
-#include "Application.h"
-#include "Controls.h"
-#include "Exception.h"
-#include "GuiSupport.h"
-#include "MainUnit.h"
-#include "OdbcAdministrator.h"
-#include "QueryGrid.h"
-#include "SyntaxMemo.h"
-#include "Texts.h"
+#include "app/Application.h"
+#include "app/Controls.h"
+#include "systools/Exception.h"
+#include "tests/gui/GuiSupport.h"
+#include "app/MainUnit.h"
+#include "systools/OdbcAdministrator.h"
+#include "app/QueryGrid.h"
+#include "app/SyntaxMemo.h"
+#include "workbench/Texts.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>

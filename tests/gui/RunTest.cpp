@@ -3,16 +3,16 @@
 // short runs never flash the progress window, a cancelled Ctrl+End keeps its
 // rows, a driver that ignores the cancel is given up with "Rozłącz", and
 // closing the window during a run ends it. Real drivers, real window.
-#include "Application.h"
-#include "Controls.h"
-#include "Database.h"
-#include "FaultSupport.h"
-#include "GuiSupport.h"
-#include "MainUnit.h"
-#include "ProgressWindow.h"
-#include "QueryGrid.h"
-#include "Settings.h"
-#include "SyntaxMemo.h"
+#include "app/Application.h"
+#include "app/Controls.h"
+#include "workbench/Database.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/gui/GuiSupport.h"
+#include "app/MainUnit.h"
+#include "app/ProgressWindow.h"
+#include "app/QueryGrid.h"
+#include "settings/Settings.h"
+#include "app/SyntaxMemo.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -3,11 +3,11 @@
 //   window_host --serve            shows the window until it is closed
 //   window_host --screenshot FILE ALIAS SQL
 //                                  runs SQL on ALIAS and saves the window as FILE
-#include "Application.h"
-#include "Controls.h"
-#include "GuiSupport.h"
-#include "MainUnit.h"
-#include "SyntaxMemo.h"
+#include "app/Application.h"
+#include "app/Controls.h"
+#include "tests/gui/GuiSupport.h"
+#include "app/MainUnit.h"
+#include "app/SyntaxMemo.h"
 
 #include <QTimer>
 

@@ -1,5 +1,5 @@
 // The "Pass" value of older settings files.
-#include "LegacyPassword.h"
+#include "settings/LegacyPassword.h"
 
 #include <gtest/gtest.h>
 

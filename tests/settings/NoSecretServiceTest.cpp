@@ -1,9 +1,9 @@
 // With no Secret Service to reach at all: every call is a failure, quickly,
 // and the settings fall back to "Pass" and keep it.
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "Exception.h"
-#include "TestFiles.h"
+#include "systools/Exception.h"
+#include "tests/settings/TestFiles.h"
 
 #include <gtest/gtest.h>
 

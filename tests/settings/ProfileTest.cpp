@@ -1,11 +1,11 @@
 // Our profile-file layer: what a read finds, and what a write or a deletion
 // leaves in the file, byte for byte. The Windows build runs the same cases
 // against the system's profile functions.
-#include "Profile.h"
+#include "settings/Profile.h"
 
-#include "TestFiles.h"
+#include "tests/settings/TestFiles.h"
 #ifdef _WIN32
-#include "LegacyPassword.h"
+#include "settings/LegacyPassword.h"
 #endif
 
 #include <gtest/gtest.h>

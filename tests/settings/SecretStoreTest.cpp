@@ -1,9 +1,9 @@
 // The libsecret store against a real gnome-keyring.
-#include "SecretStore.h"
+#include "settings/SecretStore.h"
 
-#include "Exception.h"
-#include "TestFiles.h"
-#include "TestKeyring.h"
+#include "systools/Exception.h"
+#include "tests/settings/TestFiles.h"
+#include "tests/support/TestKeyring.h"
 
 #include <gtest/gtest.h>
 

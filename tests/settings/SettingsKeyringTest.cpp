@@ -1,10 +1,10 @@
 // Loading and saving the settings with the password in a real gnome-keyring:
 // the runs of the program, one after another.
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "Exception.h"
-#include "TestFiles.h"
-#include "TestKeyring.h"
+#include "systools/Exception.h"
+#include "tests/settings/TestFiles.h"
+#include "tests/support/TestKeyring.h"
 
 #include <gtest/gtest.h>
 

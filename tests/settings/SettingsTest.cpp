@@ -1,9 +1,9 @@
 // Loading and saving when the store fails, and the settings file's name.
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "FailingStore.h"
-#include "Profile.h"
-#include "TestFiles.h"
+#include "tests/settings/FailingStore.h"
+#include "settings/Profile.h"
+#include "tests/settings/TestFiles.h"
 
 #include <gtest/gtest.h>
 

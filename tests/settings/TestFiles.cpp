@@ -1,4 +1,4 @@
-#include "TestFiles.h"
+#include "tests/settings/TestFiles.h"
 
 #include <algorithm>
 #include <cstdlib>

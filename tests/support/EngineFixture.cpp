@@ -1,6 +1,6 @@
-#include "EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
-#include "Texts.h"
+#include "workbench/Texts.h"
 
 namespace vostrel::test {
 

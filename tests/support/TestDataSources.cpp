@@ -1,4 +1,4 @@
-#include "TestDataSources.h"
+#include "tests/support/TestDataSources.h"
 
 #include <cstdlib>
 #include <stdexcept>

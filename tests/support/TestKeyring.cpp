@@ -1,4 +1,4 @@
-#include "TestKeyring.h"
+#include "tests/support/TestKeyring.h"
 
 #include <libsecret/secret.h>
 

@@ -1,7 +1,7 @@
 // The ODBC button off Windows: which program is started, with which
 // arguments, and that it runs on its own. The administrators are graphical
 // programs, so stand-in scripts of the same names record how they were started.
-#include "OdbcAdministrator.h"
+#include "systools/OdbcAdministrator.h"
 
 #include <gtest/gtest.h>
 

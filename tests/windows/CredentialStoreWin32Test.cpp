@@ -1,9 +1,9 @@
 // The password in the Credential Manager: a round trip through the real
 // store, its documented limit of 5 x 512 bytes for a generic credential's
 // secret, and target names that match without regard to case.
-#include "SecretStore.h"
+#include "settings/SecretStore.h"
 
-#include "Exception.h"
+#include "systools/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // test on (VOSTREL_TEST_WINDOWS_BITS: 32 or 64), not by the code under test.
 // The check's failures (no IsWow64Process, or a call that fails) come from
 // stand-ins for the function, which no real system gives on demand.
-#include "Exception.h"
-#include "OdbcAdministrator.h"
+#include "systools/Exception.h"
+#include "systools/OdbcAdministrator.h"
 
 #include <gtest/gtest.h>
 
