@@ -7,10 +7,7 @@
 
 namespace vostrel {
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
-{
-}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

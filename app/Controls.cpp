@@ -89,8 +89,7 @@ void TLabeledEdit::PlaceLabel()
     label_->setGeometry(x(), y() - kLabelSpacing - kLabelHeight, width, kLabelHeight);
 }
 
-TSplitter::TSplitter(QWidget* controlAbove, QWidget* parent)
-    : QWidget(parent), above_(controlAbove)
+TSplitter::TSplitter(QWidget* controlAbove, QWidget* parent) : QWidget(parent), above_(controlAbove)
 {
     setCursor(Qt::SizeVerCursor);
     setFixedHeight(3);
@@ -122,8 +121,7 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-TMemo::TMemo(QWidget* parent)
-    : QPlainTextEdit(parent)
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

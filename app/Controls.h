@@ -16,8 +16,8 @@ namespace vostrel {
 
 // Sizes are in pixels at 96 dots per inch; the toolkit scales them on screens
 // with a higher scale factor.
-QFont UiFont();        // Tahoma, 11-pixel characters, or the closest font here
-QFont CodeFont();      // Courier New, 13-pixel characters, or the closest font here
+QFont UiFont();   // Tahoma, 11-pixel characters, or the closest font here
+QFont CodeFont(); // Courier New, 13-pixel characters, or the closest font here
 // The first of families that is installed, else the last one.
 QString InstalledFamily(const QStringList& families);
 

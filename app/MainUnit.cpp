@@ -2,12 +2,12 @@
 
 #include "app/Application.h"
 #include "app/Controls.h"
-#include "systools/OdbcAdministrator.h"
 #include "app/ProgressWindow.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
-#include "settings/Settings.h"
 #include "app/SyntaxMemo.h"
+#include "settings/Settings.h"
+#include "systools/OdbcAdministrator.h"
 #include "workbench/Texts.h"
 
 #include "settings/SecretStore.h"
@@ -39,11 +39,9 @@ QWidget* AddPage(QTabWidget* pages, const QString& name, const QString& caption,
 TMainForm::TMainForm(QWidget* parent)
     : TMainForm(SettingsFilePath(QCoreApplication::applicationFilePath().toStdString()), MakeSystemSecretStore(),
                 SystemTicks, parent)
-{
-}
+{}
 
-TMainForm::TMainForm(std::string settingsPath, std::unique_ptr<SecretStore> store, TickSource ticks,
-                     QWidget* parent)
+TMainForm::TMainForm(std::string settingsPath, std::unique_ptr<SecretStore> store, TickSource ticks, QWidget* parent)
     : QMainWindow(parent), settingsPath_(std::move(settingsPath)), store_(std::move(store)), ticks_(std::move(ticks))
 {
     CreateComponents();

@@ -1,21 +1,21 @@
 #include "app/QueryGrid.h"
 
-#include "workbench/DatabaseError.h"
 #include "app/QtText.h"
+#include "workbench/DatabaseError.h"
 #include "workbench/Query.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QPalette>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
-#include <utility>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace vostrel {
 
@@ -25,8 +25,8 @@ namespace {
 // or a double quote, with quotes doubled, as spreadsheets write it.
 QString TsvField(QString text)
 {
-    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('"')))
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+        !text.contains(QLatin1Char('"')))
         return text;
     text.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -38,17 +38,13 @@ constexpr qsizetype kMaxPaintedChars = 1000;
 
 } // namespace
 
-TQueryModel::TQueryModel(TQuery& query, QObject* parent)
-    : QAbstractTableModel(parent), query_(query)
+TQueryModel::TQueryModel(TQuery& query, QObject* parent) : QAbstractTableModel(parent), query_(query)
 {
     query_.SetStateListener([this] { Reset(); });
     Reset();
 }
 
-TQueryModel::~TQueryModel()
-{
-    query_.SetStateListener({});
-}
+TQueryModel::~TQueryModel() { query_.SetStateListener({}); }
 
 void TQueryModel::Reset()
 {
@@ -60,15 +56,9 @@ void TQueryModel::Reset()
     endResetModel();
 }
 
-int TQueryModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : rows_;
-}
+int TQueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int TQueryModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : columns_;
-}
+int TQueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
 QVariant TQueryModel::data(const QModelIndex& index, int role) const
 {
@@ -80,8 +70,7 @@ QVariant TQueryModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return query_.Cell(row, column).isNull ? QString() : ToQString(query_.DisplayText(row, column));
     case Qt::AccessibleTextRole:
-        return query_.Cell(row, column).isNull ? TNullMarkDelegate::kMark
-                                               : ToQString(query_.DisplayText(row, column));
+        return query_.Cell(row, column).isNull ? TNullMarkDelegate::kMark : ToQString(query_.DisplayText(row, column));
     case IsNullRole:
         return query_.Cell(row, column).isNull;
     case Qt::ToolTipRole: {
@@ -200,8 +189,7 @@ void TNullMarkDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     }
 }
 
-TDBGrid::TDBGrid(QWidget* parent)
-    : QTableView(parent)
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -237,8 +225,7 @@ void TDBGrid::FitColumns()
         return;
     const int limit = std::max(64, viewport()->width() / 2);
     for (int column = 0; column < model()->columnCount(); ++column) {
-        const int wanted = std::max(horizontalHeader()->sectionSizeHint(column),
-                                    sizeHintForColumn(column));
+        const int wanted = std::max(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column));
         setColumnWidth(column, std::clamp(wanted + 8, 48, limit));
     }
 }
@@ -264,9 +251,8 @@ QString TDBGrid::SelectionText() const
     for (const auto& [row, selected] : cells) {
         line.clear();
         for (int column : columns) {
-            line << (selected.count(column)
-                         ? TsvField(model()->index(row, column).data(Qt::DisplayRole).toString())
-                         : QString());
+            line << (selected.count(column) ? TsvField(model()->index(row, column).data(Qt::DisplayRole).toString())
+                                            : QString());
         }
         text += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }

@@ -17,10 +17,7 @@ namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
 
-int KeyCode(const QKeySequence& sequence)
-{
-    return sequence.isEmpty() ? 0 : sequence[0].toCombined();
-}
+int KeyCode(const QKeySequence& sequence) { return sequence.isEmpty() ? 0 : sequence[0].toCombined(); }
 
 // Scintilla takes font sizes in points; 96 dots per inch is 72 points to 96 pixels.
 QFont PointSized(const QFont& pixelFont)
@@ -32,10 +29,7 @@ QFont PointSized(const QFont& pixelFont)
 
 } // namespace
 
-TSqlEditor::TSqlEditor(QWidget* parent)
-    : QsciScintilla(parent)
-{
-}
+TSqlEditor::TSqlEditor(QWidget* parent) : QsciScintilla(parent) {}
 
 void TSqlEditor::ReserveKeys(const QList<QKeySequence>& keys)
 {
@@ -53,10 +47,7 @@ void TSqlEditor::ReserveKeys(const QList<QKeySequence>& keys)
     }
 }
 
-bool TSqlEditor::IsReserved(int keyWithModifiers) const
-{
-    return reserved_.contains(keyWithModifiers);
-}
+bool TSqlEditor::IsReserved(int keyWithModifiers) const { return reserved_.contains(keyWithModifiers); }
 
 bool TSqlEditor::event(QEvent* event)
 {
@@ -93,9 +84,9 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     lexer_->setColor(palette.color(QPalette::WindowText), -1);
     lexer_->setPaper(palette.color(QPalette::Base), -1);
     lexer_->setFont(bold, QsciLexerSQL::Keyword);
-    for (int style : {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc,
-                      QsciLexerSQL::CommentLineHash, QsciLexerSQL::CommentDocKeyword,
-                      QsciLexerSQL::CommentDocKeywordError, QsciLexerSQL::PlusComment}) {
+    for (int style :
+         {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc, QsciLexerSQL::CommentLineHash,
+          QsciLexerSQL::CommentDocKeyword, QsciLexerSQL::CommentDocKeywordError, QsciLexerSQL::PlusComment}) {
         lexer_->setFont(italic, style);
         lexer_->setColor(kNavy, style);
     }
@@ -138,15 +129,9 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     ShowCaretPosition();
 }
 
-QString TSyntaxMemo::Text() const
-{
-    return editor_->text();
-}
+QString TSyntaxMemo::Text() const { return editor_->text(); }
 
-void TSyntaxMemo::SetText(const QString& text)
-{
-    editor_->setText(text);
-}
+void TSyntaxMemo::SetText(const QString& text) { editor_->setText(text); }
 
 void TSyntaxMemo::ShowCaretPosition()
 {

@@ -55,10 +55,7 @@ inline double Median(std::vector<double> values)
 
 // How many times a first-screen measurement is repeated in one process
 // (the median is reported): argv[index] when given, else 1.
-inline int Repeats(int argc, char** argv, int index)
-{
-    return argc > index ? std::max(1, std::atoi(argv[index])) : 1;
-}
+inline int Repeats(int argc, char** argv, int index) { return argc > index ? std::max(1, std::atoi(argv[index])) : 1; }
 
 inline int Usage(const char* text)
 {

@@ -14,10 +14,10 @@
 // every pass of the loop.
 #include "bench/EngineSupport.h"
 
-#include "workbench/Database.h"
 #include "app/ProgressWindow.h"
-#include "workbench/Query.h"
 #include "app/QueryGrid.h"
+#include "workbench/Database.h"
+#include "workbench/Query.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,7 +27,6 @@
 
 #include <functional>
 #include <utility>
-
 
 namespace {
 
@@ -201,8 +200,8 @@ int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
         std::fprintf(stderr, "Ctrl+End brought %d rows\n", rows);
         return 1;
     }
-    std::printf("max_stall_ms=%.3f open_ms=%.3f scroll_ms=%.3f end_ms=%.3f close_ms=%.3f rows=%d\n",
-                watch.LongestMs(), openMs, scrollMs, endMs, closeMs, rows);
+    std::printf("max_stall_ms=%.3f open_ms=%.3f scroll_ms=%.3f end_ms=%.3f close_ms=%.3f rows=%d\n", watch.LongestMs(),
+                openMs, scrollMs, endMs, closeMs, rows);
     return 0;
 }
 

@@ -10,7 +10,6 @@
 #include "workbench/Database.h"
 #include "workbench/Query.h"
 
-
 namespace {
 
 // Bytes of display text of every fetched cell, as the grid would show it.

@@ -81,8 +81,8 @@ Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows)
     SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
         Column& col = columns[c - 1];
-        Check(SQLBindCol(stmt, c, SQL_C_CHAR, col.values.data(), col.width, col.lengths.data()), SQL_HANDLE_STMT,
-              stmt, "SQLBindCol");
+        Check(SQLBindCol(stmt, c, SQL_C_CHAR, col.values.data(), col.width, col.lengths.data()), SQL_HANDLE_STMT, stmt,
+              "SQLBindCol");
     }
     while (maxRows == 0 || r.rows < maxRows) {
         const SQLRETURN rc = SQLFetch(stmt);
@@ -140,8 +140,8 @@ int main(int argc, char** argv)
         std::printf("ms=%.3f execute_ms=%.3f rows=%zu\n", bench::Median(total), bench::Median(execute), rows);
     } else if (mode == "fetch_all") {
         const Result r = Run(dbc, sql, 1000, 0);
-        std::printf("ms=%.3f execute_ms=%.3f rows=%zu bytes=%zu cut=%zu peak_kb=%ld\n", r.totalMs, r.executeMs,
-                    r.rows, r.bytes, r.cut, bench::PeakRssKb());
+        std::printf("ms=%.3f execute_ms=%.3f rows=%zu bytes=%zu cut=%zu peak_kb=%ld\n", r.totalMs, r.executeMs, r.rows,
+                    r.bytes, r.cut, bench::PeakRssKb());
     } else {
         return bench::Usage("bench_plain first_screen|fetch_all DSN SQL [REPEATS]");
     }

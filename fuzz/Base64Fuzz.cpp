@@ -4,8 +4,8 @@
 // alphabet strewn into the encoding; characters outside the alphabet (and
 // "=") change nothing; and the password conversion accepts whatever the
 // decoder gives.
-#include "settings/LegacyPassword.h"
 #include "fuzz/Require.h"
+#include "settings/LegacyPassword.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

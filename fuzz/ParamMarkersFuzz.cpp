@@ -4,8 +4,8 @@
 // colons in a row mark none; a name runs up to a blank, a line break, ")",
 // "," or ";") and checks that every marker the scanner reports lies outside
 // quotes, has a non-empty name free of delimiters, and that both agree.
-#include "workbench/ParamMarkers.h"
 #include "fuzz/Require.h"
+#include "workbench/ParamMarkers.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,10 +14,7 @@
 
 namespace {
 
-bool IsDelimiter(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ')' || c == ',' || c == ';';
-}
+bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ')' || c == ',' || c == ';'; }
 
 bool IsQuote(char c) { return c == '\'' || c == '"' || c == '`'; }
 

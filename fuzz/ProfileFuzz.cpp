@@ -5,8 +5,8 @@
 // changes only the key's line or adds it (with its section header where
 // missing), and the delete removes only that line: every other line stays
 // byte for byte.
-#include "settings/Profile.h"
 #include "fuzz/Require.h"
+#include "settings/Profile.h"
 #include "systools/Utf.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -20,8 +20,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +41,8 @@ Change Compare(std::string_view before, std::string_view after)
     while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
            before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
-    return {before.substr(prefix, before.size() - prefix - suffix), after.substr(prefix, after.size() - prefix - suffix)};
+    return {before.substr(prefix, before.size() - prefix - suffix),
+            after.substr(prefix, after.size() - prefix - suffix)};
 }
 
 std::size_t Count(std::string_view s, char c) { return std::size_t(std::count(s.begin(), s.end(), c)); }

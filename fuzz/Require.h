@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define Require(condition)                                                                \
-    do {                                                                                  \
-        if (!(condition)) {                                                               \
-            std::fprintf(stderr, "property broken: %s (line %d)\n", #condition, __LINE__); \
-            std::abort();                                                                 \
-        }                                                                                 \
+#define Require(condition)                                                                                             \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "property broken: %s (line %d)\n", #condition, __LINE__);                             \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)

@@ -16,8 +16,10 @@ std::string CharsetToUtf8(std::string_view bytes, const char* charset)
         // An unknown character set: keep ASCII, mark the rest.
         std::string out;
         for (const char c : bytes) {
-            if (static_cast<unsigned char>(c) < 0x80) out.push_back(c);
-            else out += kReplacement;
+            if (static_cast<unsigned char>(c) < 0x80)
+                out.push_back(c);
+            else
+                out += kReplacement;
         }
         return out;
     }

@@ -9,9 +9,11 @@ namespace vostrel {
 
 std::string AnsiToUtf8(std::string_view bytes)
 {
-    if (bytes.empty()) return {};
+    if (bytes.empty())
+        return {};
     const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-    if (n <= 0) return {};
+    if (n <= 0)
+        return {};
     std::u16string wide(size_t(n), u'\0');
     MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), reinterpret_cast<wchar_t*>(wide.data()), n);
     return Utf16ToUtf8(wide);

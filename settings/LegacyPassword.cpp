@@ -6,11 +6,16 @@ namespace {
 
 int Base64Digit(char c)
 {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
@@ -23,9 +28,11 @@ std::string DecodeBase64(std::string_view text)
     unsigned bits = 0; // the pending bits, the newest lowest
     int pending = 0;   // how many of them
     for (const char c : text) {
-        if (c == '=') break;
+        if (c == '=')
+            break;
         const int digit = Base64Digit(c);
-        if (digit < 0) continue;
+        if (digit < 0)
+            continue;
         bits = (bits << 6) | unsigned(digit);
         pending += 6;
         if (pending >= 8) {
@@ -38,9 +45,6 @@ std::string DecodeBase64(std::string_view text)
     return bytes;
 }
 
-std::string DecodeLegacyPassword(std::string_view passValue)
-{
-    return AnsiToUtf8(DecodeBase64(passValue));
-}
+std::string DecodeLegacyPassword(std::string_view passValue) { return AnsiToUtf8(DecodeBase64(passValue)); }
 
 } // namespace vostrel

@@ -38,16 +38,19 @@ enum class LoadResult { Missing, Loaded, Unreadable };
 LoadResult ReadBytes(const std::string& path, std::string& bytes)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LoadResult::Missing : LoadResult::Unreadable;
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? LoadResult::Missing : LoadResult::Unreadable;
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             close(fd);
             return LoadResult::Unreadable;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         bytes.append(buffer, size_t(n));
     }
     close(fd);
@@ -58,8 +61,10 @@ bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         bytes.remove_prefix(size_t(n));
     }
     return true;
@@ -72,7 +77,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes)
     const bool existed = stat(path.c_str(), &old) == 0;
     // A file the user made read-only stays as it is, although the folder
     // would let us replace it.
-    if (existed && access(path.c_str(), W_OK) != 0) return false;
+    if (existed && access(path.c_str(), W_OK) != 0)
+        return false;
 
     static std::mt19937_64 random{std::random_device{}()};
     std::string temp;
@@ -80,20 +86,24 @@ bool ReplaceFile(const std::string& path, std::string_view bytes)
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = path + ".tmp-" + std::to_string(random() % 1000000000);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST)
+            return false;
     }
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = true;
     if (existed) {
         // The replacement keeps the old file's permissions and, where we
         // may set it, its owner.
         ok = fchmod(fd, old.st_mode & 07777) == 0;
-        if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give away: keep our own */ }
+        if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give away: keep our own */
+        }
     }
     ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
+    if (!ok)
+        unlink(temp.c_str());
     return ok;
 }
 
@@ -155,12 +165,17 @@ Document Parse(std::string_view bytes)
 std::string Serialize(const Document& doc)
 {
     std::string text;
-    for (const Line& line : doc.lines) text += line.text + line.end;
+    for (const Line& line : doc.lines)
+        text += line.text + line.end;
     switch (doc.encoding) {
-    case Encoding::Utf8: return text;
-    case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + text;
-    case Encoding::Utf16Le: return EncodeUtf16(text, false);
-    case Encoding::Utf16Be: return EncodeUtf16(text, true);
+    case Encoding::Utf8:
+        return text;
+    case Encoding::Utf8Bom:
+        return "\xEF\xBB\xBF" + text;
+    case Encoding::Utf16Le:
+        return EncodeUtf16(text, false);
+    case Encoding::Utf16Be:
+        return EncodeUtf16(text, true);
     }
     return text;
 }
@@ -169,7 +184,8 @@ LoadResult Load(const std::string& path, Document& doc)
 {
     std::string bytes;
     const LoadResult result = ReadBytes(path, bytes);
-    if (result == LoadResult::Loaded) doc = Parse(bytes);
+    if (result == LoadResult::Loaded)
+        doc = Parse(bytes);
     return result;
 }
 
@@ -183,8 +199,10 @@ bool IsBlank(char c)
 
 std::string_view Trim(std::string_view s)
 {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -199,13 +217,16 @@ struct Parsed {
 Parsed ParseLine(std::string_view line)
 {
     const std::string_view t = Trim(line);
-    if (t.empty() || t.front() == ';') return {}; // blank line or comment
+    if (t.empty() || t.front() == ';')
+        return {}; // blank line or comment
     if (t.front() == '[') {
         const size_t close = t.rfind(']');
-        if (close != std::string_view::npos) return {Kind::Section, Trim(t.substr(1, close - 1)), {}};
+        if (close != std::string_view::npos)
+            return {Kind::Section, Trim(t.substr(1, close - 1)), {}};
     }
     const size_t eq = t.find('=');
-    if (eq == std::string_view::npos) return {Kind::Key, t, {}};
+    if (eq == std::string_view::npos)
+        return {Kind::Key, t, {}};
     return {Kind::Key, Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
 }
 
@@ -221,7 +242,8 @@ Place FindSection(const Document& doc, std::string_view section)
     Place place;
     for (size_t i = 0; i < doc.lines.size(); ++i) {
         const Parsed p = ParseLine(doc.lines[i].text);
-        if (p.kind != Kind::Section) continue;
+        if (p.kind != Kind::Section)
+            continue;
         if (place.found) {
             place.end = i;
             return place;
@@ -240,7 +262,8 @@ size_t FindKey(const Document& doc, const Place& section, std::string_view key)
 {
     for (size_t i = section.header + 1; i < section.end; ++i) {
         const Parsed p = ParseLine(doc.lines[i].text);
-        if (p.kind == Kind::Key && EqualIgnoringAsciiCase(p.name, key)) return i;
+        if (p.kind == Kind::Key && EqualIgnoringAsciiCase(p.name, key))
+            return i;
     }
     return std::string::npos;
 }
@@ -253,7 +276,8 @@ std::string UnquoteAndCut(std::string_view value)
     std::string text = Utf16ToUtf8(Utf8ToUtf16(value));
     size_t chars = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue; // inside a character
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue; // inside a character
         if (chars++ == kProfileValueMaxChars) {
             text.resize(i);
             break;
@@ -265,7 +289,8 @@ std::string UnquoteAndCut(std::string_view value)
 std::string LineEndOf(const Document& doc)
 {
     for (const Line& line : doc.lines)
-        if (!line.end.empty()) return line.end;
+        if (!line.end.empty())
+            return line.end;
     return "\n";
 }
 
@@ -274,7 +299,8 @@ std::string LineEndOf(const Document& doc)
 void InsertLine(Document& doc, size_t at, std::string text)
 {
     const std::string end = LineEndOf(doc);
-    if (at > 0 && doc.lines[at - 1].end.empty()) doc.lines[at - 1].end = end;
+    if (at > 0 && doc.lines[at - 1].end.empty())
+        doc.lines[at - 1].end = end;
     doc.lines.insert(doc.lines.begin() + std::ptrdiff_t(at), Line{std::move(text), end});
 }
 
@@ -285,19 +311,22 @@ bool HoldsLineBreak(const std::string& s)
 
 } // namespace
 
-std::optional<std::string> ReadProfileValue(const std::string& path, const std::string& section,
-                                            const std::string& key)
+std::optional<std::string> ReadProfileValue(const std::string& path, const std::string& section, const std::string& key)
 {
     try {
         Document doc;
-        if (Load(path, doc) != LoadResult::Loaded) return std::nullopt;
+        if (Load(path, doc) != LoadResult::Loaded)
+            return std::nullopt;
         const Place place = FindSection(doc, section);
-        if (!place.found) return std::nullopt;
+        if (!place.found)
+            return std::nullopt;
         const size_t line = FindKey(doc, place, key);
-        if (line == std::string::npos) return std::nullopt;
+        if (line == std::string::npos)
+            return std::nullopt;
         // A key without "=" has no value: it reads as missing, as with the
         // Windows profile functions.
-        if (doc.lines[line].text.find('=') == std::string::npos) return std::nullopt;
+        if (doc.lines[line].text.find('=') == std::string::npos)
+            return std::nullopt;
         return UnquoteAndCut(ParseLine(doc.lines[line].text).value);
     } catch (const std::exception&) {
         return std::nullopt; // out of memory on an absurd file: reads as missing
@@ -309,10 +338,12 @@ bool WriteProfileValue(const std::string& path, const std::string& section, cons
 {
     // A line break would split the line and plant whatever follows it in
     // the file as lines of their own.
-    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
+    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value))
+        return false;
     try {
         Document doc;
-        if (Load(path, doc) == LoadResult::Unreadable) return false;
+        if (Load(path, doc) == LoadResult::Unreadable)
+            return false;
         const Place place = FindSection(doc, section);
         if (!place.found) {
             if (!doc.lines.empty() && !Trim(doc.lines.back().text).empty())
@@ -328,7 +359,8 @@ bool WriteProfileValue(const std::string& path, const std::string& section, cons
             // After the section's last non-blank line, so that the blank
             // lines before the next section stay before it.
             size_t at = place.end;
-            while (at > place.header + 1 && Trim(doc.lines[at - 1].text).empty()) --at;
+            while (at > place.header + 1 && Trim(doc.lines[at - 1].text).empty())
+                --at;
             InsertLine(doc, at, key + "=" + value);
         }
         return ReplaceFile(path, Serialize(doc));
@@ -342,12 +374,16 @@ bool DeleteProfileKey(const std::string& path, const std::string& section, const
     try {
         Document doc;
         const LoadResult loaded = Load(path, doc);
-        if (loaded == LoadResult::Missing) return true;
-        if (loaded == LoadResult::Unreadable) return false;
+        if (loaded == LoadResult::Missing)
+            return true;
+        if (loaded == LoadResult::Unreadable)
+            return false;
         const Place place = FindSection(doc, section);
-        if (!place.found) return true;
+        if (!place.found)
+            return true;
         const size_t line = FindKey(doc, place, key);
-        if (line == std::string::npos) return true;
+        if (line == std::string::npos)
+            return true;
         doc.lines.erase(doc.lines.begin() + std::ptrdiff_t(line));
         return ReplaceFile(path, Serialize(doc));
     } catch (const std::exception&) {

@@ -28,7 +28,8 @@ template <typename T, void (*Free)(T*)>
 struct Deleter {
     void operator()(T* p) const
     {
-        if (p) Free(p);
+        if (p)
+            Free(p);
     }
 };
 void UnrefService(SecretService* s) { g_object_unref(s); }
@@ -45,7 +46,8 @@ using ItemsPtr = std::unique_ptr<GList, Deleter<GList, FreeItems>>;
 // Throws the GError's message, when there is one.
 void Check(GError* error)
 {
-    if (!error) return;
+    if (!error)
+        return;
     std::string message = error->message ? error->message : "The Secret Service failed";
     g_error_free(error);
     throw Exception(message);
@@ -69,7 +71,8 @@ gboolean WakeUp(gpointer) { return G_SOURCE_REMOVE; }
 
 std::string Seconds(std::chrono::milliseconds t)
 {
-    if (t.count() % 1000 == 0) return std::to_string(t.count() / 1000) + " s";
+    if (t.count() % 1000 == 0)
+        return std::to_string(t.count() / 1000) + " s";
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", double(t.count()) / 1000.0);
     return text;
@@ -81,10 +84,8 @@ std::string Seconds(std::chrono::milliseconds t)
 class Conversation {
 public:
     explicit Conversation(std::chrono::milliseconds timeout)
-        : context_(g_main_context_new())
-        , cancellable_(g_cancellable_new())
-        , deadline_(g_get_monotonic_time() + gint64(timeout.count()) * 1000)
-        , timeout_(timeout)
+        : context_(g_main_context_new()), cancellable_(g_cancellable_new()),
+          deadline_(g_get_monotonic_time() + gint64(timeout.count()) * 1000), timeout_(timeout)
     {
         g_main_context_push_thread_default(context_);
     }
@@ -129,7 +130,8 @@ private:
     {
         while (!pending.done) {
             const gint64 left = until - g_get_monotonic_time();
-            if (left <= 0) return false;
+            if (left <= 0)
+                return false;
             GSource* timer = g_timeout_source_new(guint(left / 1000 + 1));
             g_source_set_callback(timer, WakeUp, nullptr, nullptr);
             g_source_attach(timer, context_);
@@ -160,7 +162,8 @@ ServicePtr OpenService(Conversation& talk)
         g_error_free(error);
         throw Exception("The Secret Service is not available (" + message + ")");
     }
-    if (!service) throw Exception("The Secret Service is not available");
+    if (!service)
+        throw Exception("The Secret Service is not available");
     return service;
 }
 
@@ -198,7 +201,8 @@ void ThrowIfAnyCollectionLocked(SecretService* service)
     for (GList* l = collections; l; l = l->next)
         locked = locked || secret_collection_get_locked(static_cast<SecretCollection*>(l->data));
     g_list_free_full(collections, g_object_unref);
-    if (locked) ThrowLocked();
+    if (locked)
+        ThrowLocked();
 }
 
 class LibsecretStore final : public SecretStore {
@@ -218,12 +222,14 @@ public:
                 continue;
             }
             ValuePtr value(secret_item_get_secret(item));
-            if (!value) throw Exception("The Secret Service did not hand over the password");
+            if (!value)
+                throw Exception("The Secret Service did not hand over the password");
             gsize length = 0;
             const gchar* bytes = secret_value_get(value.get(), &length);
             return std::string(bytes, length);
         }
-        if (locked) ThrowLocked();
+        if (locked)
+            ThrowLocked();
         ThrowIfAnyCollectionLocked(service.get());
         return std::nullopt;
     }
@@ -242,7 +248,8 @@ public:
         GError* error = nullptr;
         const gboolean stored = secret_service_store_finish(service.get(), r.get(), &error);
         Check(error);
-        if (!stored) throw Exception("The Secret Service did not store the password");
+        if (!stored)
+            throw Exception("The Secret Service did not store the password");
     }
 
     void Delete(const std::string& settingsPath) override
@@ -252,13 +259,14 @@ public:
         ItemsPtr items = Search(talk, service.get(), settingsPath, false);
         // A locked entry left behind would come back once unlocked.
         for (GList* l = items.get(); l; l = l->next)
-            if (secret_item_get_locked(static_cast<SecretItem*>(l->data))) ThrowLocked();
-        if (!items) ThrowIfAnyCollectionLocked(service.get());
+            if (secret_item_get_locked(static_cast<SecretItem*>(l->data)))
+                ThrowLocked();
+        if (!items)
+            ThrowIfAnyCollectionLocked(service.get());
         for (GList* l = items.get(); l; l = l->next) {
             auto* item = static_cast<SecretItem*>(l->data);
-            ResultPtr r = talk.Run([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-                secret_item_delete(item, c, cb, data);
-            });
+            ResultPtr r = talk.Run(
+                [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) { secret_item_delete(item, c, cb, data); });
             GError* error = nullptr;
             secret_item_delete_finish(item, r.get(), &error);
             Check(error);

@@ -6,8 +6,8 @@
 #include "systools/Exception.h"
 #include "systools/Utf.h"
 
-#include <windows.h>
 #include <wincred.h>
+#include <windows.h>
 
 namespace vostrel {
 
@@ -24,15 +24,17 @@ std::wstring TargetFor(const std::string& settingsPath) { return L"Vostrel:" + U
 {
     const DWORD code = GetLastError();
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = n ? std::wstring(text, n) : L"";
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' ||
-                                message.back() == L'.'))
+    if (text)
+        LocalFree(text);
+    while (!message.empty() &&
+           (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' || message.back() == L'.'))
         message.pop_back();
-    if (message.empty()) message = L"Credential Manager error " + std::to_wstring(code);
+    if (message.empty())
+        message = L"Credential Manager error " + std::to_wstring(code);
     throw Exception(WideToUtf8(message));
 }
 
@@ -42,7 +44,8 @@ public:
     {
         PCREDENTIALW credential = nullptr;
         if (!CredReadW(TargetFor(settingsPath).c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
-            if (GetLastError() == ERROR_NOT_FOUND) return std::nullopt;
+            if (GetLastError() == ERROR_NOT_FOUND)
+                return std::nullopt;
             ThrowLastError();
         }
         // The blob holds the password as UTF-16.
@@ -71,7 +74,8 @@ public:
         credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
         const BOOL ok = CredWriteW(&credential, 0);
         SecureZeroMemory(blob.data(), bytes);
-        if (!ok) ThrowLastError();
+        if (!ok)
+            ThrowLastError();
     }
 
     void Delete(const std::string& settingsPath) override

@@ -1,8 +1,8 @@
 #include "settings/Settings.h"
 
-#include "systools/Exception.h"
 #include "settings/LegacyPassword.h"
 #include "settings/Profile.h"
+#include "systools/Exception.h"
 
 namespace vostrel {
 
@@ -62,8 +62,10 @@ ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& stor
 
 void SaveSettings(const std::string& settingsPath, const ConnectionFields& fields, SecretStore& store)
 {
-    if (!WriteProfileValue(settingsPath, kSection, kAlias, fields.alias)) ThrowUnableToWrite(settingsPath);
-    if (!WriteProfileValue(settingsPath, kSection, kUser, fields.user)) ThrowUnableToWrite(settingsPath);
+    if (!WriteProfileValue(settingsPath, kSection, kAlias, fields.alias))
+        ThrowUnableToWrite(settingsPath);
+    if (!WriteProfileValue(settingsPath, kSection, kUser, fields.user))
+        ThrowUnableToWrite(settingsPath);
     // A store that failed at start left the field empty: deleting the entry
     // now would lose a password the user never asked to forget.
     if (fields.password.empty() && fields.passwordUnread)
@@ -80,7 +82,8 @@ void SaveSettings(const std::string& settingsPath, const ConnectionFields& field
     // Every "Pass" line of the section goes: a second one left behind would
     // bring an old password back once the store's entry is gone.
     for (int guard = 0; guard < 100 && ReadProfileValue(settingsPath, kSection, kPass); ++guard)
-        if (!DeleteProfileKey(settingsPath, kSection, kPass)) ThrowUnableToWrite(settingsPath);
+        if (!DeleteProfileKey(settingsPath, kSection, kPass))
+            ThrowUnableToWrite(settingsPath);
 }
 
 } // namespace vostrel

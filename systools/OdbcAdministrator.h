@@ -31,8 +31,8 @@ bool Is64BitSystem();
 namespace detail {
 // The shell's open-a-file call with ShellExecuteW's arguments. Tests put their
 // own here to see what the shell was asked to start; the result is ignored.
-using ShellOpen = void (*)(void* owner, const wchar_t* operation, const wchar_t* file,
-                           const wchar_t* parameters, const wchar_t* directory, int showCommand);
+using ShellOpen = void (*)(void* owner, const wchar_t* operation, const wchar_t* file, const wchar_t* parameters,
+                           const wchar_t* directory, int showCommand);
 extern ShellOpen shellOpen;
 
 // kernel32's IsWow64Process (BOOL WINAPI (HANDLE, PBOOL)), and where it is

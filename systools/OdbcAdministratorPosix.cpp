@@ -33,7 +33,8 @@ std::string FindOnPath(std::string_view name)
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find(':', start);
-        if (end == std::string::npos) end = path.size();
+        if (end == std::string::npos)
+            end = path.size();
         if (end > start) {
             std::string candidate = path.substr(start, end - start);
             candidate += '/';
@@ -50,7 +51,8 @@ std::string FindOnPath(std::string_view name)
 std::vector<char*> ArgumentVector(std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     return argv;
 }
@@ -60,7 +62,8 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& arguments)
 std::string ReadOutputOf(const std::string& program, std::vector<std::string> arguments)
 {
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -76,8 +79,10 @@ std::string ReadOutputOf(const std::string& program, std::vector<std::string> ar
         char buffer[4096];
         for (;;) {
             const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
             output.append(buffer, size_t(n));
         }
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -89,8 +94,10 @@ std::string ReadOutputOf(const std::string& program, std::vector<std::string> ar
 
 std::string HomeFolder()
 {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
     return {};
 }
 
@@ -99,14 +106,16 @@ std::string HomeFolder()
 // ~/.odbc.ini, unixODBC's default.
 std::string UserDataSourceFile()
 {
-    if (const char* ini = std::getenv("ODBCINI"); ini && *ini) return ini;
+    if (const char* ini = std::getenv("ODBCINI"); ini && *ini)
+        return ini;
     if (const std::string odbcinst = FindOnPath("odbcinst"); !odbcinst.empty()) {
         const std::string output = ReadOutputOf(odbcinst, {"odbcinst", "-j"});
         const std::string_view label = "USER DATA SOURCES";
         size_t pos = 0;
         while (pos < output.size()) {
             size_t end = output.find('\n', pos);
-            if (end == std::string::npos) end = output.size();
+            if (end == std::string::npos)
+                end = output.size();
             const std::string_view line(output.data() + pos, end - pos);
             if (line.substr(0, label.size()) == label) {
                 const size_t colon = line.find(": ");
@@ -129,7 +138,8 @@ void StartDetached(const std::string& program, std::vector<std::string> argument
     std::vector<char*> argv = ArgumentVector(arguments);
     char** const env = environ;
     const pid_t child = fork();
-    if (child < 0) return;
+    if (child < 0)
+        return;
     if (child == 0) {
         setsid();
         if (fork() == 0) {
@@ -157,12 +167,15 @@ void LaunchFirstAdministrator(void* /*ownerWindow*/)
         }
     }
     const std::string opener = FindOnPath("xdg-open");
-    if (opener.empty()) return;
+    if (opener.empty())
+        return;
     const std::string file = UserDataSourceFile();
-    if (file.empty()) return;
+    if (file.empty())
+        return;
     // An empty file rather than none, so that there is something to open.
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     close(fd);
     StartDetached(opener, {"xdg-open", file});
 }
@@ -173,9 +186,6 @@ namespace detail {
 Launcher launcher = LaunchFirstAdministrator;
 } // namespace detail
 
-void LaunchOdbcAdministrator(void* ownerWindow)
-{
-    detail::launcher(ownerWindow);
-}
+void LaunchOdbcAdministrator(void* ownerWindow) { detail::launcher(ownerWindow); }
 
 } // namespace vostrel

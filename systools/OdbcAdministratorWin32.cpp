@@ -3,15 +3,15 @@
 
 #include "systools/Exception.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace vostrel {
 
 namespace {
 
-void ShellExecuteOpen(void* owner, const wchar_t* operation, const wchar_t* file,
-                      const wchar_t* parameters, const wchar_t* directory, int showCommand)
+void ShellExecuteOpen(void* owner, const wchar_t* operation, const wchar_t* file, const wchar_t* parameters,
+                      const wchar_t* directory, int showCommand)
 {
     ::ShellExecuteW(static_cast<HWND>(owner), operation, file, parameters, directory, showCommand);
 }
@@ -29,9 +29,11 @@ bool Is64Bits()
 {
     bool result = false;
     const detail::IsWow64ProcessFn isWow64Process = detail::findIsWow64Process();
-    if (!isWow64Process) return result;
+    if (!isWow64Process)
+        return result;
     BOOL wow64 = FALSE;
-    if (!isWow64Process(::GetCurrentProcess(), &wow64)) throw Exception("Invalid handle");
+    if (!isWow64Process(::GetCurrentProcess(), &wow64))
+        throw Exception("Invalid handle");
     result = wow64 != FALSE;
     return result;
 }
@@ -53,14 +55,8 @@ FindIsWow64Process findIsWow64Process = IsWow64ProcessOfKernel32;
 Launcher launcher = LaunchOdbcAd32;
 } // namespace detail
 
-bool Is64BitSystem()
-{
-    return Is64Bits();
-}
+bool Is64BitSystem() { return Is64Bits(); }
 
-void LaunchOdbcAdministrator(void* ownerWindow)
-{
-    detail::launcher(ownerWindow);
-}
+void LaunchOdbcAdministrator(void* ownerWindow) { detail::launcher(ownerWindow); }
 
 } // namespace vostrel

@@ -1,7 +1,7 @@
 #include "workbench/ColumnReader.h"
 
-#include "workbench/RowCache.h"
 #include "systools/Utf.h"
+#include "workbench/RowCache.h"
 
 #include <algorithm>
 
@@ -46,23 +46,39 @@ std::size_t BoundWidth(SQLSMALLINT sqlType, SQLULEN size, bool narrowTextIsUtf8,
     constexpr SQLULEN kMaxBoundCharacters = 2000;
     cType = SQL_C_CHAR;
     switch (sqlType) {
-    case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
         if (size == 0 || size > kMaxBoundCharacters)
             return 0;
         if (narrowTextIsUtf8)
             return 4 * std::size_t(size); // the most UTF-8 bytes a character takes
         cType = SQL_C_WCHAR;
-        return 2 * std::size_t(size);     // characters outside the BMP take two UTF-16 units
-    case SQL_BINARY: case SQL_VARBINARY:
+        return 2 * std::size_t(size); // characters outside the BMP take two UTF-16 units
+    case SQL_BINARY:
+    case SQL_VARBINARY:
         cType = SQL_C_BINARY;
         return size > 0 && size <= 2 * kMaxBoundCharacters ? std::size_t(size) : 0;
-    case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_BIT:
         return 24;
-    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
         return 40;
-    case SQL_DECIMAL: case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
         return size > 0 && size <= 200 ? std::size_t(size) + 4 : 0;
-    case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP: case SQL_DATE: case SQL_TIME: case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIME:
+    case SQL_TIMESTAMP:
         return 48;
     case SQL_GUID:
         return 40;
@@ -138,8 +154,8 @@ std::vector<TField> ColumnReader::Describe(SQLSMALLINT count, bool narrowTextIsU
                 rc = SQLDescribeCol(stmt_, i, reinterpret_cast<SQLCHAR*>(narrowName.data()),
                                     SQLSMALLINT(narrowName.size()), &nameLength, &sqlType, &size, &digits, &nullable);
             else
-                rc = SQLDescribeColW(stmt_, i, odbc::W(wideName), SQLSMALLINT(wideName.size()), &nameLength,
-                                     &sqlType, &size, &digits, &nullable);
+                rc = SQLDescribeColW(stmt_, i, odbc::W(wideName), SQLSMALLINT(wideName.size()), &nameLength, &sqlType,
+                                     &size, &digits, &nullable);
             odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Describing a column");
             const std::size_t room = narrowNames ? narrowName.size() : wideName.size();
             const std::size_t length = std::size_t(std::max<SQLSMALLINT>(nameLength, 0));

@@ -202,8 +202,7 @@ bool Session::LiteralComesBack(bool narrow, SQLSMALLINT cType)
             return false;
         char buffer[32] = {};
         SQLLEN indicator = 0;
-        if (!odbc::Succeeded(SQLGetData(stmt.get(), 1, cType, buffer, sizeof buffer - 2, &indicator)) ||
-            indicator < 0)
+        if (!odbc::Succeeded(SQLGetData(stmt.get(), 1, cType, buffer, sizeof buffer - 2, &indicator)) || indicator < 0)
             return false;
         const std::string_view got(buffer, std::size_t(indicator));
         if (cType == SQL_C_CHAR)

@@ -11,7 +11,7 @@
 namespace vostrel {
 
 struct DiagRecord {
-    std::string sqlState;   // five characters, or empty
+    std::string sqlState; // five characters, or empty
     std::int32_t nativeError = 0;
     std::string message;
 };
@@ -19,7 +19,8 @@ struct DiagRecord {
 class EDatabaseError : public Exception {
 public:
     EDatabaseError(const std::string& message, std::vector<DiagRecord> records)
-        : Exception(message), records_(std::move(records)) {}
+        : Exception(message), records_(std::move(records))
+    {}
 
     // The first record's SQLSTATE, or "" when the driver gave none.
     std::string SqlState() const { return records_.empty() ? std::string() : records_.front().sqlState; }

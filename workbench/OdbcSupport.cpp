@@ -1,7 +1,7 @@
 #include "workbench/OdbcSupport.h"
 
-#include "workbench/DatabaseError.h"
 #include "systools/Utf.h"
+#include "workbench/DatabaseError.h"
 
 #include <vector>
 

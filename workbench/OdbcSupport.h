@@ -20,7 +20,7 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must b
 class Handle {
 public:
     Handle() = default;
-    Handle(SQLSMALLINT type, SQLHANDLE input);   // allocates; throws EDatabaseError
+    Handle(SQLSMALLINT type, SQLHANDLE input); // allocates; throws EDatabaseError
     ~Handle() { Reset(); }
     Handle(Handle&& other) noexcept : type_(other.type_), h_(std::exchange(other.h_, SQLHANDLE{})) {}
     Handle& operator=(Handle&& other) noexcept

@@ -3,10 +3,7 @@
 namespace vostrel {
 
 namespace {
-bool EndsName(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ')' || c == ',' || c == ';';
-}
+bool EndsName(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ')' || c == ',' || c == ';'; }
 } // namespace
 
 std::vector<ParamMarker> FindParamMarkers(std::string_view sql)

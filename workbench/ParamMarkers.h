@@ -9,7 +9,7 @@
 namespace vostrel {
 
 struct ParamMarker {
-    std::size_t offset;   // of the colon
+    std::size_t offset; // of the colon
     std::string name;
 };
 

@@ -14,8 +14,20 @@ bool TField::IsNumeric() const
 {
     using enum TFieldType;
     switch (DataType) {
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
-    case ftLargeint: case ftFMTBcd: case ftLongWord: case ftShortint: case ftByte: case ftExtended: case ftSingle:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFMTBcd:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftExtended:
+    case ftSingle:
         return true;
     default:
         return false;
@@ -127,10 +139,7 @@ struct TQuery::Impl {
     void TakeRows() { cache.Append(cursor->incoming); }
 };
 
-TQuery::TQuery(TDatabase& database) : database_(database), impl_(std::make_unique<Impl>())
-{
-    database_.Attach(this);
-}
+TQuery::TQuery(TDatabase& database) : database_(database), impl_(std::make_unique<Impl>()) { database_.Attach(this); }
 
 TQuery::~TQuery()
 {
@@ -194,10 +203,8 @@ void TQuery::Open()
     d.blobBytes = database_.BlobSizeBytes();
     d.cursor = std::make_shared<Cursor>();
     try {
-        database_.Call(EngineWork::Execute,
-                       [cursor = d.cursor, sql = SQL, blobBytes = d.blobBytes](Session& s, EngineCall& c) {
-                           cursor->Open(s, c, sql, blobBytes);
-                       });
+        database_.Call(EngineWork::Execute, [cursor = d.cursor, sql = SQL, blobBytes = d.blobBytes](
+                                                Session& s, EngineCall& c) { cursor->Open(s, c, sql, blobBytes); });
         d.fields = d.cursor->fields;
         d.cache.Reset(d.fields.size());
         d.TakeRows();
@@ -218,9 +225,8 @@ std::size_t TQuery::FetchMore(std::size_t maxRows)
         return 0;
     const std::size_t before = d.cache.RowCount();
     try {
-        database_.Call(EngineWork::Fetch, [cursor = d.cursor, maxRows](Session& s, EngineCall& c) {
-            cursor->Fetch(s, c, maxRows);
-        });
+        database_.Call(EngineWork::Fetch,
+                       [cursor = d.cursor, maxRows](Session& s, EngineCall& c) { cursor->Fetch(s, c, maxRows); });
     } catch (...) {
         // Given up, the query was closed with the connection; otherwise the
         // rows that came before the failure stay, and no more are fetched.

@@ -1,7 +1,7 @@
 #include "workbench/Texts.h"
 
-#include "workbench/Query.h"
 #include "systools/Utf.h"
+#include "workbench/Query.h"
 
 #include <cwctype>
 

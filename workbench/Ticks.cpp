@@ -1,8 +1,8 @@
 #include "workbench/Ticks.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 #else
 #include <time.h>
 #endif
@@ -16,7 +16,8 @@ std::uint32_t SystemTicks()
 #else
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    const auto ms = static_cast<unsigned long long>(ts.tv_sec) * 1000ull + static_cast<unsigned long long>(ts.tv_nsec) / 1000000ull;
+    const auto ms =
+        static_cast<unsigned long long>(ts.tv_sec) * 1000ull + static_cast<unsigned long long>(ts.tv_nsec) / 1000000ull;
     return static_cast<std::uint32_t>(ms); // modulo 2^32, as the Windows counter wraps
 #endif
 }

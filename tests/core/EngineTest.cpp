@@ -1,7 +1,7 @@
 // The connection and the query against real ODBC drivers, one row per data source.
+#include "tests/support/EngineFixture.h"
 #include "workbench/Database.h"
 #include "workbench/DatabaseError.h"
-#include "tests/support/EngineFixture.h"
 #include "workbench/Query.h"
 #include "workbench/Texts.h"
 
@@ -98,22 +98,34 @@ TEST_P(EngineTest, FieldsOfEveryMappedKind)
     for (const TField& f : q.Fields())
         listing[f.FieldName] = FieldListingLine(f.FieldName, f.DataType, f.Size);
     // What each driver reports for the same declared kinds.
-    const std::map<std::string, std::string> expected = IsPostgres()
-        ? std::map<std::string, std::string>{
-              {"c_char", "c_char ftFixedChar(10) "}, {"c_varchar", "c_varchar ftString(30) "},
-              {"c_text", "c_text ftMemo"}, {"c_dec", "c_dec ftBCD(2) "}, {"c_bigdec", "c_bigdec ftFMTBcd(4) "},
-              {"c_small", "c_small ftSmallint"}, {"c_int", "c_int ftInteger"}, {"c_big", "c_big ftLargeint"},
-              {"c_real", "c_real ftSingle"}, {"c_double", "c_double ftFloat"}, {"c_bool", "c_bool ftString(5) "},
-              {"c_date", "c_date ftDate"}, {"c_time", "c_time ftTime"}, {"c_ts", "c_ts ftDateTime"},
-              {"c_bytea", "c_bytea ftBlob"}, {"c_uuid", "c_uuid ftGuid(38) "}}
-        : std::map<std::string, std::string>{
-              {"c_char", "c_char ftString(10) "}, {"c_varchar", "c_varchar ftString(30) "},
-              {"c_text", "c_text ftMemo"}, {"c_dec", "c_dec ftString(10) "}, {"c_bigdec", "c_bigdec ftFloat"},
-              {"c_small", "c_small ftSmallint"}, {"c_int", "c_int ftInteger"}, {"c_big", "c_big ftLargeint"},
-              {"c_tiny", "c_tiny ftShortint"}, {"c_real", "c_real ftFloat"}, {"c_double", "c_double ftFloat"},
-              {"c_bit", "c_bit ftBoolean"}, {"c_date", "c_date ftDate"}, {"c_time", "c_time ftTime"},
-              {"c_ts", "c_ts ftDateTime"}, {"c_blob", "c_blob ftBytes(255) "},
-              {"c_varbin", "c_varbin ftVarBytes(16) "}};
+    const std::map<std::string, std::string> expected =
+        IsPostgres()
+            ? std::map<std::string,
+                       std::string>{{"c_char", "c_char ftFixedChar(10) "}, {"c_varchar", "c_varchar ftString(30) "},
+                                    {"c_text", "c_text ftMemo"},           {"c_dec", "c_dec ftBCD(2) "},
+                                    {"c_bigdec", "c_bigdec ftFMTBcd(4) "}, {"c_small", "c_small ftSmallint"},
+                                    {"c_int", "c_int ftInteger"},          {"c_big", "c_big ftLargeint"},
+                                    {"c_real", "c_real ftSingle"},         {"c_double", "c_double ftFloat"},
+                                    {"c_bool", "c_bool ftString(5) "},     {"c_date", "c_date ftDate"},
+                                    {"c_time", "c_time ftTime"},           {"c_ts", "c_ts ftDateTime"},
+                                    {"c_bytea", "c_bytea ftBlob"},         {"c_uuid", "c_uuid ftGuid(38) "}}
+            : std::map<std::string, std::string>{{"c_char", "c_char ftString(10) "},
+                                                 {"c_varchar", "c_varchar ftString(30) "},
+                                                 {"c_text", "c_text ftMemo"},
+                                                 {"c_dec", "c_dec ftString(10) "},
+                                                 {"c_bigdec", "c_bigdec ftFloat"},
+                                                 {"c_small", "c_small ftSmallint"},
+                                                 {"c_int", "c_int ftInteger"},
+                                                 {"c_big", "c_big ftLargeint"},
+                                                 {"c_tiny", "c_tiny ftShortint"},
+                                                 {"c_real", "c_real ftFloat"},
+                                                 {"c_double", "c_double ftFloat"},
+                                                 {"c_bit", "c_bit ftBoolean"},
+                                                 {"c_date", "c_date ftDate"},
+                                                 {"c_time", "c_time ftTime"},
+                                                 {"c_ts", "c_ts ftDateTime"},
+                                                 {"c_blob", "c_blob ftBytes(255) "},
+                                                 {"c_varbin", "c_varbin ftVarBytes(16) "}};
     EXPECT_EQ(listing, expected);
     // Field order is the result's column order.
     EXPECT_EQ(q.Fields().front().FieldName, "c_char");
@@ -200,7 +212,7 @@ TEST_P(EngineTest, RowsComeInBlocksAsTheViewAsks)
     }
     EXPECT_TRUE(q.AllFetched());
     EXPECT_EQ(q.RecordCount(), 200000u);
-    EXPECT_EQ(q.Cell(0, 0).text, "1");       // scrolling back needs no cursor
+    EXPECT_EQ(q.Cell(0, 0).text, "1"); // scrolling back needs no cursor
     EXPECT_EQ(q.Cell(199999, 1).text, "row 200000");
 }
 

@@ -38,7 +38,10 @@ TEST(EngineThreadTest, WorkRunsInOrderOnOneOtherThreadAndErrorsComeBack)
     auto engine = EngineThread::Start();
     std::vector<int> order;
     std::thread::id first, second;
-    engine->PostAndForget([&] { order.push_back(1); first = std::this_thread::get_id(); });
+    engine->PostAndForget([&] {
+        order.push_back(1);
+        first = std::this_thread::get_id();
+    });
     auto call = engine->Post(EngineWork::Execute, [&](EngineCall&) {
         order.push_back(2);
         second = std::this_thread::get_id();

@@ -14,24 +14,61 @@ using namespace vostrel;
 TEST(FieldTypes, All52NamesInTheirFixedOrder)
 {
     using enum TFieldType;
-    const struct { TFieldType type; std::string_view name; } cases[] = {
-        {ftUnknown, "ftUnknown"}, {ftString, "ftString"}, {ftSmallint, "ftSmallint"},
-        {ftInteger, "ftInteger"}, {ftWord, "ftWord"}, {ftBoolean, "ftBoolean"},
-        {ftFloat, "ftFloat"}, {ftCurrency, "ftCurrency"}, {ftBCD, "ftBCD"},
-        {ftDate, "ftDate"}, {ftTime, "ftTime"}, {ftDateTime, "ftDateTime"},
-        {ftBytes, "ftBytes"}, {ftVarBytes, "ftVarBytes"}, {ftAutoInc, "ftAutoInc"},
-        {ftBlob, "ftBlob"}, {ftMemo, "ftMemo"}, {ftGraphic, "ftGraphic"},
-        {ftFmtMemo, "ftFmtMemo"}, {ftParadoxOle, "ftParadoxOle"}, {ftDBaseOle, "ftDBaseOle"},
-        {ftTypedBinary, "ftTypedBinary"}, {ftCursor, "ftCursor"}, {ftFixedChar, "ftFixedChar"},
-        {ftWideString, "ftWideString"}, {ftLargeint, "ftLargeint"}, {ftADT, "ftADT"},
-        {ftArray, "ftArray"}, {ftReference, "ftReference"}, {ftDataSet, "ftDataSet"},
-        {ftOraBlob, "ftOraBlob"}, {ftOraClob, "ftOraClob"}, {ftVariant, "ftVariant"},
-        {ftInterface, "ftInterface"}, {ftIDispatch, "ftIDispatch"}, {ftGuid, "ftGuid"},
-        {ftTimeStamp, "ftTimeStamp"}, {ftFMTBcd, "ftFMTBcd"}, {ftFixedWideChar, "ftFixedWideChar"},
-        {ftWideMemo, "ftWideMemo"}, {ftOraTimeStamp, "ftOraTimeStamp"}, {ftOraInterval, "ftOraInterval"},
-        {ftLongWord, "ftLongWord"}, {ftShortint, "ftShortint"}, {ftByte, "ftByte"},
-        {ftExtended, "ftExtended"}, {ftConnection, "ftConnection"}, {ftParams, "ftParams"},
-        {ftStream, "ftStream"}, {ftTimeStampOffset, "ftTimeStampOffset"}, {ftObject, "ftObject"},
+    const struct {
+        TFieldType type;
+        std::string_view name;
+    } cases[] = {
+        {ftUnknown, "ftUnknown"},
+        {ftString, "ftString"},
+        {ftSmallint, "ftSmallint"},
+        {ftInteger, "ftInteger"},
+        {ftWord, "ftWord"},
+        {ftBoolean, "ftBoolean"},
+        {ftFloat, "ftFloat"},
+        {ftCurrency, "ftCurrency"},
+        {ftBCD, "ftBCD"},
+        {ftDate, "ftDate"},
+        {ftTime, "ftTime"},
+        {ftDateTime, "ftDateTime"},
+        {ftBytes, "ftBytes"},
+        {ftVarBytes, "ftVarBytes"},
+        {ftAutoInc, "ftAutoInc"},
+        {ftBlob, "ftBlob"},
+        {ftMemo, "ftMemo"},
+        {ftGraphic, "ftGraphic"},
+        {ftFmtMemo, "ftFmtMemo"},
+        {ftParadoxOle, "ftParadoxOle"},
+        {ftDBaseOle, "ftDBaseOle"},
+        {ftTypedBinary, "ftTypedBinary"},
+        {ftCursor, "ftCursor"},
+        {ftFixedChar, "ftFixedChar"},
+        {ftWideString, "ftWideString"},
+        {ftLargeint, "ftLargeint"},
+        {ftADT, "ftADT"},
+        {ftArray, "ftArray"},
+        {ftReference, "ftReference"},
+        {ftDataSet, "ftDataSet"},
+        {ftOraBlob, "ftOraBlob"},
+        {ftOraClob, "ftOraClob"},
+        {ftVariant, "ftVariant"},
+        {ftInterface, "ftInterface"},
+        {ftIDispatch, "ftIDispatch"},
+        {ftGuid, "ftGuid"},
+        {ftTimeStamp, "ftTimeStamp"},
+        {ftFMTBcd, "ftFMTBcd"},
+        {ftFixedWideChar, "ftFixedWideChar"},
+        {ftWideMemo, "ftWideMemo"},
+        {ftOraTimeStamp, "ftOraTimeStamp"},
+        {ftOraInterval, "ftOraInterval"},
+        {ftLongWord, "ftLongWord"},
+        {ftShortint, "ftShortint"},
+        {ftByte, "ftByte"},
+        {ftExtended, "ftExtended"},
+        {ftConnection, "ftConnection"},
+        {ftParams, "ftParams"},
+        {ftStream, "ftStream"},
+        {ftTimeStampOffset, "ftTimeStampOffset"},
+        {ftObject, "ftObject"},
         {ftSingle, "ftSingle"},
     };
     ASSERT_EQ(std::size(cases), 52u);
@@ -48,10 +85,17 @@ TEST(FieldTypes, All52NamesInTheirFixedOrder)
 TEST(FieldTypes, MappingEdges)
 {
     using enum TFieldType;
-    const struct { int sqlType; bool isUnsigned; unsigned long long size; int digits; TFieldType type; int outSize; } cases[] = {
+    const struct {
+        int sqlType;
+        bool isUnsigned;
+        unsigned long long size;
+        int digits;
+        TFieldType type;
+        int outSize;
+    } cases[] = {
         {SQL_WCHAR, false, 10, 0, ftFixedChar, 10},
         {SQL_VARCHAR, false, 30, 0, ftString, 30},
-        {SQL_WVARCHAR, false, 5000000000ull, 0, ftString, 0},   // beyond the 32-bit range
+        {SQL_WVARCHAR, false, 5000000000ull, 0, ftString, 0}, // beyond the 32-bit range
         {SQL_WVARCHAR, false, 2147483647ull, 0, ftString, 2147483647},
         {SQL_WLONGVARCHAR, false, 8190, 0, ftMemo, 0},
         {SQL_DECIMAL, false, 18, 4, ftBCD, 4},

@@ -17,24 +17,27 @@ std::vector<std::string> Names(std::string_view sql)
 TEST(ParamMarkers, TableOfCases)
 {
     using V = std::vector<std::string>;
-    const struct { std::string sql; V names; } cases[] = {
+    const struct {
+        std::string sql;
+        V names;
+    } cases[] = {
         {"select * from t where id = :id", {"id"}},
         {"select * from t where id = :id\r\n", {"id"}},
         {"where a = :a and b = :b;", {"a", "b"}},
         {"in (:x,:y)", {"x", "y"}},
-        {"select x::int from t", {}},                  // a cast, not a marker
+        {"select x::int from t", {}}, // a cast, not a marker
         {"select ':id' from t", {}},
         {"select \":id\" from t", {}},
         {"select `:id` from t", {}},
-        {"select 'it''s :x' , :y", {"y"}},             // a doubled quote stays inside the literal
-        {"select 'open :x", {}},                       // an unclosed literal runs to the end
+        {"select 'it''s :x' , :y", {"y"}}, // a doubled quote stays inside the literal
+        {"select 'open :x", {}},           // an unclosed literal runs to the end
         {"time '10:30'", {}},
-        {"a = :", {}},                                 // a colon with no name marks nothing
+        {"a = :", {}}, // a colon with no name marks nothing
         {"a = : b", {}},
         {"a = :x\tb", {"x"}},
-        {"a = :x=1", {"x=1"}},                         // the name runs up to a delimiter only
+        {"a = :x=1", {"x=1"}}, // the name runs up to a delimiter only
         {"a = :zażółć)", {"zażółć"}},
-        {"-- :c\nselect 1", {"c"}},                    // comments are not literals
+        {"-- :c\nselect 1", {"c"}}, // comments are not literals
         {"select a:::b", {"b"}},
     };
     for (const auto& c : cases)

@@ -1,6 +1,6 @@
+#include "workbench/Texts.h"
 #include "workbench/Database.h"
 #include "workbench/Query.h"
-#include "workbench/Texts.h"
 #include "workbench/Ticks.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +29,14 @@ TEST(HistoryTexts, LinesOfASuccessfulAndAFailedRun)
 TEST(HistoryTexts, FailureLineKeepsEveryRecordOnOneLine)
 {
     // Records joined by the engine, and drivers' own breaks inside one record.
-    const struct { std::string message, line; } cases[] = {
+    const struct {
+        std::string message, line;
+    } cases[] = {
         {"ERROR: x", "[T] ERROR: x"},
         {"first record\nsecond record", "[T] first record second record"},
         {"ERROR: syntax error\r\nLINE 1: selec 1", "[T] ERROR: syntax error LINE 1: selec 1"},
         {"a\rb", "[T] a b"},
-        {"a\n\r\nb", "[T] a  b"},        // LF, then CR LF: two breaks, two blanks
+        {"a\n\r\nb", "[T] a  b"}, // LF, then CR LF: two breaks, two blanks
         {"a\r\rb", "[T] a  b"},
         {"ends with a break\n", "[T] ends with a break "},
         {"\r\n", "[T]  "},
@@ -55,11 +57,13 @@ TEST(HistoryTexts, CurrentTimestampHasTheLocaleShape)
 
 TEST(HistoryTexts, StatementTrimRemovesControlCharactersAtBothEndsOnly)
 {
-    const struct { std::string in, out; } cases[] = {
+    const struct {
+        std::string in, out;
+    } cases[] = {
         {"select 1", "select 1"},
         {"\r\n\r\n  select 1\t\r\n\r\n", "select 1"},
         {"select *\r\nfrom t\r\n", "select *\r\nfrom t"},
-        {"\x01\x1f select 1 \x7f", "select 1 \x7f"},   // U+007F is above U+0020: kept
+        {"\x01\x1f select 1 \x7f", "select 1 \x7f"}, // U+007F is above U+0020: kept
         {"\r\n\r\n", ""},
         {"", ""},
         {" zażółć ", "zażółć"},
@@ -70,8 +74,10 @@ TEST(HistoryTexts, StatementTrimRemovesControlCharactersAtBothEndsOnly)
 
 TEST(HistoryTexts, StatementIsEveryEditorLineFollowedByCrLf)
 {
-    const struct { std::string editor, sent; } cases[] = {
-        {"", "\r\n"},                       // the initial single empty line
+    const struct {
+        std::string editor, sent;
+    } cases[] = {
+        {"", "\r\n"}, // the initial single empty line
         {"select 1", "select 1\r\n"},
         {"select *\nfrom t", "select *\r\nfrom t\r\n"},
         {"a\r\nb\rc\n", "a\r\nb\r\nc\r\n\r\n"},
@@ -94,14 +100,16 @@ TEST(FieldListingTexts, SizeAboveZeroGetsParenthesesAndOneTrailingBlank)
 
 TEST(TopLevelErrorText, FullStopOnlyAfterCharactersAboveTheFullStop)
 {
-    const struct { std::string in, out; } cases[] = {
+    const struct {
+        std::string in, out;
+    } cases[] = {
         {"Invalid handle", "Invalid handle."},
         {"Done.", "Done."},
         {"Trailing blank ", "Trailing blank "},
         {"Wow!", "Wow!"},
         {"(see log)", "(see log)"},
-        {"Path /", "Path /."},        // '/' is U+002F, above the full stop
-        {"Minus -", "Minus -"},       // '-' is U+002D
+        {"Path /", "Path /."},  // '/' is U+002F, above the full stop
+        {"Minus -", "Minus -"}, // '-' is U+002D
         {"Zażółć", "Zażółć."},
         {"", ""},
     };
@@ -133,14 +141,14 @@ TEST(ConnectionParams, SetReplacesAppendsAndEmptyRemoves)
     p.SetValue("USER NAME", "scott");
     p.SetValue("PASSWORD", "tiger");
     p.SetValue("BLOB SIZE", "999");
-    p.SetValue("user name", "adams");  // replaces in place, keeps the order
+    p.SetValue("user name", "adams"); // replaces in place, keeps the order
     using Items = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(p.Items(), (Items{{"USER NAME", "adams"}, {"PASSWORD", "tiger"}, {"BLOB SIZE", "999"}}));
-    p.SetValue("PASSWORD", "");         // removed, not passed on empty
-    p.SetValue("PASSWORD", "");         // removing a missing name is a no-op
+    p.SetValue("PASSWORD", ""); // removed, not passed on empty
+    p.SetValue("PASSWORD", ""); // removing a missing name is a no-op
     EXPECT_EQ(p.Items(), (Items{{"USER NAME", "adams"}, {"BLOB SIZE", "999"}}));
     EXPECT_FALSE(p.Value("PASSWORD"));
-    p.SetValue("PASSWORD", " x ");      // appended at the end, blanks kept
+    p.SetValue("PASSWORD", " x "); // appended at the end, blanks kept
     EXPECT_EQ(p.Items().back(), (std::pair<std::string, std::string>{"PASSWORD", " x "}));
 }
 

@@ -2,10 +2,10 @@
 // real drivers: values too large or malformed, very wide results, rejected
 // statements, a server restarted or a session killed under a run, and a
 // server that never answers.
+#include "tests/faults/FaultSupport.h"
+#include "tests/support/EngineFixture.h"
 #include "workbench/Database.h"
 #include "workbench/DatabaseError.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/faults/FaultSupport.h"
 #include "workbench/Query.h"
 #include "workbench/Texts.h"
 
@@ -100,10 +100,17 @@ TEST_P(EngineFaults, LargeValuesComeWholeOrVisiblyCut)
     };
     const std::size_t kb999 = 999 * 1024;
     const Case cases[] = {
-        {32 * 1024 - 1, "999"}, {32 * 1024, "999"}, {32 * 1024 + 1, "999"},
-        {64 * 1024 - 1, "999"}, {64 * 1024, "999"}, {64 * 1024 + 1, "999"},
-        {kb999 - 1, "999"}, {kb999, "999"}, {kb999 + 1, "999"},
-        {5 * 1024 * 1024 + 3, "999"}, {5 * 1024 * 1024 + 3, "8192"},
+        {32 * 1024 - 1, "999"},
+        {32 * 1024, "999"},
+        {32 * 1024 + 1, "999"},
+        {64 * 1024 - 1, "999"},
+        {64 * 1024, "999"},
+        {64 * 1024 + 1, "999"},
+        {kb999 - 1, "999"},
+        {kb999, "999"},
+        {kb999 + 1, "999"},
+        {5 * 1024 * 1024 + 3, "999"},
+        {5 * 1024 * 1024 + 3, "8192"},
     };
     if (!IsPostgres()) {
         std::string script = "create table blobs (size integer, b blob);\n";
@@ -221,7 +228,7 @@ TEST_P(EngineFaults, EachRejectedStatementGivesItsMessageAndTheConnectionGoesOn)
 {
     struct Case {
         std::string sql;
-        std::string expected;   // part of the message
+        std::string expected; // part of the message
     };
     std::vector<Case> cases = {{"selec 1", "syntax error"}, {"select * from no_such_table", "no_such_table"}};
     if (IsPostgres()) {
@@ -270,10 +277,10 @@ class SqliteOddText : public EngineFaults {};
 
 TEST_P(SqliteOddText, TextWithNulAndInvalidBytesIsShownAsTheDriverGivesIt)
 {
-    const std::string alias = MakeSqliteDataSource("VostrelFaultText",
-        "create table odd (id integer, t text);\n"
-        "insert into odd values (1, cast(x'41004200' as text)), (2, cast(x'41ff42c3' as text)),\n"
-        "  (3, cast(x'c0afe282' as text) || 'tail'), (4, cast(x'00' as text));\n");
+    const std::string alias = MakeSqliteDataSource(
+        "VostrelFaultText", "create table odd (id integer, t text);\n"
+                            "insert into odd values (1, cast(x'41004200' as text)), (2, cast(x'41ff42c3' as text)),\n"
+                            "  (3, cast(x'c0afe282' as text) || 'tail'), (4, cast(x'00' as text));\n");
     source.dsn = alias;
     Connect();
     for (int id = 1; id <= 4; ++id) {

@@ -1,8 +1,8 @@
 #include "tests/faults/FaultSupport.h"
 
+#include "systools/Utf.h"
 #include "tests/support/TestDataSources.h"
 #include "workbench/Query.h"
-#include "systools/Utf.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -36,8 +36,8 @@ std::filesystem::path PostgresBin()
     }
     if (versions.empty())
         throw std::runtime_error("no PostgreSQL server installed under /usr/lib/postgresql");
-    return std::filesystem::path("/usr/lib/postgresql") / std::to_string(*std::max_element(versions.begin(), versions.end())) /
-           "bin";
+    return std::filesystem::path("/usr/lib/postgresql") /
+           std::to_string(*std::max_element(versions.begin(), versions.end())) / "bin";
 }
 
 std::string Quoted(const std::string& s)
@@ -63,8 +63,8 @@ void RestartPostgres()
             throw std::runtime_error("the cluster's owner is unknown");
         prefix = "runuser -u " + std::string(owner->pw_name) + " -- ";
     }
-    const std::string command = prefix + Quoted((PostgresBin() / "pg_ctl").string()) + " -D " + Quoted(data) +
-                                " -l " + Quoted(data + "/server.log") + " -m fast -w restart >/dev/null";
+    const std::string command = prefix + Quoted((PostgresBin() / "pg_ctl").string()) + " -D " + Quoted(data) + " -l " +
+                                Quoted(data + "/server.log") + " -m fast -w restart >/dev/null";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("failed: " + command);
 }
@@ -122,12 +122,13 @@ std::string DriverText(const std::string& alias, const std::string& sql)
     std::u16string dsn = Utf8ToUtf16(alias), text = Utf8ToUtf16(sql);
     std::u16string value(1 << 20, u'\0');
     SQLLEN indicator = 0;
-    const bool ok = SQL_SUCCEEDED(SQLConnectW(dbc, reinterpret_cast<SQLWCHAR*>(dsn.data()), SQLSMALLINT(dsn.size()),
-                                              nullptr, 0, nullptr, 0)) &&
-                    SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)) &&
-                    SQL_SUCCEEDED(SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()))) &&
-                    SQL_SUCCEEDED(SQLFetch(stmt)) &&
-                    SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_WCHAR, value.data(), SQLLEN(value.size() * 2), &indicator));
+    const bool ok =
+        SQL_SUCCEEDED(SQLConnectW(dbc, reinterpret_cast<SQLWCHAR*>(dsn.data()), SQLSMALLINT(dsn.size()), nullptr, 0,
+                                  nullptr, 0)) &&
+        SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)) &&
+        SQL_SUCCEEDED(SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()))) &&
+        SQL_SUCCEEDED(SQLFetch(stmt)) &&
+        SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_WCHAR, value.data(), SQLLEN(value.size() * 2), &indicator));
     if (stmt)
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     SQLDisconnect(dbc);

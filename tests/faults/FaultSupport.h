@@ -2,8 +2,8 @@
 // What the fault tests need beyond the data sources ./test prepared: the
 // Connect command's steps, control of the throwaway PostgreSQL cluster, a
 // server that never answers, and a clock.
-#include "workbench/Database.h"
 #include "tests/support/TestDataSources.h"
+#include "workbench/Database.h"
 
 #include <atomic>
 #include <chrono>
@@ -86,10 +86,7 @@ private:
 
 class Stopwatch {
 public:
-    double Seconds() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    }
+    double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -4,13 +4,13 @@
 // runs, or cannot be a file at all. What the user is shown, what the
 // history and the fields keep, what is saved, and that nothing hangs.
 #include "app/Controls.h"
-#include "tests/faults/FaultSupport.h"
-#include "tests/gui/GuiSupport.h"
 #include "app/MainUnit.h"
 #include "app/QueryGrid.h"
+#include "app/SyntaxMemo.h"
 #include "settings/Profile.h"
 #include "settings/SecretStore.h"
-#include "app/SyntaxMemo.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/gui/GuiSupport.h"
 #include "tests/support/TestDataSources.h"
 #include "tests/support/TestKeyring.h"
 
@@ -138,7 +138,8 @@ private Q_SLOTS:
                  qPrintable(closer.boxes[0].text));
         const QStringList after = w.History();
         QCOMPARE(after.mid(0, 3), before.mid(0, 3));
-        QVERIFY2(after.join(QLatin1Char('\n')).mid(before.join(QLatin1Char('\n')).size())
+        QVERIFY2(after.join(QLatin1Char('\n'))
+                     .mid(before.join(QLatin1Char('\n')).size())
                      .contains(QStringLiteral("] FATAL: terminating connection")),
                  qPrintable(after.join(QLatin1Char('|'))));
         QCOMPARE(w.form.SQLMmo->Text(), sql);
@@ -188,8 +189,9 @@ private Q_SLOTS:
                  qPrintable(text));
         QCOMPARE(closer.boxes[0].shown, text);
         const QStringList history = w.History();
-        QCOMPARE(history.size(), 2);   // the failure line, and nothing after its line break
-        QVERIFY2(history[0].endsWith(QStringLiteral("] ") + OnOneLine(text)), qPrintable(history.join(QLatin1Char('|'))));
+        QCOMPARE(history.size(), 2); // the failure line, and nothing after its line break
+        QVERIFY2(history[0].endsWith(QStringLiteral("] ") + OnOneLine(text)),
+                 qPrintable(history.join(QLatin1Char('|'))));
         QCOMPARE(history[1], QString());
     }
 
@@ -284,8 +286,8 @@ private Q_SLOTS:
     void anOddSettingsFile_data()
     {
         QTest::addColumn<QByteArray>("atStart");
-        QTest::addColumn<QByteArray>("meanwhile");   // empty: left alone
-        QTest::addColumn<QString>("alias");           // read at start
+        QTest::addColumn<QByteArray>("meanwhile"); // empty: left alone
+        QTest::addColumn<QString>("alias");        // read at start
         QTest::addColumn<QByteArray>("saved");
         // Its first line ends in a lone CR: the lines added end so too.
         const QByteArray binary("\x00\xFF\xFE\r\x1A[Set\x00tings]\n\xC3\x28=\x00\x01\x02", 23);
@@ -297,8 +299,8 @@ private Q_SLOTS:
                                   << QByteArray("[Other]\nkeep=1\n[Settings]\nAlias=two\nUser=v\nExtra=x\n")
                                   << QStringLiteral("one")
                                   << QByteArray("[Other]\nkeep=1\n[Settings]\nAlias=Demo\nUser=jan\nExtra=x\n");
-        QTest::newRow("removed") << QByteArray("[Settings]\nAlias=one\n") << QByteArray("-")
-                                 << QStringLiteral("one") << QByteArray("[Settings]\nAlias=Demo\nUser=jan\n");
+        QTest::newRow("removed") << QByteArray("[Settings]\nAlias=one\n") << QByteArray("-") << QStringLiteral("one")
+                                 << QByteArray("[Settings]\nAlias=Demo\nUser=jan\n");
     }
     void anOddSettingsFile()
     {

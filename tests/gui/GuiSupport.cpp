@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 
 namespace vostrel::test {
 
@@ -21,10 +21,7 @@ void MemorySecretStore::Store(const std::string& settingsPath, const std::string
     (*entries)[settingsPath] = password;
 }
 
-void MemorySecretStore::Delete(const std::string& settingsPath)
-{
-    entries->erase(settingsPath);
-}
+void MemorySecretStore::Delete(const std::string& settingsPath) { entries->erase(settingsPath); }
 
 TickSource QueuedTicks::Source()
 {
@@ -39,8 +36,7 @@ TickSource QueuedTicks::Source()
     };
 }
 
-ModalCloser::ModalCloser(QWidget* expectedParent)
-    : expectedParent_(expectedParent)
+ModalCloser::ModalCloser(QWidget* expectedParent) : expectedParent_(expectedParent)
 {
     connect(&timer_, &QTimer::timeout, this, &ModalCloser::Poll);
     timer_.start(10);
@@ -88,19 +84,10 @@ FormFixture::FormFixture()
     form = std::make_unique<TMainForm>(settingsPath, std::move(memory), ticks.Source());
 }
 
-FormFixture::~FormFixture()
-{
-    form.reset();
-}
+FormFixture::~FormFixture() { form.reset(); }
 
-QString SqliteDsn()
-{
-    return qEnvironmentVariable("VOSTREL_TEST_SQLITE_DSN");
-}
+QString SqliteDsn() { return qEnvironmentVariable("VOSTREL_TEST_SQLITE_DSN"); }
 
-QStringList MemoLines(const QString& text)
-{
-    return text.split(QLatin1Char('\n'));
-}
+QStringList MemoLines(const QString& text) { return text.split(QLatin1Char('\n')); }
 
 } // namespace vostrel::test

@@ -76,7 +76,7 @@ struct FormFixture {
     ~FormFixture();
     QTemporaryDir dir;
     std::string settingsPath;
-    MemorySecretStore* store = nullptr;   // owned by the form
+    MemorySecretStore* store = nullptr; // owned by the form
     QueuedTicks ticks;
     std::unique_ptr<TMainForm> form;
 };

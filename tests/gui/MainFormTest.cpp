@@ -3,12 +3,12 @@
 // the top-level error handler.
 #include "app/Application.h"
 #include "app/Controls.h"
-#include "systools/Exception.h"
-#include "tests/gui/GuiSupport.h"
 #include "app/MainUnit.h"
-#include "systools/OdbcAdministrator.h"
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
+#include "systools/Exception.h"
+#include "systools/OdbcAdministrator.h"
+#include "tests/gui/GuiSupport.h"
 #include "workbench/Texts.h"
 
 #include <Qsci/qscicommand.h>
@@ -165,7 +165,8 @@ private Q_SLOTS:
         QCOMPARE(f.form->size(), QSize(947, 519));
         auto* widget = f.form->findChild<QWidget*>(name);
         QVERIFY(widget);
-        const QWidget* origin = widget->parentWidget() == f.form->Panel1 ? static_cast<QWidget*>(f.form->Panel1) : f.form.get();
+        const QWidget* origin = widget->parentWidget() == f.form->Panel1 ? static_cast<QWidget*>(f.form->Panel1)
+                                                                         : f.form.get();
         QCOMPARE(RectIn(widget, origin), expected);
     }
 
@@ -243,11 +244,11 @@ private Q_SLOTS:
             const QPointF global = bar->mapToGlobal(QPointF(local));
             QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(bar, &press);
-            QMouseEvent move(QEvent::MouseMove, QPointF(local) + QPointF(0, dy), global + QPointF(0, dy),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(local) + QPointF(0, dy), global + QPointF(0, dy), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(bar, &move);
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local) + QPointF(0, dy),
-                                global + QPointF(0, dy), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local) + QPointF(0, dy), global + QPointF(0, dy),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(bar, &release);
         };
         drag(50);
@@ -274,9 +275,10 @@ private Q_SLOTS:
             if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !chain.contains(target))
                 chain << target;
         }
-        const QList<QWidget*> expected = {form.SQLMmo->Editor(), form.AliasEdt, form.UserEdt, form.PassEdt,
-                                          form.Button1, form.Button2, form.Button3,
-                                          form.PageControl1->tabBar(), form.DBGrid1};
+        const QList<QWidget*> expected = {
+            form.SQLMmo->Editor(), form.AliasEdt, form.UserEdt, form.PassEdt,
+            form.Button1,          form.Button2,  form.Button3, form.PageControl1->tabBar(),
+            form.DBGrid1};
         QCOMPARE(chain, expected);
         // And the Tab key walks it.
         form.AliasEdt->setFocus();
@@ -381,8 +383,15 @@ private Q_SLOTS:
         QCOMPARE(f.closer.boxes.size(), 1u);
         ExpectErrorBox(f.closer.boxes[0]);
         QVERIFY(f.closer.boxes[0].text.contains(QStringLiteral("no_such_table")));
-        const QStringList expected = {"[T] 32ms:", "select * from items", "", "[T] " + f.closer.boxes[0].text,
-                                      "[T] 7ms:", "select id", "  from items", "", ""};
+        const QStringList expected = {"[T] 32ms:",
+                                      "select * from items",
+                                      "",
+                                      "[T] " + f.closer.boxes[0].text,
+                                      "[T] 7ms:",
+                                      "select id",
+                                      "  from items",
+                                      "",
+                                      ""};
         QCOMPARE(UntimedLines(f.w.LogMmo->toPlainText()), expected);
         // The editor holds five lines, the last two empty; each is sent with CR LF.
         QCOMPARE(f.w.Q.SQL, std::string("\r\n\t select id\r\n  from items  \r\n\r\n\r\n"));
@@ -457,8 +466,9 @@ private Q_SLOTS:
         QVERIFY(f.w.DB.Connected());
         QCOMPARE(f.w.DB.AliasName, SqliteDsn().toStdString());
         using Pairs = std::vector<std::pair<std::string, std::string>>;
-        QCOMPARE(f.w.DB.Params.Items(), (Pairs{{"USER NAME", "użytkownik"}, {"PASSWORD", "x"},
-                                               {"BLOB SIZE", "999"}, {"BLOBS TO CACHE", "65535"}}));
+        QCOMPARE(
+            f.w.DB.Params.Items(),
+            (Pairs{{"USER NAME", "użytkownik"}, {"PASSWORD", "x"}, {"BLOB SIZE", "999"}, {"BLOBS TO CACHE", "65535"}}));
         // Emptied fields take their pairs away.
         f.w.UserEdt->clear();
         f.w.PassEdt->clear();
@@ -472,7 +482,7 @@ private Q_SLOTS:
         ShownWindow f;
         f.Run(QStringLiteral("select id, name from items"));
         const QString listing = f.w.StrukturaMmo->toPlainText();
-        QCOMPARE(MemoLines(listing).size(), 3);   // two fields, each line ended
+        QCOMPARE(MemoLines(listing).size(), 3); // two fields, each line ended
         QVERIFY(listing.startsWith(QStringLiteral("id ")));
         QVERIFY(MemoLines(listing)[1].startsWith(QStringLiteral("name ")));
 
@@ -567,8 +577,8 @@ private Q_SLOTS:
         ExpectErrorBox(f.closer.boxes[0]);
         QCOMPARE(f.w.DataSource1->rowCount(), 150);
         QVERIFY(!f.w.DataSource1->canFetchMore({}));
-        QCOMPARE(UntimedLines(f.w.LogMmo->toPlainText()),
-                 QStringList(before.mid(0, before.size() - 1)) << "[T] " + f.closer.boxes[0].text << "");
+        QCOMPARE(UntimedLines(f.w.LogMmo->toPlainText()), QStringList(before.mid(0, before.size() - 1))
+                                                              << "[T] " + f.closer.boxes[0].text << "");
         // Scrolling on asks for nothing more and shows no second box.
         f.w.DBGrid1->scrollToBottom();
         QTest::qWait(50);
@@ -584,9 +594,8 @@ private Q_SLOTS:
                                << "id\tname\n1\tfirst\n2\tsecond\n";
         QTest::newRow("null and empty") << "select id, note from items order by id" << QRect(0, 0, 2, 3)
                                         << "id\tnote\n1\t\n2\t\n3\tx\n";
-        QTest::newRow("quoted")
-            << "select 'a' || char(9) || 'b' as t, 'say \"hi\"' as q, 'l1' || char(10) || 'l2' as n"
-            << QRect(0, 0, 3, 1) << "t\tq\tn\n\"a\tb\"\t\"say \"\"hi\"\"\"\t\"l1\nl2\"\n";
+        QTest::newRow("quoted") << "select 'a' || char(9) || 'b' as t, 'say \"hi\"' as q, 'l1' || char(10) || 'l2' as n"
+                                << QRect(0, 0, 3, 1) << "t\tq\tn\n\"a\tb\"\t\"say \"\"hi\"\"\"\t\"l1\nl2\"\n";
     }
 
     void copyGivesTabSeparatedTextWithAHeaderLine()
@@ -631,7 +640,8 @@ private Q_SLOTS:
         QTest::keyClicks(editor, QStringLiteral("select"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::keyClicks(editor, QStringLiteral("  za"));
-        for (const QString& letter : {QStringLiteral("ż"), QStringLiteral("ó"), QStringLiteral("ł"), QStringLiteral("ć")})
+        for (const QString& letter :
+             {QStringLiteral("ż"), QStringLiteral("ó"), QStringLiteral("ł"), QStringLiteral("ć")})
             QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, letter, Qt::NoModifier);
         QCOMPARE(editor->text(), QStringLiteral("select\n  zażółć"));
         QTRY_COMPARE(form.SQLMmo->Footer()->text(), QStringLiteral("2: 9"));
@@ -646,15 +656,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "Invalid handle" << "Invalid handle.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("blank") << "Trailing " << "Trailing ";
-        QTest::newRow("exclamation") << "Stop!" << "Stop!";
-        QTest::newRow("parenthesis") << "(x)" << "(x)";
-        QTest::newRow("slash") << "a/" << "a/.";
-        QTest::newRow("letter beyond ASCII") << "Zażółć" << "Zażółć.";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("markup") << "<b>x</b>&amp;" << "<b>x</b>&amp;.";
+        QTest::newRow("plain") << "Invalid handle"
+                               << "Invalid handle.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("blank") << "Trailing "
+                               << "Trailing ";
+        QTest::newRow("exclamation") << "Stop!"
+                                     << "Stop!";
+        QTest::newRow("parenthesis") << "(x)"
+                                     << "(x)";
+        QTest::newRow("slash") << "a/"
+                               << "a/.";
+        QTest::newRow("letter beyond ASCII") << "Zażółć"
+                                             << "Zażółć.";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("markup") << "<b>x</b>&amp;"
+                                << "<b>x</b>&amp;.";
     }
 
     void topLevelHandlerShowsTheMessageWithAFullStop()
@@ -668,8 +687,8 @@ private Q_SLOTS:
         const SeenBox& box = f.closer.boxes[0];
         QCOMPARE(box.text, shown);
         QCOMPARE(box.shown, shown);
-        QCOMPARE(box.title, QString::fromStdString(
-                                ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
+        QCOMPARE(box.title,
+                 QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
         // The program goes on: the window still runs its commands.
@@ -691,8 +710,8 @@ private Q_SLOTS:
         QCOMPARE(f.closer.boxes.size(), 1u);
         const SeenBox& box = f.closer.boxes[0];
         QCOMPARE(box.shown, QStringLiteral("Invalid handle."));
-        QCOMPARE(box.title, QString::fromStdString(
-                                ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
+        QCOMPARE(box.title,
+                 QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
         QVERIFY(f.w.LogMmo->toPlainText().isEmpty());
@@ -741,8 +760,8 @@ private Q_SLOTS:
         }
         QCOMPARE(closer.boxes.size(), 1u);
         QCOMPARE(closer.boxes[0].text, QString::fromStdString("Unable to write to " + path + "."));
-        QCOMPARE(closer.boxes[0].title, QString::fromStdString(
-                                            ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
+        QCOMPARE(closer.boxes[0].title,
+                 QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
     }
 };
 

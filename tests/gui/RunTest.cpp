@@ -5,14 +5,14 @@
 // closing the window during a run ends it. Real drivers, real window.
 #include "app/Application.h"
 #include "app/Controls.h"
-#include "workbench/Database.h"
-#include "tests/faults/FaultSupport.h"
-#include "tests/gui/GuiSupport.h"
 #include "app/MainUnit.h"
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
-#include "settings/Settings.h"
 #include "app/SyntaxMemo.h"
+#include "settings/Settings.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/gui/GuiSupport.h"
+#include "workbench/Database.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -25,12 +25,12 @@ using namespace vostrel::test;
 namespace {
 
 // A join that would run for hours, and a result of millions of rows that come slowly enough to stop.
-const QString kEndlessSqliteJoin = QStringLiteral(
-    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
-    "select count(*) from n a join n b on a.i + b.i = 7");
-const QString kManySqliteRows = QStringLiteral(
-    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000000) "
-    "select i, 'row ' || i as name from n");
+const QString kEndlessSqliteJoin =
+    QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
+                   "select count(*) from n a join n b on a.i + b.i = 7");
+const QString kManySqliteRows =
+    QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000000) "
+                   "select i, 'row ' || i as name from n");
 
 struct Source {
     QString alias, user, password;

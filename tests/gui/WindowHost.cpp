@@ -5,9 +5,9 @@
 //                                  runs SQL on ALIAS and saves the window as FILE
 #include "app/Application.h"
 #include "app/Controls.h"
-#include "tests/gui/GuiSupport.h"
 #include "app/MainUnit.h"
 #include "app/SyntaxMemo.h"
+#include "tests/gui/GuiSupport.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A store that fails every call, as a broken or unreachable one would; it
 // counts the calls so a test can tell whether saving got that far.
-#include "systools/Exception.h"
 #include "settings/SecretStore.h"
+#include "systools/Exception.h"
 
 namespace vostrel::test {
 

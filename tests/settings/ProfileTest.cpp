@@ -59,7 +59,8 @@ TEST_P(ProfileRead, FindsTheValue)
     const ReadCase& c = GetParam();
     TempDir dir;
     const std::string path = dir / "Vostrel.INI";
-    if (c.file) WriteFile(path, *c.file);
+    if (c.file)
+        WriteFile(path, *c.file);
     std::optional<std::string> expected = c.expected;
 #ifdef _WIN32
     // Windows reads a file without a byte-order mark in the ANSI code page
@@ -81,7 +82,8 @@ const std::string k2100(2100, 'x');
 std::string Repeat(const std::string& s, int n)
 {
     std::string r;
-    while (n-- > 0) r += s;
+    while (n-- > 0)
+        r += s;
     return r;
 }
 
@@ -120,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Longest", "[Settings]\nAlias=" + std::string(2047, 'x') + "\n", "Settings", "Alias",
                  std::string(2047, 'x')},
         ReadCase{"LongerCut", "[Settings]\nAlias=" + k2100 + "\n", "Settings", "Alias", std::string(2047, 'x')},
-        ReadCase{"CutCountsCharacters", "[Settings]\nAlias=" + Repeat("\xC5\xBC", 2100) + "\n", "Settings",
-                 "Alias", Repeat("\xC5\xBC", 2047)},
+        ReadCase{"CutCountsCharacters", "[Settings]\nAlias=" + Repeat("\xC5\xBC", 2100) + "\n", "Settings", "Alias",
+                 Repeat("\xC5\xBC", 2047)},
         ReadCase{"MalformedUtf8Replaced", "[Settings]\nAlias=a\xFFz\n", "Settings", "Alias", "a\xEF\xBF\xBDz"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -147,7 +149,8 @@ TEST_P(ProfileEdit, ChangesOnlyThatLine)
     const EditCase& c = GetParam();
     TempDir dir;
     const std::string path = dir / "Vostrel.INI";
-    if (c.file) WriteFile(path, *c.file);
+    if (c.file)
+        WriteFile(path, *c.file);
     const bool ok = c.op == Op::Write ? WriteProfileValue(path, "Settings", c.key, c.value)
                                       : DeleteProfileKey(path, "Settings", c.key);
     EXPECT_TRUE(ok);
@@ -161,7 +164,8 @@ TEST_P(ProfileEdit, ChangesOnlyThatLine)
         for (const char* section : {"Settings", "Other", "Last"})
             for (const char* key : {"Alias", "User", "Pass", "Extra", "Key", "k", "x"})
                 EXPECT_EQ(ReadProfileValue(path, section, key), ReadProfileValue(want, section, key))
-                    << section << "/" << key << " in\n" << ReadFile(path);
+                    << section << "/" << key << " in\n"
+                    << ReadFile(path);
         std::remove(want.c_str());
     } else {
         EXPECT_FALSE(Exists(path));
@@ -195,8 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EditCase{"CreatesTheFile", std::nullopt, Op::Write, "Alias", "x", "[Settings]\nAlias=x\n"},
         EditCase{"WritesAnEmptyValue", "[Settings]\n", Op::Write, "User", "", "[Settings]\nUser=\n"},
-        EditCase{"GivesAKeyWithoutEqualsItsValue", "[Settings]\nUser\n", Op::Write, "User", "",
-                 "[Settings]\nUser=\n"},
+        EditCase{"GivesAKeyWithoutEqualsItsValue", "[Settings]\nUser\n", Op::Write, "User", "", "[Settings]\nUser=\n"},
         EditCase{"ReplacesOnlyThatLine", kMixed, Op::Write, "Alias", "new",
                  "; written by hand\r\n[Other]\r\nKey = value ; not a comment\r\n\r\n[settings]\r\n"
                  "alias=new\r\n; a note\r\nPass=UGFzcw==\r\nUser=u\r\n\r\n[Last]\r\nx=1"},
@@ -262,7 +265,8 @@ TEST(ProfileFile, UnchangedValueIsNotRewritten)
     TempDir dir;
     const std::string path = dir / "Vostrel.INI";
     WriteFile(path, "[Settings]\nAlias = same \n");
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     stat(path.c_str(), &before);
     ASSERT_TRUE(WriteProfileValue(path, "Settings", "Alias", "same"));
     stat(path.c_str(), &after);
@@ -290,15 +294,18 @@ TEST(ProfileFile, RefusesLineBreaksThatWouldAddLines)
 // writes through any permission bits.
 bool WriteSucceedsUnprivileged(const std::function<bool()>& write)
 {
-    if (geteuid() != 0) return write();
+    if (geteuid() != 0)
+        return write();
     const pid_t child = fork();
     if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
         _exit(write() ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) ADD_FAILURE() << "could not become nobody";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2)
+        ADD_FAILURE() << "could not become nobody";
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -336,7 +343,7 @@ TEST(ProfileFile, PlacesNoUserCanWrite)
     const std::string notAFolder = dir / "file";
     WriteFile(notAFolder, "");
     for (const std::string& path : {notAFolder + "/Vostrel.INI", std::string("/proc/Vostrel.INI"),
-                                   std::string("/nonexistent-folder/Vostrel.INI")}) {
+                                    std::string("/nonexistent-folder/Vostrel.INI")}) {
         EXPECT_FALSE(WriteProfileValue(path, "Settings", "Alias", "x")) << path;
         EXPECT_TRUE(DeleteProfileKey(path, "Settings", "Alias")) << path << ": nothing to delete";
         EXPECT_EQ(ReadProfileValue(path, "Settings", "Alias"), std::nullopt) << path;

@@ -25,7 +25,8 @@ protected:
     }
     void TearDown() override
     {
-        if (store_) store_->Delete(path_);
+        if (store_)
+            store_->Delete(path_);
     }
 
     test::TempDir dir_;

@@ -25,7 +25,8 @@ protected:
     }
     void TearDown() override
     {
-        if (!store_) return;
+        if (!store_)
+            return;
         store_->Delete(path_);
         store_->Delete(SettingsFilePath(dir_ / "Renamed"));
     }
@@ -80,7 +81,8 @@ TEST_F(SettingsRuns, PassMovesIntoTheStore)
 
     Save(Load());
     EXPECT_EQ(test::LookUpDirectly(path_), "sekret");
-    EXPECT_EQ(ReadFile(path_), "; my settings\r\n[Settings]\r\nAlias=Demo\r\nUser=anna\r\n\r\n[Other]\r\nKeep=this\r\n");
+    EXPECT_EQ(ReadFile(path_),
+              "; my settings\r\n[Settings]\r\nAlias=Demo\r\nUser=anna\r\n\r\n[Other]\r\nKeep=this\r\n");
 
     ExpectFields(Load(), "Demo", "anna", "sekret");
 }

@@ -1,8 +1,8 @@
 // Loading and saving when the store fails, and the settings file's name.
 #include "settings/Settings.h"
 
-#include "tests/settings/FailingStore.h"
 #include "settings/Profile.h"
+#include "tests/settings/FailingStore.h"
 #include "tests/settings/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,8 @@ TEST(SettingsWithFailingStore, SavingKeepsPassAndReportsTheStore)
         std::string file = ReadFile(path);
 #ifdef _WIN32
         // The system's profile functions write the file back with CR LF line ends.
-        for (size_t at; (at = file.find("\r\n")) != std::string::npos;) file.erase(at, 1);
+        for (size_t at; (at = file.find("\r\n")) != std::string::npos;)
+            file.erase(at, 1);
 #endif
         EXPECT_EQ(file, "; my settings\n[Settings]\nAlias=Other\nUser=bob\nPass=c2VrcmV0\n"
                         "[Other]\nKeep=this\n");

@@ -20,11 +20,13 @@ TempDir::TempDir()
     for (;;) {
         path_ = std::filesystem::temp_directory_path() /
                 ("vostrel-settings." + std::to_string(_getpid()) + "." + std::to_string(++counter));
-        if (std::filesystem::create_directory(path_)) break;
+        if (std::filesystem::create_directory(path_))
+            break;
     }
 #else
     std::string pattern = (std::filesystem::temp_directory_path() / "vostrel-settings.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 #endif
 }
@@ -48,7 +50,8 @@ void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
 }
 
 bool Exists(const std::string& path)
@@ -61,10 +64,12 @@ std::string ListFolder(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     std::string list;
-    for (const auto& n : names) list += n + "\n";
+    for (const auto& n : names)
+        list += n + "\n";
     return list;
 }
 

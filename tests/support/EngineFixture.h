@@ -2,9 +2,9 @@
 // The one fixture of the engine and fault tests: a connection to one of the
 // data sources of ./test per row, made as the Connect command makes it, and
 // the few steps those tests take again and again.
+#include "tests/support/TestDataSources.h"
 #include "workbench/Database.h"
 #include "workbench/Query.h"
-#include "tests/support/TestDataSources.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,8 @@ GVariant* CallBus(const char* name, const char* path, const char* interface, con
     // One connection for the whole test: a Secret Service session belongs
     // to the connection that opened it.
     static GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus) throw std::runtime_error("no session bus");
+    if (!bus)
+        throw std::runtime_error("no session bus");
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(bus, name, path, interface, method, args, nullptr,
                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, &error);
@@ -46,8 +47,8 @@ bool InTestKeyring()
 LockedKeyring::LockedKeyring()
 {
     const char* paths[] = {kLogin};
-    g_variant_unref(CallSecrets("org.freedesktop.Secret.Service", "Lock",
-                                g_variant_new("(@ao)", g_variant_new_objv(paths, 1))));
+    g_variant_unref(
+        CallSecrets("org.freedesktop.Secret.Service", "Lock", g_variant_new("(@ao)", g_variant_new_objv(paths, 1))));
 }
 
 LockedKeyring::~LockedKeyring()
@@ -82,7 +83,8 @@ FrozenKeyring::FrozenKeyring()
     g_variant_get(reply, "(u)", &pid);
     g_variant_unref(reply);
     pid_ = pid_t(pid);
-    if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) throw std::runtime_error("cannot stop the Secret Service");
+    if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0)
+        throw std::runtime_error("cannot stop the Secret Service");
 }
 
 FrozenKeyring::~FrozenKeyring() { kill(pid_, SIGCONT); }
@@ -97,8 +99,8 @@ std::string LookUpDirectly(const std::string& settingsPath)
         return s;
     }();
     GError* error = nullptr;
-    gchar* password = secret_password_lookup_sync(&schema, nullptr, &error, "settings-file", settingsPath.c_str(),
-                                                  nullptr);
+    gchar* password =
+        secret_password_lookup_sync(&schema, nullptr, &error, "settings-file", settingsPath.c_str(), nullptr);
     if (error) {
         const std::string message = error->message;
         g_error_free(error);

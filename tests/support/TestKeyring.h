@@ -10,9 +10,10 @@ namespace vostrel::test {
 
 // Skips the test outside the test session: the keyring tests must never
 // touch the user's own keyring.
-#define VOSTREL_REQUIRE_TEST_KEYRING()                                                                        \
-    do {                                                                                                      \
-        if (!::vostrel::test::InTestKeyring()) GTEST_SKIP() << "needs the throwaway keyring of ./test";       \
+#define VOSTREL_REQUIRE_TEST_KEYRING()                                                                                 \
+    do {                                                                                                               \
+        if (!::vostrel::test::InTestKeyring())                                                                         \
+            GTEST_SKIP() << "needs the throwaway keyring of ./test";                                                   \
     } while (0)
 
 bool InTestKeyring();

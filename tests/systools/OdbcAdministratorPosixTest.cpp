@@ -38,14 +38,19 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
     {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv()
     {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -93,7 +98,8 @@ protected:
             << (root_ / "record.part").string() << "'\n"
             << "/bin/mv '" << (root_ / "record.part").string() << "' '" << (root_ / "record").string() << "'\n"
             << "i=0\n"
-            << "until [ -e '" << (root_ / "release").string() << "' ] || [ $i -ge 100 ]; do /bin/sleep 0.05; i=$((i + 1)); done\n";
+            << "until [ -e '" << (root_ / "release").string()
+            << "' ] || [ $i -ge 100 ]; do /bin/sleep 0.05; i=$((i + 1)); done\n";
         out.close();
         fs::permissions(script, executable ? fs::perms(0755) : fs::perms(0644));
     }
@@ -104,7 +110,8 @@ protected:
         const fs::path record = root_ / "record";
         for (int i = 0; i < 200 && !fs::exists(record); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!fs::exists(record)) return std::nullopt;
+        if (!fs::exists(record))
+            return std::nullopt;
         std::istringstream in(ReadWhole(record));
         Start s;
         int count = 0;
@@ -132,9 +139,18 @@ struct ChoiceCase {
 TEST_F(OdbcAdministratorPosix, StartsTheFirstAdministratorOfTheListThatIsOnThePath)
 {
     const ChoiceCase cases[] = {
-        {"all three", {{"bin1", "ODBCManageDataSourcesQ5"}, {"bin1", "ODBCManageDataSourcesQ4"}, {"bin1", "iodbcadm-gtk"}, {"bin1", "xdg-open"}}, "ODBCManageDataSourcesQ5"},
-        {"list order beats PATH order", {{"bin1", "iodbcadm-gtk"}, {"bin1", "ODBCManageDataSourcesQ4"}, {"bin2", "ODBCManageDataSourcesQ5"}}, "ODBCManageDataSourcesQ5"},
-        {"no Qt 5 one", {{"bin2", "ODBCManageDataSourcesQ4"}, {"bin1", "iodbcadm-gtk"}, {"bin1", "xdg-open"}}, "ODBCManageDataSourcesQ4"},
+        {"all three",
+         {{"bin1", "ODBCManageDataSourcesQ5"},
+          {"bin1", "ODBCManageDataSourcesQ4"},
+          {"bin1", "iodbcadm-gtk"},
+          {"bin1", "xdg-open"}},
+         "ODBCManageDataSourcesQ5"},
+        {"list order beats PATH order",
+         {{"bin1", "iodbcadm-gtk"}, {"bin1", "ODBCManageDataSourcesQ4"}, {"bin2", "ODBCManageDataSourcesQ5"}},
+         "ODBCManageDataSourcesQ5"},
+        {"no Qt 5 one",
+         {{"bin2", "ODBCManageDataSourcesQ4"}, {"bin1", "iodbcadm-gtk"}, {"bin1", "xdg-open"}},
+         "ODBCManageDataSourcesQ4"},
         {"iODBC's only", {{"bin2", "iodbcadm-gtk"}, {"bin1", "xdg-open"}}, "iodbcadm-gtk"},
     };
     ScopedEnv path("PATH", SearchPath());
@@ -146,7 +162,8 @@ TEST_F(OdbcAdministratorPosix, StartsTheFirstAdministratorOfTheListThatIsOnThePa
         fs::create_directories(root_ / "bin2");
         fs::remove(root_ / "release");
         fs::remove(root_ / "record");
-        for (const auto& [folder, name] : c.programs) AddProgram(folder, name);
+        for (const auto& [folder, name] : c.programs)
+            AddProgram(folder, name);
         LaunchOdbcAdministrator(nullptr);
         const std::optional<Start> start = WaitForStart();
         ASSERT_TRUE(start);
@@ -233,15 +250,18 @@ TEST_F(OdbcAdministratorPosix, AsksTheDriverManagerForTheUserDataSourceFile)
         char line[4096];
         while (fgets(line, sizeof line, p)) {
             std::string l(line);
-            if (l.rfind("USER DATA SOURCES", 0) != 0) continue;
-            if (!l.empty() && l.back() == '\n') l.pop_back();
+            if (l.rfind("USER DATA SOURCES", 0) != 0)
+                continue;
+            if (!l.empty() && l.back() == '\n')
+                l.pop_back();
             named = l.substr(l.find(": ") + 2);
         }
         pclose(p);
     }
     ASSERT_FALSE(named.empty());
     // The user's own file is opened, never created or changed by this test.
-    if (!fs::exists(named)) GTEST_SKIP() << named << " does not exist";
+    if (!fs::exists(named))
+        GTEST_SKIP() << named << " does not exist";
     const std::string before = ReadWhole(named);
     AddProgram("bin1", "xdg-open");
     fs::create_symlink(real, root_ / "bin2" / "odbcinst");

@@ -32,7 +32,8 @@ protected:
 TEST_F(CredentialStoreWin32, RoundTrip)
 {
     EXPECT_EQ(store_->Read(path_), std::nullopt);
-    const std::string password = "p\xC3\xA4ss w\xC3\xB3rd \xC5\xBC \xF0\x9F\x99\x82;\"'"; // UTF-8 with a non-BMP character
+    const std::string password =
+        "p\xC3\xA4ss w\xC3\xB3rd \xC5\xBC \xF0\x9F\x99\x82;\"'"; // UTF-8 with a non-BMP character
     store_->Store(path_, password);
     EXPECT_EQ(store_->Read(path_), password);
     store_->Store(path_, "second");
@@ -59,7 +60,8 @@ TEST_F(CredentialStoreWin32, NamesIgnoreCase)
 {
     store_->Store(path_, "shared");
     std::string lower = path_;
-    for (char& c : lower) c = char(tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = char(tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(store_->Read(lower), "shared");
 }
 

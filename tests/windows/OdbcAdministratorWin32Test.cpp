@@ -46,7 +46,8 @@ void RecordShellCall(void* owner, const wchar_t* operation, const wchar_t* file,
 bool ExpectedWow64()
 {
     const char* bits = std::getenv("VOSTREL_TEST_WINDOWS_BITS");
-    if (!bits) ADD_FAILURE() << "VOSTREL_TEST_WINDOWS_BITS is not set by the runner";
+    if (!bits)
+        ADD_FAILURE() << "VOSTREL_TEST_WINDOWS_BITS is not set by the runner";
     return bits && std::string(bits) == "64" && sizeof(void*) == 4;
 }
 
@@ -106,7 +107,8 @@ TEST_F(OdbcAdministratorWin32, AsksTheShellToOpenTheMatchingAdministratorHidden)
     const ShellCall& c = calls[0];
     EXPECT_EQ(c.owner, owner);
     EXPECT_EQ(c.operation, L"open");
-    EXPECT_EQ(c.file, ExpectedWow64() ? L"c:\\Windows\\SysWOW64\\odbcad32.exe" : L"c:\\Windows\\System32\\odbcad32.exe");
+    EXPECT_EQ(c.file,
+              ExpectedWow64() ? L"c:\\Windows\\SysWOW64\\odbcad32.exe" : L"c:\\Windows\\System32\\odbcad32.exe");
     EXPECT_TRUE(c.parametersGiven);
     EXPECT_EQ(c.parameters, L"");
     EXPECT_TRUE(c.directoryGiven);
