@@ -87,6 +87,10 @@ void TMainForm::CreateComponents()
     };
     acQuery = makeAction("acQuery", QStringLiteral("Wykonaj"), &TMainForm::acQueryExecute);
     acQuery->setShortcut(QKeySequence(Qt::Key_F9));
+    acQueryAtCaret = makeAction("acQueryAtCaret", QStringLiteral("Wykonaj zapytanie przy kursorze"),
+                                &TMainForm::acQueryAtCaretExecute);
+    acQueryAtCaret->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Enter)});
     acConnect = makeAction("acConnect", QStringLiteral("Połącz"), &TMainForm::acConnectExecute);
     acODBC = makeAction("acODBC", QStringLiteral("ODBC"), &TMainForm::acODBCExecute);
 
@@ -98,7 +102,7 @@ void TMainForm::CreateComponents()
     SQLMmo = new TSyntaxMemo(client);
     SQLMmo->setObjectName(QStringLiteral("SQLMmo"));
     SQLMmo->setFixedHeight(200);
-    SQLMmo->Editor()->ReserveKeys({acQuery->shortcut()});
+    SQLMmo->Editor()->ReserveKeys(QList<QKeySequence>{acQuery->shortcut()} + acQueryAtCaret->shortcuts());
 
     Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -221,7 +225,17 @@ void TMainForm::acConnectExecute()
     }
 }
 
-void TMainForm::acQueryExecute()
+void TMainForm::acQueryExecute() { Execute(SQLMmo->Text().toStdString()); }
+
+void TMainForm::acQueryAtCaretExecute()
+{
+    // Where the editor holds no statement there is nothing to run.
+    const std::string statement = SQLMmo->StatementToRun();
+    if (!TrimControl(statement).empty())
+        Execute(statement);
+}
+
+void TMainForm::Execute(const std::string& text)
 {
     if (!DB.Connected())
         acConnect->trigger();
@@ -229,12 +243,12 @@ void TMainForm::acQueryExecute()
         return;
     try {
         Q.Close();
-        Q.SQL = StatementText(SQLMmo->Text().toStdString());
+        Q.SQL = StatementText(text);
         const std::uint32_t start = ticks_();
         Q.Open();
         const std::uint32_t end = ticks_();
         LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), ElapsedTicks(start, end)));
-        LogMmo->AppendLine(TrimControl(SQLMmo->Text().toStdString()));
+        LogMmo->AppendLine(TrimControl(text));
         LogMmo->AppendLine("");
         ListFields();
     } catch (const std::exception& e) {

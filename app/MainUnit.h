@@ -63,6 +63,8 @@ public:
     TQueryModel* DataSource1;
     QObject* ActionList1;
     QAction* acQuery;
+    // Ctrl+Enter: the selection, or else the statement at the caret, through the Execute command.
+    QAction* acQueryAtCaret;
     QAction* acConnect;
     QAction* acODBC;
     // Waits for the connection's engine thread with the event loop turning.
@@ -75,6 +77,7 @@ public:
 public Q_SLOTS:
     void acConnectExecute();
     void acQueryExecute();
+    void acQueryAtCaretExecute();
     void acODBCExecute();
 
 protected:
@@ -86,6 +89,9 @@ private:
     void FormCreate();
     void FormDestroy();
     void ShowErrorBox(std::string_view message);
+    // The Execute command for the given text: connect if needed, open timed,
+    // the history lines, the listing; a failure to the box and the history.
+    void Execute(const std::string& text);
     void ListFields();
     void FetchFailed(const QString& message);
 

@@ -1,11 +1,14 @@
 #include "app/SyntaxMemo.h"
 
 #include "app/Controls.h"
+#include "app/FindBar.h"
+#include "workbench/StatementAtCaret.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexersql.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
@@ -64,7 +67,8 @@ bool TSqlEditor::event(QEvent* event)
 }
 
 TSyntaxMemo::TSyntaxMemo(QWidget* parent)
-    : QFrame(parent), editor_(new TSqlEditor(this)), lexer_(new QsciLexerSQL(editor_)), footer_(new QLabel(this))
+    : QFrame(parent), editor_(new TSqlEditor(this)), lexer_(new QsciLexerSQL(editor_)),
+      finder_(new FindBar(editor_, this)), footer_(new QLabel(this))
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusProxy(editor_);
@@ -122,7 +126,37 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(editor_, 1);
+    layout->addWidget(finder_);
     layout->addWidget(footer_);
+
+    // Find's keys work in the editor and in the find bar alike; the editor
+    // leaves them to these commands.
+    const auto makeAction = [this](const char* name, const QKeySequence& key, auto handler) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    acFind = makeAction("acFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { finder_->Open(false); });
+    acReplace = makeAction("acReplace", QKeySequence(Qt::CTRL | Qt::Key_H), [this] { finder_->Open(true); });
+    // F3 with nothing to find yet opens the bar to ask what.
+    acFindNext = makeAction("acFindNext", QKeySequence(Qt::Key_F3), [this] {
+        if (finder_->FindEdit->text().isEmpty())
+            finder_->Open(false);
+        else
+            finder_->Find(true);
+    });
+    acFindPrevious = makeAction("acFindPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] {
+        if (finder_->FindEdit->text().isEmpty())
+            finder_->Open(false);
+        else
+            finder_->Find(false);
+    });
+    editor_->ReserveKeys(
+        {acFind->shortcut(), acReplace->shortcut(), acFindNext->shortcut(), acFindPrevious->shortcut()});
 
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this] { ShowCaretPosition(); });
     connect(editor_, &QsciScintilla::textChanged, this, [this] { ShowCaretPosition(); });
@@ -132,6 +166,17 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
 QString TSyntaxMemo::Text() const { return editor_->text(); }
 
 void TSyntaxMemo::SetText(const QString& text) { editor_->setText(text); }
+
+std::string TSyntaxMemo::StatementToRun() const
+{
+    if (editor_->hasSelectedText())
+        return editor_->selectedText().toStdString();
+    // The editor's positions count the bytes of its UTF-8 text.
+    const std::string text = editor_->text().toStdString();
+    const auto caret = static_cast<std::size_t>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    const TextRange statement = StatementAt(text, caret);
+    return text.substr(statement.begin, statement.end - statement.begin);
+}
 
 void TSyntaxMemo::ShowCaretPosition()
 {

@@ -8,9 +8,14 @@
 #include <QLabel>
 #include <QList>
 
+#include <string>
+
+class QAction;
 class QsciLexerSQL;
 
 namespace vostrel {
+
+class FindBar;
 
 // The editor proper. Keys reserved for the window's commands (F9) are never
 // taken by the editor, whatever its own key bindings say.
@@ -37,16 +42,26 @@ public:
     TSqlEditor* Editor() const { return editor_; }
     QsciLexerSQL* Lexer() const { return lexer_; }
     QLabel* Footer() const { return footer_; }
+    FindBar* Finder() const { return finder_; }
 
     // The whole text, lines separated by line feeds.
     QString Text() const;
     void SetText(const QString& text);
+    // The selected text, or else the statement around the caret (UTF-8).
+    std::string StatementToRun() const;
+
+    // Ctrl+F, F3, Shift+F3, Ctrl+H.
+    QAction* acFind;
+    QAction* acFindNext;
+    QAction* acFindPrevious;
+    QAction* acReplace;
 
 private:
     void ShowCaretPosition();
 
     TSqlEditor* editor_;
     QsciLexerSQL* lexer_;
+    FindBar* finder_;
     QLabel* footer_;
 };
 
