@@ -8,6 +8,8 @@
 #include "app/SyntaxMemo.h"
 #include "settings/Settings.h"
 #include "systools/OdbcAdministrator.h"
+#include "workbench/Catalogue.h"
+#include "workbench/Completion.h"
 #include "workbench/Texts.h"
 
 #include "settings/SecretStore.h"
@@ -15,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QMetaObject>
 #include <QVBoxLayout>
 
 namespace vostrel {
@@ -51,6 +54,7 @@ TMainForm::TMainForm(std::string settingsPath, std::unique_ptr<SecretStore> stor
 TMainForm::~TMainForm()
 {
     RunGuarded([this] { FormDestroy(); });
+    SQLMmo->SetCompleter(nullptr);
     DB.SetWaiter(nullptr);
     // The grid lets go of the query before the query and the connection go.
     DBGrid1->setModel(nullptr);
@@ -90,7 +94,8 @@ void TMainForm::CreateComponents()
     acQueryAtCaret = makeAction("acQueryAtCaret", QStringLiteral("Wykonaj zapytanie przy kursorze"),
                                 &TMainForm::acQueryAtCaretExecute);
     acQueryAtCaret->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Enter)});
+        {QKeySequence(Qt::CTRL | Qt::Key_Return),
+         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))});
     acConnect = makeAction("acConnect", QStringLiteral("Połącz"), &TMainForm::acConnectExecute);
     acODBC = makeAction("acODBC", QStringLiteral("ODBC"), &TMainForm::acODBCExecute);
 
@@ -102,6 +107,14 @@ void TMainForm::CreateComponents()
     SQLMmo = new TSyntaxMemo(client);
     SQLMmo->setObjectName(QStringLiteral("SQLMmo"));
     SQLMmo->setFixedHeight(200);
+    // The engine thread's answers are queued to this thread; qApp outlives the window, and the catalogue drops answers
+    // that come after it has gone.
+    Names = std::make_unique<Catalogue>(DB, [](std::function<void()> answer) {
+        QMetaObject::invokeMethod(qApp, std::move(answer), Qt::QueuedConnection);
+    });
+    completer_ = std::make_unique<Completer>(*Names);
+    Names->Changed = [this] { SQLMmo->CatalogueChanged(); };
+    SQLMmo->SetCompleter(completer_.get());
     SQLMmo->Editor()->ReserveKeys(QList<QKeySequence>{acQuery->shortcut()} + acQueryAtCaret->shortcuts());
 
     Panel1 = new QFrame(client);
@@ -223,6 +236,7 @@ void TMainForm::acConnectExecute()
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     }
+    Names->Sync();
 }
 
 void TMainForm::acQueryExecute() { Execute(SQLMmo->Text().toStdString()); }

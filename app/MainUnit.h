@@ -18,6 +18,8 @@
 
 namespace vostrel {
 
+class Catalogue;
+class Completer;
 class EventLoopWaiter;
 class SecretStore;
 class TDBGrid;
@@ -67,6 +69,8 @@ public:
     QAction* acQueryAtCaret;
     QAction* acConnect;
     QAction* acODBC;
+    // Tables and columns for completion, read on the engine thread.
+    std::unique_ptr<Catalogue> Names;
     // Waits for the connection's engine thread with the event loop turning.
     EventLoopWaiter* Waiter;
 
@@ -100,6 +104,7 @@ private:
     // The store could not be read at start: an empty password is not a wish to forget it.
     bool passwordUnread_ = false;
     TickSource ticks_;
+    std::unique_ptr<Completer> completer_;
 };
 
 } // namespace vostrel

@@ -2,6 +2,8 @@
 
 #include "app/Controls.h"
 #include "app/FindBar.h"
+#include "app/QtText.h"
+#include "workbench/Completion.h"
 #include "workbench/StatementAtCaret.h"
 
 #include <Qsci/qscicommand.h>
@@ -155,12 +157,21 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
         else
             finder_->Find(false);
     });
-    editor_->ReserveKeys(
-        {acFind->shortcut(), acReplace->shortcut(), acFindNext->shortcut(), acFindPrevious->shortcut()});
+    acComplete = makeAction("acComplete", QKeySequence(Qt::CTRL | Qt::Key_Space), [this] { ShowCompletion(true); });
+    editor_->ReserveKeys({acComplete->shortcut(), acFind->shortcut(), acReplace->shortcut(), acFindNext->shortcut(),
+                          acFindPrevious->shortcut()});
 
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this] { ShowCaretPosition(); });
     connect(editor_, &QsciScintilla::textChanged, this, [this] { ShowCaretPosition(); });
     ShowCaretPosition();
+
+    // The list filters itself as the user types on, and closes when nothing matches.
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETSEPARATOR, static_cast<long>('\n'));
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1L);
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETAUTOHIDE, 1L);
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETCHOOSESINGLE, 0L);
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETMAXHEIGHT, 12L);
+    connect(editor_, &QsciScintillaBase::SCN_CHARADDED, this, [this](int character) { CharacterAdded(character); });
 }
 
 QString TSyntaxMemo::Text() const { return editor_->text(); }
@@ -176,6 +187,59 @@ std::string TSyntaxMemo::StatementToRun() const
     const auto caret = static_cast<std::size_t>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
     const TextRange statement = StatementAt(text, caret);
     return text.substr(statement.begin, statement.end - statement.begin);
+}
+
+void TSyntaxMemo::CharacterAdded(int character)
+{
+    if (!completer_)
+        return;
+    if (character == '.') {
+        ShowCompletion(false);
+        return;
+    }
+    // By itself from the third letter of a word on; once open, the list follows the typing.
+    if (editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE))
+        return;
+    const long position = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long start = editor_->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, position, true);
+    if (position - start >= 3)
+        ShowCompletion(false);
+}
+
+void TSyntaxMemo::ShowCompletion(bool explicitly)
+{
+    waitingAt_ = -1;
+    if (!completer_)
+        return;
+    const std::string text = editor_->text().toStdString();
+    const long position = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const Completer::Offer offer = completer_->At(text, static_cast<std::size_t>(position));
+    if (offer.waiting)
+        waitingAt_ = position;
+    if (offer.entries.empty() ||
+        (!explicitly && offer.prefixLength < 3 && (position == 0 || text[position - 1] != '.')))
+        return;
+    shown_.clear();
+    std::string list;
+    for (const std::string& entry : offer.entries) {
+        if (!list.empty())
+            list += '\n';
+        list += entry;
+        shown_ << ToQString(entry);
+    }
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSHOW, static_cast<unsigned long>(offer.prefixLength),
+                           list.c_str());
+}
+
+void TSyntaxMemo::CatalogueChanged()
+{
+    if (waitingAt_ >= 0 && waitingAt_ == editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS))
+        ShowCompletion(true);
+}
+
+QStringList TSyntaxMemo::CompletionList() const
+{
+    return editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE) ? shown_ : QStringList();
 }
 
 void TSyntaxMemo::ShowCaretPosition()

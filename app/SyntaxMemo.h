@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QList>
+#include <QStringList>
 
 #include <string>
 
@@ -15,6 +16,7 @@ class QsciLexerSQL;
 
 namespace vostrel {
 
+class Completer;
 class FindBar;
 
 // The editor proper. Keys reserved for the window's commands (F9) are never
@@ -50,17 +52,35 @@ public:
     // The selected text, or else the statement around the caret (UTF-8).
     std::string StatementToRun() const;
 
-    // Ctrl+F, F3, Shift+F3, Ctrl+H.
+    // Completion from completer (not owned): on Ctrl+Space, and by itself
+    // after three letters of a word or after a ".".
+    void SetCompleter(Completer* completer) { completer_ = completer; }
+    // Shows what there is to complete at the caret; explicit (Ctrl+Space)
+    // also for a word of fewer than three letters.
+    void ShowCompletion(bool explicitly);
+    // The catalogue has new names: a list that waited for them is shown now.
+    void CatalogueChanged();
+    // The entries of the completion list shown last, while it is open.
+    QStringList CompletionList() const;
+
+    // Ctrl+F, F3, Shift+F3, Ctrl+H; Ctrl+Space.
     QAction* acFind;
     QAction* acFindNext;
     QAction* acFindPrevious;
     QAction* acReplace;
+    QAction* acComplete;
 
 private:
     void ShowCaretPosition();
 
     TSqlEditor* editor_;
     QsciLexerSQL* lexer_;
+    void CharacterAdded(int character);
+
+    Completer* completer_ = nullptr;
+    // The caret position where a list waits for columns being read; -1 for none.
+    long waitingAt_ = -1;
+    QStringList shown_;
     FindBar* finder_;
     QLabel* footer_;
 };

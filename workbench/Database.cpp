@@ -317,6 +317,7 @@ void TDatabase::Connect()
     });
     // The call has ended: what the engine thread found out may be read here.
     connected_ = true;
+    ++serial_;
     dbmsName_ = session_->dbmsName;
     dbms_ = session_->dbms;
 }
@@ -374,6 +375,34 @@ void TDatabase::Abandon()
     connected_ = false;
     dbmsName_.clear();
     dbms_ = DbmsKind::Other;
+}
+
+void TDatabase::ReadTableNames(std::size_t limit, NamesDone done)
+{
+    Forget([limit, done = std::move(done)](Session& s) {
+        std::vector<std::string> names;
+        try {
+            if (s.connected)
+                names = s.TableNames(limit);
+        } catch (const std::exception&) {
+            names.clear(); // completion goes without the catalogue
+        }
+        done(std::move(names));
+    });
+}
+
+void TDatabase::ReadColumnNames(std::string table, std::size_t limit, NamesDone done)
+{
+    Forget([table = std::move(table), limit, done = std::move(done)](Session& s) {
+        std::vector<std::string> names;
+        try {
+            if (s.connected)
+                names = s.ColumnNames(table, limit);
+        } catch (const std::exception&) {
+            names.clear();
+        }
+        done(std::move(names));
+    });
 }
 
 void TDatabase::Attach(TQuery* query) { queries_.push_back(query); }

@@ -3,6 +3,7 @@
 // alias) with the user name and password from the parameter list.
 #include "workbench/EngineThread.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,6 +89,18 @@ public:
     void SetWaiter(EngineWaiter* waiter);
     // A call is being waited for.
     bool Busy() const { return busy_ > 0; }
+    // Counts the connects that succeeded: what was read from one connection
+    // (the catalogue) is stale once this has changed or Connected() is false.
+    std::uint64_t ConnectionSerial() const { return serial_; }
+
+    // Reads, on the engine thread after the work queued before and without
+    // waiting, the names of at most limit tables and views (SQLTables), or
+    // of the columns of one table (SQLColumns). done runs on the engine
+    // thread with the names; a failure, or no connection by then, gives none.
+    using NamesDone = std::function<void(std::vector<std::string> names)>;
+    void ReadTableNames(std::size_t limit, NamesDone done);
+    void ReadColumnNames(std::string table, std::size_t limit, NamesDone done);
+
     // Replaces SQLCancel for this connection's statements (tests: a driver
     // that ignores the cancel). Set while no call runs.
     void SetStatementCanceller(std::function<void(void* statement)> cancel);
@@ -114,6 +127,7 @@ private:
     std::string dbmsName_;
     DbmsKind dbms_ = DbmsKind::Other;
     int busy_ = 0;
+    std::uint64_t serial_ = 0;
     std::vector<TQuery*> queries_;
 };
 

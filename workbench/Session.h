@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vostrel {
 
@@ -45,6 +46,9 @@ struct Session {
 
     bool LiteralComesBack(bool narrow, SQLSMALLINT cType);
     void Execute(std::string_view sql);
+    // The catalogue: names of tables and views, of a table's columns; at most limit.
+    std::vector<std::string> TableNames(std::size_t limit);
+    std::vector<std::string> ColumnNames(const std::string& table, std::size_t limit);
 };
 
 } // namespace vostrel

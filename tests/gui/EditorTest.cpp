@@ -8,7 +8,9 @@
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
 #include "tests/gui/GuiSupport.h"
+#include "workbench/Catalogue.h"
 
+#include <QAction>
 #include <QTest>
 
 using namespace vostrel;
@@ -294,6 +296,77 @@ private Q_SLOTS:
         f.finder->ReplaceEdit->setText(QStringLiteral("q"));
         QCOMPARE(f.finder->ReplaceAll(), 4);
         QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select q, name, q from q where q = 1"));
+    }
+
+    void completionOffersKeywordsWhileDisconnected()
+    {
+        Window f;
+        // By itself from the third letter; Return takes the entry.
+        QTest::keyClicks(f.editor, QStringLiteral("se"));
+        QCOMPARE(f.w.SQLMmo->CompletionList(), QStringList());
+        QTest::keyClicks(f.editor, QStringLiteral("l"));
+        QCOMPARE(f.w.SQLMmo->CompletionList(), QStringList{QStringLiteral("SELECT")});
+        QTest::keyClick(f.editor, Qt::Key_Return);
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("SELECT"));
+        // Ctrl+Space for fewer letters.
+        QTest::keyClicks(f.editor, QStringLiteral(" * from x w"));
+        QCOMPARE(f.w.SQLMmo->CompletionList(), QStringList());
+        QTest::keyClick(f.editor, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(f.w.SQLMmo->CompletionList(), (QStringList{"WHEN", "WHERE", "WITH"}));
+        // The open list follows the typing: "whe" would be WHEN, "wher" is WHERE.
+        QTest::keyClicks(f.editor, QStringLiteral("her"));
+        QTest::keyClick(f.editor, Qt::Key_Tab);
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("SELECT * from x WHERE"));
+        QVERIFY(!f.w.DB.Connected());
+    }
+
+    void completionOffersTablesAndColumns_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgres") << "postgres";
+    }
+
+    void completionOffersTablesAndColumns()
+    {
+        QFETCH(QString, source);
+        Window f;
+        Connect(f.w, source);
+        f.w.acConnect->trigger();
+        QVERIFY(f.w.DB.Connected());
+        QTRY_VERIFY(f.w.Names->TablesRead());
+
+        // A table after three letters, in the catalogue's spelling whatever the case typed.
+        QTest::keyClicks(f.editor, QStringLiteral("select * from ITE"));
+        QCOMPARE(f.w.SQLMmo->CompletionList(), QStringList{QStringLiteral("items")});
+        QTest::keyClick(f.editor, Qt::Key_Return);
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select * from items"));
+
+        // Columns after "table.": read the first time, shown when they come.
+        const QStringList columns{"id", "name", "note"};
+        SetMarked(*f.w.SQLMmo, QStringLiteral("select | from items"));
+        QTest::keyClicks(f.editor, QStringLiteral("items."));
+        QTRY_COMPARE(f.w.SQLMmo->CompletionList(), columns);
+        QTest::keyClicks(f.editor, QStringLiteral("na"));
+        QTest::keyClick(f.editor, Qt::Key_Return);
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select items.name from items"));
+
+        // After an alias of FROM and of JOIN, on Ctrl+Space.
+        SetMarked(*f.w.SQLMmo, QStringLiteral("select i.| from items i join kinds as k on k.c_int = i.id"));
+        QTest::keyClick(f.editor, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(f.w.SQLMmo->CompletionList(), columns); // read before: shown at once
+        f.editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+        SetMarked(*f.w.SQLMmo, QStringLiteral("select k.c_i| from items i join kinds as k on k.c_int = i.id"));
+        QTest::keyClick(f.editor, Qt::Key_Space, Qt::ControlModifier);
+        QTRY_COMPARE(f.w.SQLMmo->CompletionList(), QStringList{QStringLiteral("c_int")});
+        f.editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+
+        // Dropped at disconnect: keywords only.
+        f.w.DB.SetConnected(false);
+        SetMarked(*f.w.SQLMmo, QStringLiteral("select * from ite|"));
+        QTest::keyClick(f.editor, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(f.w.SQLMmo->CompletionList(), QStringList());
+        QVERIFY(f.w.Names->Tables().empty());
     }
 };
 
