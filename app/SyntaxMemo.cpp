@@ -197,11 +197,16 @@ void TSyntaxMemo::CharacterAdded(int character)
         ShowCompletion(false);
         return;
     }
-    // By itself from the third letter of a word on; once open, the list follows the typing.
-    if (editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE))
-        return;
     const long position = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long start = editor_->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, position, true);
+    // Once open, the list follows the typing; a word typed out to its only
+    // entry closes it, so that Return after "select" still breaks the line.
+    if (editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE)) {
+        if (OnlyEntryIs(editor_->text(static_cast<int>(start), static_cast<int>(position))))
+            editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+        return;
+    }
+    // By itself from the third letter of a word on.
     if (position - start >= 3)
         ShowCompletion(false);
 }
@@ -219,6 +224,11 @@ void TSyntaxMemo::ShowCompletion(bool explicitly)
     if (offer.entries.empty() ||
         (!explicitly && offer.prefixLength < 3 && (position == 0 || text[position - 1] != '.')))
         return;
+    if (!explicitly && offer.entries.size() == 1 && offer.entries.front().size() == offer.prefixLength &&
+        QString::compare(ToQString(offer.entries.front()),
+                         ToQString(text.substr(position - offer.prefixLength, offer.prefixLength)),
+                         Qt::CaseInsensitive) == 0)
+        return; // typed out already
     shown_.clear();
     std::string list;
     for (const std::string& entry : offer.entries) {
@@ -235,6 +245,19 @@ void TSyntaxMemo::CatalogueChanged()
 {
     if (waitingAt_ >= 0 && waitingAt_ == editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS))
         ShowCompletion(true);
+}
+
+bool TSyntaxMemo::OnlyEntryIs(const QString& word) const
+{
+    int starting = 0;
+    bool equal = false;
+    for (const QString& entry : shown_) {
+        if (entry.startsWith(word, Qt::CaseInsensitive)) {
+            ++starting;
+            equal = equal || entry.size() == word.size();
+        }
+    }
+    return starting == 1 && equal;
 }
 
 QStringList TSyntaxMemo::CompletionList() const

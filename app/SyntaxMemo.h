@@ -76,6 +76,8 @@ private:
     TSqlEditor* editor_;
     QsciLexerSQL* lexer_;
     void CharacterAdded(int character);
+    // word, typed out, is the one entry of the open list that starts with it.
+    bool OnlyEntryIs(const QString& word) const;
 
     Completer* completer_ = nullptr;
     // The caret position where a list waits for columns being read; -1 for none.

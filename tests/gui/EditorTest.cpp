@@ -308,6 +308,14 @@ private Q_SLOTS:
         QCOMPARE(f.w.SQLMmo->CompletionList(), QStringList{QStringLiteral("SELECT")});
         QTest::keyClick(f.editor, Qt::Key_Return);
         QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("SELECT"));
+        // A word typed out to its only entry closes the list: Return breaks the line.
+        f.w.SQLMmo->SetText(QString());
+        QTest::keyClicks(f.editor, QStringLiteral("select"));
+        QCOMPARE(f.w.SQLMmo->CompletionList(), QStringList());
+        QTest::keyClick(f.editor, Qt::Key_Return);
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select\n"));
+        f.w.SQLMmo->SetText(QStringLiteral("SELECT"));
+        f.editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         // Ctrl+Space for fewer letters.
         QTest::keyClicks(f.editor, QStringLiteral(" * from x w"));
         QCOMPARE(f.w.SQLMmo->CompletionList(), QStringList());
