@@ -33,7 +33,11 @@ TARGETS = {
     "startup": 2.0,
     "scroll_block_ms": 50.0,
     "ui_stall_ms": 20.0,
+    "completion_keystroke_ms": 20.0,
 }
+
+# Data sources with 100,000 tables in their catalogue (bench/catalogue.py).
+CATALOGUE_SOURCES = [("BenchCatalogueSqlite", "sqlite"), ("BenchPg", "postgres")]
 
 
 def log(text):
@@ -184,6 +188,16 @@ def ui_stall(b, dsn, env):
     return r["max_stall_ms"]
 
 
+def completion(b, dsn, env):
+    r = b.run("bench_completion", dsn, env=env)
+    ok = r["max_key_ms"] <= TARGETS["completion_keystroke_ms"]
+    b.add("completion_keystroke_ms", dsn,
+          f"{ms(r['max_key_ms'])} (median {ms(r['median_key_ms'])}, Ctrl+Space at most {ms(r['max_ctrl_space_ms'])}; "
+          f"{r['tables']:.0f} tables read in {ms(r['read_ms'])})",
+          "—", "—", f"<= {TARGETS['completion_keystroke_ms']:.0f} ms", yes(ok))
+    return r["max_key_ms"]
+
+
 def startup(b):
     # One warm-up each: the first start reads the libraries from disk.
     b.run("bench_launch", os.path.join(b.bin, "bench_window"))
@@ -260,7 +274,10 @@ def write_results(path, b, started, seconds):
         "the next block, the model fetches it, the view repaints), in milliseconds; `ui_stall_ms` = the",
         "longest time the window's thread is kept from its event loop (a timer firing on every pass of the",
         "loop) while the result is opened, scrolled 20 blocks, taken to its end with Ctrl+End and closed,",
-        "waiting for the engine thread as the window does, in milliseconds.",
+        "waiting for the engine thread as the window does, in milliseconds; `completion_keystroke_ms` = the",
+        "longest time one key press in the editor keeps the window's thread (the key handled, completion",
+        "offered, the events it queued delivered) while statements are typed with completion on, connected to",
+        "a catalogue of 100,000 tables (`BenchCatalogueSqlite`; `BenchPg` with the schema `many`), in milliseconds.",
         "",
     ]
     # The closing note (what holds a missed target back, with its profile) is
@@ -300,6 +317,10 @@ def main():
         if b.has("bench_grid"):
             figures["scroll_block_ms"].append(scroll(b, dsn, env))
             figures["ui_stall_ms"].append(ui_stall(b, dsn, env))
+    if b.has("bench_completion"):
+        for dsn, database in CATALOGUE_SOURCES:
+            log(f"== {dsn}: completion")
+            figures["completion_keystroke_ms"].append(completion(b, dsn, credentials(database)))
     if b.has("bench_window") and b.has("bench_empty_window"):
         log("== startup")
         figures["startup"].append(startup(b))
