@@ -9,6 +9,7 @@
 #include "app/Controls.h"
 #include "app/MainUnit.h"
 #include "app/SyntaxMemo.h"
+#include "settings/SecretStore.h"
 #include "workbench/Catalogue.h"
 
 #include <QKeyEvent>
