@@ -161,7 +161,8 @@ void EngineCall::RunCanceller()
 std::shared_ptr<EngineThread> EngineThread::Start()
 {
     std::shared_ptr<EngineThread> engine(new EngineThread);
-    std::thread([engine] { engine->Run(); }).detach();
+    std::lock_guard lock(engine->mutex_);
+    engine->thread_ = std::thread([engine] { engine->Run(); });
     return engine;
 }
 
@@ -229,7 +230,26 @@ bool EngineThread::Stop(std::chrono::milliseconds timeout)
     changed_.notify_all();
     if (OnThisThread())
         return false; // it ends once the job that asked has returned
-    return changed_.wait_for(lock, timeout, [this] { return ended_; });
+    if (!changed_.wait_for(lock, timeout, [this] { return ended_; }))
+        return false;
+    // What the drivers' libraries keep per thread is freed as the thread
+    // ends: wait for that too.
+    std::thread thread = std::move(thread_);
+    lock.unlock();
+    if (thread.joinable())
+        thread.join();
+    return true;
+}
+
+EngineThread::~EngineThread()
+{
+    // Whoever lets go last: the thread itself when it was left to finish alone.
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach();
+        else
+            thread_.join();
+    }
 }
 
 BlockingWaiter& BlockingWaiter::Instance()

@@ -110,6 +110,7 @@ private:
 class EngineThread : public std::enable_shared_from_this<EngineThread> {
 public:
     static std::shared_ptr<EngineThread> Start();
+    ~EngineThread();
     EngineThread(const EngineThread&) = delete;
     EngineThread& operator=(const EngineThread&) = delete;
 
@@ -134,6 +135,7 @@ private:
     bool stopping_ = false;
     bool ended_ = false;
     std::atomic<std::thread::id> threadId_{};
+    std::thread thread_;
 };
 
 // How the calling thread waits for a call. The window keeps its event loop
