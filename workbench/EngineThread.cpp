@@ -1,10 +1,29 @@
 #include "workbench/EngineThread.h"
 
 #include "systools/Exception.h"
+#include "workbench/DatabaseError.h"
 
 #include <thread>
+#include <utility>
 
 namespace vostrel {
+
+namespace {
+// An error of the engine thread as a new object with buffers of its own: the
+// one thrown there is released there, the copy by the thread that catches it.
+std::exception_ptr CopyForAnotherThread(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EDatabaseError& e) {
+        return std::make_exception_ptr(EDatabaseError(std::string(e.what()), e.Records()));
+    } catch (const std::exception& e) {
+        return std::make_exception_ptr(Exception(std::string(e.what())));
+    } catch (...) {
+        return std::make_exception_ptr(Exception("Unknown error"));
+    }
+}
+} // namespace
 
 bool EngineCall::Finished() const
 {
@@ -76,11 +95,15 @@ bool EngineCall::Abandoned() const
     return abandoned_;
 }
 
-void EngineCall::RethrowError() const
+void EngineCall::RethrowError()
 {
-    std::lock_guard lock(mutex_);
-    if (error_)
-        std::rethrow_exception(error_);
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(mutex_);
+        error = std::exchange(error_, nullptr);
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void EngineCall::Cancel()
@@ -199,7 +222,7 @@ std::shared_ptr<EngineCall> EngineThread::Post(EngineWork work, std::function<vo
                 job(*call);
                 call->Finish(nullptr);
             } catch (...) {
-                call->Finish(std::current_exception());
+                call->Finish(CopyForAnotherThread(std::current_exception()));
             }
         });
     }

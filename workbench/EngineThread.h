@@ -64,8 +64,9 @@ public:
     void Abandon();
     bool Abandoned() const;
 
-    // Rethrows the error the work ended with, if any.
-    void RethrowError() const;
+    // Rethrows the error the work ended with, if any; the call gives it up,
+    // so that only the thread that catches it holds it.
+    void RethrowError();
 
     // --- the engine side ---
     // true once a cancel was asked for: stop before the next driver call.
