@@ -7,6 +7,8 @@
 import csv
 import sys
 
+# Values of a megabyte and more are part of the test.
+csv.field_size_limit(1 << 30)
 path, delimiter = sys.argv[1], sys.argv[2]
 if delimiter == "tab":
     delimiter = "\t"
