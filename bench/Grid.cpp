@@ -164,14 +164,25 @@ void FromTheLoop(const std::function<void()>& step)
     QCoreApplication::processEvents();
 }
 
+// The grid shown at the window's size, with the connection waiting as the window waits.
+struct WaitingGrid {
+    WaitingGrid(vostrel::TDatabase& database, TimedModel& model) : db(database)
+    {
+        grid.setModel(&model);
+        grid.resize(947, 519);
+        grid.show();
+        db.SetWaiter(&waiter);
+    }
+    ~WaitingGrid() { db.SetWaiter(nullptr); }
+    vostrel::TDatabase& db;
+    vostrel::TDBGrid grid{nullptr};
+    vostrel::EventLoopWaiter waiter{&grid};
+};
+
 int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
 {
-    vostrel::TDBGrid grid(nullptr);
-    grid.setModel(&model);
-    grid.resize(947, 519);
-    grid.show();
-    vostrel::EventLoopWaiter waiter(&grid);
-    db.SetWaiter(&waiter);
+    WaitingGrid shown(db, model);
+    vostrel::TDBGrid& grid = shown.grid;
     LoopWatch watch;
     QCoreApplication::processEvents();
 
@@ -214,12 +225,7 @@ int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
 // the rows it fetched shown to the grid. Timed from the open, as fetch_all is.
 int ExportCsv(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model, const char* path)
 {
-    vostrel::TDBGrid grid(nullptr);
-    grid.setModel(&model);
-    grid.resize(947, 519);
-    grid.show();
-    vostrel::EventLoopWaiter waiter(&grid);
-    db.SetWaiter(&waiter);
+    WaitingGrid shown(db, model);
     QCoreApplication::processEvents();
     const double start = bench::NowMs();
     vostrel::CsvExportSummary summary;
@@ -230,7 +236,6 @@ int ExportCsv(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model,
     });
     const double ms = bench::NowMs() - start;
     const long peak = bench::PeakRssKb();
-    db.SetWaiter(nullptr);
     std::printf("ms=%.3f rows=%zu file_bytes=%lld cut=%zu peak_kb=%ld\n", ms, summary.rows,
                 static_cast<long long>(QFileInfo(QString::fromLocal8Bit(path)).size()), summary.cutValues, peak);
     return 0;
