@@ -385,6 +385,10 @@ private Q_SLOTS:
                               "select i, case when i < 20000 then 'row' else abs(-9223372036854775807 - 1) end as v "
                               "from n")
             << QString() << QStringLiteral("integer overflow");
+        // psqlODBC reads the result in blocks of 1,000 here: the error comes with a later block.
+        QTest::newRow("postgres: a result that fails mid-fetch")
+            << true << QStringLiteral("select i, 1 / (i - 20000) as v from generate_series(1, 30000) i") << QString()
+            << QStringLiteral("division by zero");
     }
     void aFailingExportLeavesNothingBehind()
     {
