@@ -65,6 +65,8 @@ public:
     QAction* acQuery;
     QAction* acConnect;
     QAction* acODBC;
+    // "Zapisz jako CSV…", offered by the grid's context menu.
+    QAction* acSaveCsv;
     // Waits for the connection's engine thread with the event loop turning.
     EventLoopWaiter* Waiter;
 
@@ -76,6 +78,8 @@ public Q_SLOTS:
     void acConnectExecute();
     void acQueryExecute();
     void acODBCExecute();
+    // Asks for the file and its format, then writes the whole result there.
+    void acSaveCsvExecute();
 
 protected:
     // Closing during a run cancels the run; the window closes once it has ended.
@@ -88,6 +92,7 @@ private:
     void ShowErrorBox(std::string_view message);
     void ListFields();
     void FetchFailed(const QString& message);
+    void SaveCsv(const QString& path, const CsvOptions& options);
 
     std::string settingsPath_;
     std::unique_ptr<SecretStore> store_;

@@ -151,10 +151,10 @@ void EngineCall::DisarmInterrupt()
 
 void EngineCall::RunCanceller()
 {
-    // A fetch loop looks at the cancel after every row; one that has not
-    // stopped a moment later sits in a single driver call.
-    const Clock::duration delay = work_ == EngineWork::Fetch ? Clock::duration(kFetchInterruptDelay)
-                                                             : Clock::duration::zero();
+    // A fetch loop (an export's too) looks at the cancel after every row;
+    // one that has not stopped a moment later sits in a single driver call.
+    const bool rowLoop = work_ == EngineWork::Fetch || work_ == EngineWork::Export;
+    const Clock::duration delay = rowLoop ? Clock::duration(kFetchInterruptDelay) : Clock::duration::zero();
     std::unique_lock lock(mutex_);
     const Clock::time_point due = cancelTime_ + delay;
     while (!finished_) {
