@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Controls.h"
+#include "app/CsvSaveDialog.h"
 #include "app/ProgressWindow.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
@@ -10,6 +11,7 @@
 #include "systools/OdbcAdministrator.h"
 #include "workbench/Catalogue.h"
 #include "workbench/Completion.h"
+#include "workbench/CsvFormat.h"
 #include "workbench/Texts.h"
 
 #include "settings/SecretStore.h"
@@ -18,6 +20,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMetaObject>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace vostrel {
@@ -98,6 +101,7 @@ void TMainForm::CreateComponents()
          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))});
     acConnect = makeAction("acConnect", QStringLiteral("Połącz"), &TMainForm::acConnectExecute);
     acODBC = makeAction("acODBC", QStringLiteral("ODBC"), &TMainForm::acODBCExecute);
+    acSaveCsv = makeAction("acSaveCsv", QStringLiteral("Zapisz jako CSV…"), &TMainForm::acSaveCsvExecute);
 
     // The client area: no menu, tool or status bar around it.
     auto* client = new QWidget(this);
@@ -158,6 +162,7 @@ void TMainForm::CreateComponents()
     DataSource1 = new TQueryModel(Q, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DBGrid1->setModel(DataSource1);
+    DBGrid1->SetMenuActions({acSaveCsv});
     connect(DataSource1, &QAbstractItemModel::modelReset, DBGrid1, &TDBGrid::FitColumns);
     connect(DataSource1, &TQueryModel::FetchFailed, this, &TMainForm::FetchFailed);
     TabSheet1 = AddPage(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Dane"), DBGrid1);
@@ -277,6 +282,33 @@ void TMainForm::acODBCExecute()
     // administrator must not be owned by this one. Its one error ("Invalid
     // handle") goes to the top-level handler.
     vostrel::LaunchOdbcAdministrator(nullptr);
+}
+
+void TMainForm::acSaveCsvExecute()
+{
+    if (!Q.Active())
+        return;
+    if (const std::optional<CsvTarget> target = CsvSaveDialog::Ask(this))
+        SaveCsv(target->path, target->options);
+}
+
+void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
+{
+    try {
+        const CsvExportSummary summary = Q.SaveAsCsv(path.toStdString(), options);
+        DataSource1->TakeNewRows();
+        LogMmo->AppendLine(ExportLine(CurrentTimestamp(), path.toStdString(), summary.rows, summary.cutValues));
+        if (summary.cutValues > 0) {
+            // The file holds less than the data source: the user must hear it, not only the history.
+            QMessageBox::information(this, QStringLiteral("Zapisz jako CSV"),
+                                     ToQString(CutValuesNote(summary.cutValues, DB.BlobSizeBytes())));
+        }
+    } catch (const std::exception& e) {
+        // The rows fetched before a cancel or a failure stay in the grid.
+        DataSource1->TakeNewRows();
+        ShowErrorBox(e.what());
+        LogMmo->AppendLine(FailureLine(CurrentTimestamp(), e.what()));
+    }
 }
 
 void TMainForm::ListFields()

@@ -71,6 +71,8 @@ public:
     QAction* acODBC;
     // Tables and columns for completion, read on the engine thread.
     std::unique_ptr<Catalogue> Names;
+    // "Zapisz jako CSV…", offered by the grid's context menu.
+    QAction* acSaveCsv;
     // Waits for the connection's engine thread with the event loop turning.
     EventLoopWaiter* Waiter;
 
@@ -83,6 +85,8 @@ public Q_SLOTS:
     void acQueryExecute();
     void acQueryAtCaretExecute();
     void acODBCExecute();
+    // Asks for the file and its format, then writes the whole result there.
+    void acSaveCsvExecute();
 
 protected:
     // Closing during a run cancels the run; the window closes once it has ended.
@@ -98,6 +102,7 @@ private:
     void Execute(const std::string& text);
     void ListFields();
     void FetchFailed(const QString& message);
+    void SaveCsv(const QString& path, const CsvOptions& options);
 
     std::string settingsPath_;
     std::unique_ptr<SecretStore> store_;

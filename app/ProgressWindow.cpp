@@ -22,6 +22,8 @@ QString WhatRuns(EngineWork work)
         return QStringLiteral("Wykonywanie zapytania…");
     case EngineWork::Fetch:
         return QStringLiteral("Pobieranie wierszy…");
+    case EngineWork::Export:
+        return QStringLiteral("Zapisywanie do pliku CSV…");
     }
     return {};
 }
@@ -101,7 +103,7 @@ void ProgressWindow::Start(EngineCall& call, bool closing)
     closing_ = closing;
     clock_.start();
     what_->setText(WhatRuns(call.Work()));
-    rows_->setVisible(call.Work() == EngineWork::Fetch);
+    rows_->setVisible(call.Work() == EngineWork::Fetch || call.Work() == EngineWork::Export);
     cancel_->setEnabled(true);
     disconnect_->hide();
     Tick();

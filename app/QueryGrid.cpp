@@ -1,13 +1,17 @@
 #include "app/QueryGrid.h"
 
 #include "app/QtText.h"
+#include "workbench/CsvFormat.h"
 #include "workbench/DatabaseError.h"
 #include "workbench/Query.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPalette>
 #include <QTimer>
 
@@ -22,14 +26,22 @@ namespace vostrel {
 namespace {
 
 // A field for tab-separated text: quoted when it holds a tab, a line break
-// or a double quote, with quotes doubled, as spreadsheets write it.
-QString TsvField(QString text)
+// or a double quote, with quotes doubled, as a CSV file's fields are.
+QString TsvField(const QString& text)
 {
-    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
-        !text.contains(QLatin1Char('"')))
-        return text;
-    text.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    std::string field;
+    AppendQuotedField(field, text.toStdString(), '\t', false);
+    return ToQString(field);
+}
+
+// A cell of an HTML table: the text escaped, its line breaks as breaks.
+QString HtmlCell(const QString& tag, const QString& text)
+{
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    escaped.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    return QLatin1Char('<') + tag + QLatin1Char('>') + escaped + QLatin1String("</") + tag + QLatin1Char('>');
 }
 
 // Cells longer than this are drawn from their start only; the rest could
@@ -191,6 +203,12 @@ void TNullMarkDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
 {
+    copyAction_ = new QAction(QStringLiteral("Kopiuj"), this);
+    copyAction_->setObjectName(QStringLiteral("acCopy"));
+    // Shown in the menu only: the key itself is handled in keyPressEvent.
+    copyAction_->setShortcut(QKeySequence::Copy);
+    copyAction_->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyAction_, &QAction::triggered, this, &TDBGrid::CopySelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -230,10 +248,11 @@ void TDBGrid::FitColumns()
     }
 }
 
-QString TDBGrid::SelectionText() const
+TDBGrid::Selection TDBGrid::Selected() const
 {
+    Selection selection;
     if (!model())
-        return {};
+        return selection;
     // Rows and columns that hold a selected cell, in grid order.
     std::map<int, std::set<int>> cells;
     std::set<int> columns;
@@ -241,29 +260,82 @@ QString TDBGrid::SelectionText() const
         cells[index.row()].insert(index.column());
         columns.insert(index.column());
     }
-    if (cells.empty())
-        return {};
-    QString text;
-    QStringList line;
     for (int column : columns)
-        line << TsvField(model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-    text += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        selection.titles << model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     for (const auto& [row, selected] : cells) {
-        line.clear();
-        for (int column : columns) {
-            line << (selected.count(column) ? TsvField(model()->index(row, column).data(Qt::DisplayRole).toString())
-                                            : QString());
-        }
-        text += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        QStringList line;
+        for (int column : columns)
+            line << (selected.count(column) ? model()->index(row, column).data(Qt::DisplayRole).toString() : QString());
+        selection.rows.push_back(line);
     }
+    return selection;
+}
+
+QString TDBGrid::SelectionText() const
+{
+    const Selection selection = Selected();
+    if (selection.rows.empty())
+        return {};
+    const auto line = [](const QStringList& cells) {
+        QStringList fields;
+        for (const QString& cell : cells)
+            fields << TsvField(cell);
+        return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    };
+    QString text = line(selection.titles);
+    for (const QStringList& row : selection.rows)
+        text += line(row);
     return text;
+}
+
+QString TDBGrid::SelectionHtml() const
+{
+    const Selection selection = Selected();
+    if (selection.rows.empty())
+        return {};
+    const auto line = [](const QString& tag, const QStringList& cells) {
+        QString html = QStringLiteral("<tr>");
+        for (const QString& cell : cells)
+            html += HtmlCell(tag, cell);
+        return html + QStringLiteral("</tr>\n");
+    };
+    QString html = QStringLiteral("<meta charset=\"utf-8\">\n<table>\n") + line(QStringLiteral("th"), selection.titles);
+    for (const QStringList& row : selection.rows)
+        html += line(QStringLiteral("td"), row);
+    return html + QStringLiteral("</table>\n");
 }
 
 void TDBGrid::CopySelection() const
 {
     const QString text = SelectionText();
-    if (!text.isEmpty())
-        QApplication::clipboard()->setText(text);
+    if (text.isEmpty())
+        return;
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setHtml(SelectionHtml());
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void TDBGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("GridMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    copyAction_->setEnabled(selectionModel() && selectionModel()->hasSelection());
+    menu->addAction(copyAction_);
+    const bool hasResult = model() && model()->columnCount() > 0;
+    for (QAction* action : menuActions_) {
+        action->setEnabled(hasResult);
+        menu->addAction(action);
+    }
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // From the menu key: under the current cell, or the grid's corner.
+        const QRect cell = visualRect(currentIndex());
+        at = viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0));
+    }
+    menu->popup(at);
+    event->accept();
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event)

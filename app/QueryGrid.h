@@ -2,10 +2,13 @@
 // The result grid: one table model over the query, reset whenever the query
 // opens or closes, fetching further rows in blocks as the view asks for them.
 #include <QAbstractTableModel>
+#include <QAction>
+#include <QList>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <string>
+#include <vector>
 
 namespace vostrel {
 
@@ -33,6 +36,8 @@ public:
     void FetchAll();
     // The view has been told of every row the query holds.
     bool Settled() const;
+    // Tells the view of rows the query took in without the model (an export).
+    void TakeNewRows();
     // Rows the view is told of in one pass of the event loop.
     static constexpr int kInsertBatchRows = 50000;
 
@@ -46,7 +51,6 @@ Q_SIGNALS:
 private:
     void Reset();
     void Fetch(std::size_t maxRows);
-    void TakeNewRows();
 
     TQuery& query_;
     int rows_ = 0;
@@ -77,7 +81,16 @@ public:
     // The selected cells as tab-separated text with a header line of the
     // columns' titles, the form spreadsheets take from the clipboard.
     QString SelectionText() const;
+    // The same cells as an HTML table, which keeps a value with a tab or a
+    // line break in one cell.
+    QString SelectionHtml() const;
+    // Puts both on the clipboard.
     void CopySelection() const;
+
+    // The copy of Ctrl+C, as the context menu offers it.
+    QAction* CopyAction() const { return copyAction_; }
+    // Commands the context menu offers after the copy.
+    void SetMenuActions(QList<QAction*> actions) { menuActions_ = std::move(actions); }
 
     // Column widths from the titles and the rows in view, within bounds.
     void FitColumns();
@@ -85,8 +98,20 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The right mouse button and the keyboard's menu key.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The selected cells in grid order: the titles of their columns, then
+    // per row a cell for each of those columns (empty where not selected).
+    struct Selection {
+        QStringList titles;
+        std::vector<QStringList> rows;
+    };
+    Selection Selected() const;
+
+    QAction* copyAction_;
+    QList<QAction*> menuActions_;
     // Ctrl+End waits for the view to be told of the last rows.
     bool endPending_ = false;
 };

@@ -7,6 +7,8 @@
 //   bench_grid ui_stall DSN SQL                the result opened, scrolled, taken to its
 //                                              end with Ctrl+End and closed, waiting for
 //                                              the engine as the window does
+//   bench_grid export_csv DSN SQL FILE         the result opened and saved as CSV
+//                                              to FILE as "Zapisz jako CSV…" saves it
 //
 // scroll prints the longest step (scroll, the block the view asks for,
 // repaint) and the longest fetchMore alone. ui_stall prints the longest time
@@ -16,11 +18,13 @@
 
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
+#include "workbench/CsvFormat.h"
 #include "workbench/Database.h"
 #include "workbench/Query.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -160,14 +164,25 @@ void FromTheLoop(const std::function<void()>& step)
     QCoreApplication::processEvents();
 }
 
+// The grid shown at the window's size, with the connection waiting as the window waits.
+struct WaitingGrid {
+    WaitingGrid(vostrel::TDatabase& database, TimedModel& model) : db(database)
+    {
+        grid.setModel(&model);
+        grid.resize(947, 519);
+        grid.show();
+        db.SetWaiter(&waiter);
+    }
+    ~WaitingGrid() { db.SetWaiter(nullptr); }
+    vostrel::TDatabase& db;
+    vostrel::TDBGrid grid{nullptr};
+    vostrel::EventLoopWaiter waiter{&grid};
+};
+
 int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
 {
-    vostrel::TDBGrid grid(nullptr);
-    grid.setModel(&model);
-    grid.resize(947, 519);
-    grid.show();
-    vostrel::EventLoopWaiter waiter(&grid);
-    db.SetWaiter(&waiter);
+    WaitingGrid shown(db, model);
+    vostrel::TDBGrid& grid = shown.grid;
     LoopWatch watch;
     QCoreApplication::processEvents();
 
@@ -205,9 +220,30 @@ int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
     return 0;
 }
 
+// The window's export: the first rows opened into the grid, then the whole
+// result saved through the engine thread while the window's loop turns, and
+// the rows it fetched shown to the grid. Timed from the open, as fetch_all is.
+int ExportCsv(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model, const char* path)
+{
+    WaitingGrid shown(db, model);
+    QCoreApplication::processEvents();
+    const double start = bench::NowMs();
+    vostrel::CsvExportSummary summary;
+    FromTheLoop([&] {
+        query.Open();
+        summary = query.SaveAsCsv(path, vostrel::CsvOptions{});
+        model.TakeNewRows();
+    });
+    const double ms = bench::NowMs() - start;
+    const long peak = bench::PeakRssKb();
+    std::printf("ms=%.3f rows=%zu file_bytes=%lld cut=%zu peak_kb=%ld\n", ms, summary.rows,
+                static_cast<long long>(QFileInfo(QString::fromLocal8Bit(path)).size()), summary.cutValues, peak);
+    return 0;
+}
+
 int Main(int argc, char** argv)
 {
-    const char* usage = "bench_grid first_screen|scroll|ui_stall DSN SQL [REPEATS]";
+    const char* usage = "bench_grid first_screen|scroll|ui_stall|export_csv DSN SQL [REPEATS|FILE]";
     if (argc < 4)
         return bench::Usage(usage);
     QApplication application(argc, argv);
@@ -223,6 +259,8 @@ int Main(int argc, char** argv)
         return Scroll(query, model);
     if (mode == "ui_stall")
         return UiStall(db, query, model);
+    if (mode == "export_csv" && argc > 4)
+        return ExportCsv(db, query, model, argv[4]);
     return bench::Usage(usage);
 }
 

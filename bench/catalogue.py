@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """Prints the SQL that makes the large catalogue of completion_keystroke_ms:
-100,000 tables t000000 ... t099999 of three columns, for sqlite3 or psql."""
+100,000 tables (views for SQLite) t000000 ... t099999 of three columns,
+for sqlite3 or psql."""
 import sys
 
 TABLES = 100_000
 
 if sys.argv[1:] == ["sqlite"]:
-    # Small pages and no journal: the file is made once, and quickly.
-    print("PRAGMA page_size = 1024; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;")
-    print("BEGIN;")
-    for i in range(TABLES):
-        print(f"CREATE TABLE t{i:06d} (id INTEGER, name TEXT, v INTEGER);")
-    print("COMMIT;")
+    # Views written straight into the schema table, in one statement: each
+    # CREATE re-reads the whole schema table, which at this size takes hours.
+    # A view has columns without data pages, and the catalogue needs no more.
+    print("PRAGMA writable_schema = ON;")
+    print(f"""WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < {TABLES - 1})
+INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql)
+SELECT 'view', printf('t%06d', i), printf('t%06d', i), 0,
+       printf('CREATE VIEW t%06d AS SELECT 1 AS id, ''x'' AS name, 2 AS v', i) FROM n;""")
+    print("PRAGMA writable_schema = OFF;")
 elif sys.argv[1:] == ["postgres"]:
     # In a schema of its own, committed every 1,000 tables: one transaction
     # would run out of locks.

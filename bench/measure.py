@@ -28,6 +28,7 @@ CLOSING_NOTE = "## Closing note"
 TARGETS = {
     "first_screen": 1.10,
     "fetch_all": 1.3,
+    "export_csv": 1.2,
     "qodbc_over_ours": 3.0,
     "memory": 1.3,
     "startup": 2.0,
@@ -170,6 +171,49 @@ def fetch_all(b, dsn, env, streams):
     return fetch, qodbc, memory
 
 
+def export_csv(b, dsn, env, streams, sqlite_db):
+    """The whole result saved as CSV the way the window saves it, against our
+    own fetch_all of the same result in the same rounds; the peak memory
+    against the text of the result, as for the memory figure. Beside it, as a
+    peer figure, sqlite3 -csv writing the same table."""
+    out = os.path.join(b.bin, "export.csv")
+    sides = {
+        "fetch": lambda: b.run("bench_ours", "fetch_all", dsn, SQL, env=env),
+        "export": lambda: b.run("bench_grid", "export_csv", dsn, SQL, out, env=env),
+    }
+    runs = b.alternate(sides, rounds=None if streams else b.short_rounds)
+    first = runs[0]
+    if first["export"]["rows"] != first["fetch"]["rows"]:
+        sys.exit(f"{dsn}: the export wrote {first['export']['rows']} rows of {first['fetch']['rows']}")
+    ratio = statistics.median(r["export"]["ms"] / r["fetch"]["ms"] for r in runs)
+    export_s = statistics.median(r["export"]["ms"] for r in runs) / 1000
+    fetch_s = statistics.median(r["fetch"]["ms"] for r in runs) / 1000
+    peer = ""
+    if sqlite_db and dsn.startswith("BenchSqlite"):
+        times = []
+        for _ in range(b.short_rounds):
+            with open(out, "wb") as f:
+                t = datetime.datetime.now()
+                subprocess.run(["sqlite3", "-csv", "-header", sqlite_db, SQL], stdout=f, check=True)
+                times.append((datetime.datetime.now() - t).total_seconds())
+        peer = f"; sqlite3 -csv {statistics.median(times):.2f} s"
+    ok = ratio <= TARGETS["export_csv"]
+    b.add("export_csv", dsn, f"{export_s:.2f} s ({first['export']['file_bytes'] / 2**20:.0f} MB)",
+          f"{fetch_s:.2f} s (fetch_all){peer}", ratio_text(ratio, ok), f"<= {TARGETS['export_csv']}", yes(ok))
+    if streams:
+        # The baseline is the same window program with an empty result: it loads Qt, bench_ours does not.
+        empty = statistics.median(b.run("bench_grid", "export_csv", dsn, EMPTY_SQL, out, env=env)["peak_kb"]
+                                  for _ in range(3))
+        full = statistics.median(r["export"]["peak_kb"] for r in runs)
+        memory = (full - empty) * 1024 / first["fetch"]["bytes"]
+        met = memory <= TARGETS["memory"]
+        b.add("memory", dsn + " (export)", f"{(full - empty) / 1024:.0f} MB",
+              f"{first['fetch']['bytes'] / 2**20:.0f} MB text", ratio_text(memory, met),
+              f"<= {TARGETS['memory']}", yes(met))
+    os.remove(out)
+    return ratio
+
+
 def scroll(b, dsn, env):
     r = b.run("bench_grid", "scroll", dsn, SQL, env=env)
     b.add("scroll_block_ms", dsn,
@@ -268,7 +312,10 @@ def write_results(path, b, started, seconds):
         "fetching those 100 rows); `fetch_all` = every row into the grid's cache / the plain program's bound",
         "fetch of every row in 1,000-row blocks; `qodbc_over_ours` = `QSqlQuery` (QODBC, forward only) reading",
         "every value as `QString` / ours; `memory` = (peak RSS with every row held - peak RSS of the same",
-        "program with an empty result) / the result's size as display text; `startup` = program start until",
+        "program with an empty result) / the result's size as display text (the `(export)` row: the same for",
+        "`export_csv`); `export_csv` = the result opened into the grid and saved whole as CSV (comma, UTF-8)",
+        "the way the window's command saves it / our own `fetch_all` in the same rounds, with `sqlite3 -csv`",
+        "writing the same table beside it as a peer figure; `startup` = program start until",
         "the window is first painted / a minimal Qt program showing an empty `QTableView` (both offscreen);",
         "`scroll_block_ms` = the longest single scroll step of the grid to its last row (the view asks for",
         "the next block, the model fetches it, the view repaints), in milliseconds; `ui_stall_ms` = the",
@@ -297,6 +344,7 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--results", required=True)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--sqlite-db", default="", help="the SQLite file, for the sqlite3 -csv peer figure")
     args = parser.parse_args()
     b = Bench(args.bin, args.rounds)
     started = datetime.datetime.now(datetime.timezone.utc)
@@ -317,6 +365,7 @@ def main():
         if b.has("bench_grid"):
             figures["scroll_block_ms"].append(scroll(b, dsn, env))
             figures["ui_stall_ms"].append(ui_stall(b, dsn, env))
+            figures["export_csv"].append(export_csv(b, dsn, env, streams, args.sqlite_db))
     if b.has("bench_completion"):
         for dsn, database in CATALOGUE_SOURCES:
             log(f"== {dsn}: completion")

@@ -6,8 +6,10 @@
 #include "systools/Exception.h"
 #include "systools/Utf.h"
 
-#include <wincred.h>
+// windows.h first: the other Windows headers build on it.
 #include <windows.h>
+
+#include <wincred.h>
 
 namespace vostrel {
 

@@ -3,8 +3,10 @@
 
 #include "systools/Exception.h"
 
-#include <shellapi.h>
+// windows.h first: the other Windows headers build on it.
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace vostrel {
 

@@ -44,7 +44,8 @@ SQLSMALLINT ArgLength(const std::u16string& s, const char* what)
 }
 
 // What the connection knows about each engine it names. A new engine is a
-// new DbmsKind and one row here.
+// new DbmsKind and one row here; it must take a bare SELECT of a literal
+// (the encoding probes send one).
 struct EngineTraits {
     DbmsKind kind;
     // What SQLGetInfo(SQL_DBMS_NAME) says for it.
@@ -156,11 +157,11 @@ void Session::ReadGetDataExtensions()
 
 void Session::ProbeEncodings()
 {
-    // Only engines known to take a bare SELECT of a literal are asked.
-    // A driver without Unicode entry points loses every letter beyond
-    // Latin-1 of a wide statement in the driver manager; it takes UTF-8
-    // through the narrow ones.
-    if (dbms == DbmsKind::Other)
+    // Only the engines of the table are asked: each takes a bare SELECT of a
+    // literal. A driver without Unicode entry points loses every letter
+    // beyond Latin-1 of a wide statement in the driver manager; it takes
+    // UTF-8 through the narrow ones.
+    if (!TraitsOf(dbms))
         return;
     narrowStatements = !LiteralComesBack(false, SQL_C_WCHAR) && LiteralComesBack(true, SQL_C_WCHAR);
     narrowTextIsUtf8 = LiteralComesBack(narrowStatements, SQL_C_CHAR);

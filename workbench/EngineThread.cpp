@@ -1,10 +1,29 @@
 #include "workbench/EngineThread.h"
 
 #include "systools/Exception.h"
+#include "workbench/DatabaseError.h"
 
 #include <thread>
+#include <utility>
 
 namespace vostrel {
+
+namespace {
+// An error of the engine thread as a new object with buffers of its own: the
+// one thrown there is released there, the copy by the thread that catches it.
+std::exception_ptr CopyForAnotherThread(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EDatabaseError& e) {
+        return std::make_exception_ptr(EDatabaseError(std::string(e.what()), e.Records()));
+    } catch (const std::exception& e) {
+        return std::make_exception_ptr(Exception(std::string(e.what())));
+    } catch (...) {
+        return std::make_exception_ptr(Exception("Unknown error"));
+    }
+}
+} // namespace
 
 bool EngineCall::Finished() const
 {
@@ -76,11 +95,15 @@ bool EngineCall::Abandoned() const
     return abandoned_;
 }
 
-void EngineCall::RethrowError() const
+void EngineCall::RethrowError()
 {
-    std::lock_guard lock(mutex_);
-    if (error_)
-        std::rethrow_exception(error_);
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(mutex_);
+        error = std::exchange(error_, nullptr);
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void EngineCall::Cancel()
@@ -128,10 +151,10 @@ void EngineCall::DisarmInterrupt()
 
 void EngineCall::RunCanceller()
 {
-    // A fetch loop looks at the cancel after every row; one that has not
-    // stopped a moment later sits in a single driver call.
-    const Clock::duration delay = work_ == EngineWork::Fetch ? Clock::duration(kFetchInterruptDelay)
-                                                             : Clock::duration::zero();
+    // A fetch loop (an export's too) looks at the cancel after every row;
+    // one that has not stopped a moment later sits in a single driver call.
+    const bool rowLoop = work_ == EngineWork::Fetch || work_ == EngineWork::Export;
+    const Clock::duration delay = rowLoop ? Clock::duration(kFetchInterruptDelay) : Clock::duration::zero();
     std::unique_lock lock(mutex_);
     const Clock::time_point due = cancelTime_ + delay;
     while (!finished_) {
@@ -161,7 +184,8 @@ void EngineCall::RunCanceller()
 std::shared_ptr<EngineThread> EngineThread::Start()
 {
     std::shared_ptr<EngineThread> engine(new EngineThread);
-    std::thread([engine] { engine->Run(); }).detach();
+    std::lock_guard lock(engine->mutex_);
+    engine->thread_ = std::thread([engine] { engine->Run(); });
     return engine;
 }
 
@@ -198,7 +222,7 @@ std::shared_ptr<EngineCall> EngineThread::Post(EngineWork work, std::function<vo
                 job(*call);
                 call->Finish(nullptr);
             } catch (...) {
-                call->Finish(std::current_exception());
+                call->Finish(CopyForAnotherThread(std::current_exception()));
             }
         });
     }
@@ -229,7 +253,26 @@ bool EngineThread::Stop(std::chrono::milliseconds timeout)
     changed_.notify_all();
     if (OnThisThread())
         return false; // it ends once the job that asked has returned
-    return changed_.wait_for(lock, timeout, [this] { return ended_; });
+    if (!changed_.wait_for(lock, timeout, [this] { return ended_; }))
+        return false;
+    // What the drivers' libraries keep per thread is freed as the thread
+    // ends: wait for that too.
+    std::thread thread = std::move(thread_);
+    lock.unlock();
+    if (thread.joinable())
+        thread.join();
+    return true;
+}
+
+EngineThread::~EngineThread()
+{
+    // Whoever lets go last: the thread itself when it was left to finish alone.
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach();
+        else
+            thread_.join();
+    }
 }
 
 BlockingWaiter& BlockingWaiter::Instance()

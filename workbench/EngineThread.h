@@ -19,7 +19,7 @@
 namespace vostrel {
 
 // What a call does, for the progress window.
-enum class EngineWork { Connect, Execute, Fetch };
+enum class EngineWork { Connect, Execute, Fetch, Export };
 
 // One piece of work handed to an engine thread, shared by the thread that
 // waits for it and the engine thread that does it.
@@ -64,8 +64,9 @@ public:
     void Abandon();
     bool Abandoned() const;
 
-    // Rethrows the error the work ended with, if any.
-    void RethrowError() const;
+    // Rethrows the error the work ended with, if any; the call gives it up,
+    // so that only the thread that catches it holds it.
+    void RethrowError();
 
     // --- the engine side ---
     // true once a cancel was asked for: stop before the next driver call.
@@ -110,6 +111,7 @@ private:
 class EngineThread : public std::enable_shared_from_this<EngineThread> {
 public:
     static std::shared_ptr<EngineThread> Start();
+    ~EngineThread();
     EngineThread(const EngineThread&) = delete;
     EngineThread& operator=(const EngineThread&) = delete;
 
@@ -134,6 +136,7 @@ private:
     bool stopping_ = false;
     bool ended_ = false;
     std::atomic<std::thread::id> threadId_{};
+    std::thread thread_;
 };
 
 // How the calling thread waits for a call. The window keeps its event loop

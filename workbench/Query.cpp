@@ -1,6 +1,7 @@
 #include "workbench/Query.h"
 
 #include "workbench/ColumnReader.h"
+#include "workbench/CsvWriter.h"
 #include "workbench/Database.h"
 #include "workbench/DatabaseError.h"
 #include "workbench/OdbcSupport.h"
@@ -130,13 +131,16 @@ struct TQuery::Impl {
     // Shared with the engine thread's calls; only they touch it while one runs.
     std::shared_ptr<Cursor> cursor;
     std::vector<TField> fields;
-    RowCache cache;
+    // Shared with an export's call, which writes it out on the engine thread
+    // while the grid goes on reading it; nothing appends to it meanwhile.
+    std::shared_ptr<RowCache> cache = std::make_shared<RowCache>();
     bool active = false;
+    bool exporting = false;
     bool allFetched = false;
     std::size_t blobBytes = 0;
 
     // Takes over the rows the last call fetched.
-    void TakeRows() { cache.Append(cursor->incoming); }
+    void TakeRows() { cache->Append(cursor->incoming); }
 };
 
 TQuery::TQuery(TDatabase& database) : database_(database), impl_(std::make_unique<Impl>()) { database_.Attach(this); }
@@ -154,11 +158,11 @@ bool TQuery::Active() const { return impl_->active; }
 
 const std::vector<TField>& TQuery::Fields() const { return impl_->fields; }
 
-std::size_t TQuery::RecordCount() const { return impl_->cache.RowCount(); }
+std::size_t TQuery::RecordCount() const { return impl_->cache->RowCount(); }
 
 bool TQuery::AllFetched() const { return !impl_->active || impl_->allFetched; }
 
-CellView TQuery::Cell(std::size_t row, std::size_t column) const { return impl_->cache.Cell(row, column); }
+CellView TQuery::Cell(std::size_t row, std::size_t column) const { return impl_->cache->Cell(row, column); }
 
 std::string TQuery::DisplayText(std::size_t row, std::size_t column) const
 {
@@ -178,15 +182,14 @@ void TQuery::Close() noexcept
         database_.Forget([cursor = std::move(d.cursor)](Session&) mutable { cursor.reset(); });
         d.cursor.reset();
     }
-    if (d.cache.RowCount() > 0) {
+    if (d.cache->RowCount() > 0) {
         // Giving back the memory of millions of rows takes a moment: the engine thread does it.
-        auto rows = std::make_shared<RowCache>(std::move(d.cache));
-        database_.Forget([rows](Session&) {});
+        database_.Forget([rows = std::move(d.cache)](Session&) {});
     }
+    d.cache = std::make_shared<RowCache>();
     d.active = false;
     d.allFetched = false;
     d.fields.clear();
-    d.cache.Reset(0);
     if (wasActive && listener_)
         listener_();
 }
@@ -206,7 +209,7 @@ void TQuery::Open()
         database_.Call(EngineWork::Execute, [cursor = d.cursor, sql = SQL, blobBytes = d.blobBytes](
                                                 Session& s, EngineCall& c) { cursor->Open(s, c, sql, blobBytes); });
         d.fields = d.cursor->fields;
-        d.cache.Reset(d.fields.size());
+        d.cache->Reset(d.fields.size());
         d.TakeRows();
         d.active = true;
         FinishIfAllFetched();
@@ -221,9 +224,10 @@ void TQuery::Open()
 std::size_t TQuery::FetchMore(std::size_t maxRows)
 {
     Impl& d = *impl_;
-    if (!d.active || d.allFetched)
+    // The view may ask for rows while an export waits: the export fetches them.
+    if (!d.active || d.allFetched || d.exporting)
         return 0;
-    const std::size_t before = d.cache.RowCount();
+    const std::size_t before = d.cache->RowCount();
     try {
         database_.Call(EngineWork::Fetch,
                        [cursor = d.cursor, maxRows](Session& s, EngineCall& c) { cursor->Fetch(s, c, maxRows); });
@@ -239,7 +243,62 @@ std::size_t TQuery::FetchMore(std::size_t maxRows)
     }
     d.TakeRows();
     FinishIfAllFetched();
-    return d.cache.RowCount() - before;
+    return d.cache->RowCount() - before;
+}
+
+CsvExportSummary TQuery::SaveAsCsv(const std::string& path, const CsvOptions& options)
+{
+    Impl& d = *impl_;
+    if (!d.active)
+        throw Exception(Name + ": Cannot perform this operation on a closed dataset");
+    d.exporting = true;
+    struct Done {
+        bool& exporting;
+        ~Done() { exporting = false; }
+    } done{d.exporting};
+    auto summary = std::make_shared<CsvExportSummary>();
+    const bool fetchRest = !d.allFetched;
+    try {
+        database_.Call(EngineWork::Export, [cursor = d.cursor, cache = d.cache, fields = d.fields, path, options,
+                                            fetchRest, summary](Session& s, EngineCall& c) {
+            const auto stopIfCancelled = [&c] {
+                if (c.Stopping())
+                    throw Exception(std::string(kCancelledMessage));
+            };
+            CsvWriter writer(path, options);
+            writer.WriteHeader(fields);
+            for (std::size_t row = 0; row < cache->RowCount(); row += kExportBlockRows) {
+                stopIfCancelled();
+                const std::size_t to = std::min(cache->RowCount(), row + kExportBlockRows);
+                writer.WriteRows(*cache, row, to);
+                c.AddRows(to - row);
+            }
+            // The rest is fetched a block at a time into the rows the query
+            // takes over afterwards, and each block is written as it comes.
+            while (fetchRest && !cursor->allFetched) {
+                stopIfCancelled();
+                const std::size_t from = cursor->incoming.RowCount();
+                cursor->Fetch(s, c, kExportBlockRows);
+                writer.WriteRows(cursor->incoming, from, cursor->incoming.RowCount());
+            }
+            stopIfCancelled();
+            writer.Commit();
+            *summary = {writer.RowsWritten(), writer.CutValues()};
+        });
+    } catch (...) {
+        // The rows that came stay, as after FetchMore; a cursor that failed
+        // (or was given up with the connection) gives no more.
+        if (d.cursor && fetchRest) {
+            d.TakeRows();
+            FinishIfAllFetched();
+        }
+        throw;
+    }
+    if (fetchRest && d.cursor) {
+        d.TakeRows();
+        FinishIfAllFetched();
+    }
+    return *summary;
 }
 
 void TQuery::FinishIfAllFetched()

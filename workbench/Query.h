@@ -14,6 +14,14 @@
 namespace vostrel {
 
 class TDatabase;
+struct CsvOptions;
+
+// What a finished export wrote.
+struct CsvExportSummary {
+    std::size_t rows = 0;
+    // Values cut at BLOB SIZE, written as they are held.
+    std::size_t cutValues = 0;
+};
 
 struct TField {
     std::string FieldName;
@@ -63,6 +71,15 @@ public:
     // before stay, and no more are fetched).
     std::size_t FetchMore(std::size_t maxRows);
 
+    // Writes the whole result to path as CSV: the rows fetched so far, then
+    // the rest of the cursor in blocks on the engine thread, each block
+    // written as it comes. The fetched rows join the query's rows as
+    // FetchMore's do, so the result is held once. The file is written under
+    // a temporary name and renamed over path at the end; a cancel or any
+    // failure leaves path as it was and throws (Exception with the path and
+    // the system's reason for the file, EDatabaseError for the engine).
+    CsvExportSummary SaveAsCsv(const std::string& path, const CsvOptions& options);
+
     CellView Cell(std::size_t row, std::size_t column) const;
     // The text the grid shows: the value, with a note when it was cut.
     std::string DisplayText(std::size_t row, std::size_t column) const;
@@ -73,6 +90,8 @@ public:
 
     // How many rows Open reads before it returns.
     static constexpr std::size_t kFirstBlockRows = 100;
+    // Rows an export fetches and writes between two looks at a cancel.
+    static constexpr std::size_t kExportBlockRows = 10000;
 
     struct Impl;
 

@@ -125,6 +125,22 @@ std::string FailureLine(std::string_view timestamp, std::string_view message)
     return s;
 }
 
+std::string ExportLine(std::string_view timestamp, std::string_view path, std::size_t rows, std::size_t cutValues)
+{
+    std::string s = "[";
+    s += timestamp;
+    s += "] CSV: ";
+    s += path;
+    s += " (wiersze: " + std::to_string(rows) + ", obcięte wartości: " + std::to_string(cutValues) + ")";
+    return s;
+}
+
+std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes)
+{
+    return "Obcięte wartości: " + std::to_string(cutValues) + ". Zapisano je tak, jak zostały pobrane: do " +
+           std::to_string(blobSizeBytes / 1024) + " KB (BLOB SIZE).";
+}
+
 std::string FieldListingLine(std::string_view name, TFieldType type, std::int32_t size)
 {
     std::string s(name);

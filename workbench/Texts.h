@@ -27,6 +27,10 @@ std::string TrimControl(std::string_view text);
 // "[" + timestamp + "] " + message, every line break in message (CR LF, LF
 // or CR) made one blank, so that the failure takes one history line.
 std::string FailureLine(std::string_view timestamp, std::string_view message);
+// The history line of a finished CSV export.
+std::string ExportLine(std::string_view timestamp, std::string_view path, std::size_t rows, std::size_t cutValues);
+// What the end of an export says when values were cut at BLOB SIZE.
+std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes);
 
 // "NAME ftString(30) " when the size is above 0, "NAME ftInteger" otherwise.
 std::string FieldListingLine(std::string_view name, TFieldType type, std::int32_t size);

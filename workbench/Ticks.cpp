@@ -1,8 +1,10 @@
 #include "workbench/Ticks.h"
 
 #ifdef _WIN32
-#include <mmsystem.h>
+// windows.h first: the other Windows headers build on it.
 #include <windows.h>
+
+#include <mmsystem.h>
 #else
 #include <time.h>
 #endif

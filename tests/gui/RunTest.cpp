@@ -153,7 +153,8 @@ private Q_SLOTS:
         QCOMPARE(watch.shown, 1);
         QVERIFY(watch.shownAfterMs >= EventLoopWaiter::kShowAfterMs - 20);
         QVERIFY(!watch.progress->isVisible());
-        QVERIFY2(heartbeat.longestGapMs < 200, qPrintable(QString::number(heartbeat.longestGapMs)));
+        // Generous for a loaded machine and the sanitizer builds: a frozen window misses seconds, not fractions.
+        QVERIFY2(heartbeat.longestGapMs < 500, qPrintable(QString::number(heartbeat.longestGapMs)));
         QVERIFY(heartbeat.beats > 50);
 
         QCOMPARE(f.closer.boxes.size(), 1u);

@@ -1,0 +1,270 @@
+// The CSV text and the file it goes to: each field rule on its own, then
+// whole files of awkward values read back by Python's csv module, and files
+// that fail or are not finished leaving the old file as it was and nothing
+// else behind.
+#include "workbench/CsvWriter.h"
+#include "workbench/CsvFormat.h"
+#include "workbench/RowCache.h"
+#include "workbench/StagedFile.h"
+
+#include "systools/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+
+using namespace vostrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FieldCase {
+    const char* name;
+    std::string text;
+    bool isNull;
+    CsvFormat format;
+    bool quoteEveryField;
+    std::string expected;
+};
+
+std::string Hex(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out.empty() ? "." : out;
+}
+
+// The cells as Python's csv module reads them, one vector per row.
+std::vector<std::vector<std::string>> ReadBack(const fs::path& file, CsvFormat format)
+{
+    const std::string delimiter = format == CsvFormat::Tab ? "tab" : std::string(1, CsvSeparator(format));
+    const std::string command = "python3 " VOSTREL_CSV_CELLS_SCRIPT " '" + file.string() + "' '" + delimiter + "'";
+    FILE* p = popen(command.c_str(), "r");
+    EXPECT_NE(p, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, p))
+        out.append(buffer, n);
+    EXPECT_EQ(pclose(p), 0) << out;
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> row;
+        std::istringstream cells(line);
+        for (std::string cell; cells >> cell;)
+            row.push_back(cell);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string Contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Everything in folder, so that a left-behind temporary file shows.
+std::vector<std::string> Listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CsvFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("vostrel-csv-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+};
+
+const std::vector<std::pair<const char*, std::string>> kAwkward = {
+    {"comma", "a,b"},
+    {"semicolon", "a;b"},
+    {"tab", "a\tb"},
+    {"quote", "say \"hi\""},
+    {"cr", "a\rb"},
+    {"lf", "a\nb"},
+    {"crlf", "a\r\nb"},
+    {"blanks", "  both ends  "},
+    {"polish", "zażółć gęślą jaźń ŻÓŁW"},
+    {"beyond 16 bits", "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E"},
+    {"backslash", "C:\\temp\\\"x\\"},
+    {"number", "-12345.678"},
+    {"date", "2024-02-29 23:59:58"},
+    {"binary as hex", "00FF10AB"},
+};
+
+} // namespace
+
+TEST(CsvFormat, FieldsAreQuotedOnlyWhenTheyMustBe)
+{
+    const std::vector<FieldCase> cases = {
+        {"plain", "abc", false, CsvFormat::Comma, false, "abc"},
+        {"null", "", true, CsvFormat::Comma, false, ""},
+        {"empty text", "", false, CsvFormat::Comma, false, "\"\""},
+        {"null with every field quoted", "", true, CsvFormat::Comma, true, ""},
+        {"quote every field", "abc", false, CsvFormat::Comma, true, "\"abc\""},
+        {"comma", "a,b", false, CsvFormat::Comma, false, "\"a,b\""},
+        {"comma under semicolons", "a,b", false, CsvFormat::Excel, false, "a,b"},
+        {"semicolon under semicolons", "a;b", false, CsvFormat::Excel, false, "\"a;b\""},
+        {"semicolon under commas", "a;b", false, CsvFormat::Comma, false, "a;b"},
+        {"tab under tabs", "a\tb", false, CsvFormat::Tab, false, "\"a\tb\""},
+        {"comma under tabs", "a,b", false, CsvFormat::Tab, false, "a,b"},
+        {"quotes doubled", "a\"b\"\"", false, CsvFormat::Comma, false, "\"a\"\"b\"\"\"\"\""},
+        {"only a quote", "\"", false, CsvFormat::Tab, false, "\"\"\"\""},
+        {"cr", "a\rb", false, CsvFormat::Comma, false, "\"a\rb\""},
+        {"lf", "a\nb", false, CsvFormat::Tab, false, "\"a\nb\""},
+        {"backslash is no escape", "a\\b", false, CsvFormat::Comma, false, "a\\b"},
+        {"blanks kept unquoted", " a ", false, CsvFormat::Comma, false, " a "},
+    };
+    for (const FieldCase& c : cases) {
+        std::string out = "x";
+        AppendCsvCell(out, CellView{c.text, c.isNull, false}, CsvOptions{c.format, c.quoteEveryField});
+        EXPECT_EQ(out, "x" + c.expected) << c.name;
+    }
+}
+
+TEST_F(CsvFileTest, AwkwardValuesComeBackCellByCellInEveryFormat)
+{
+    std::vector<TField> fields = {{"name", TFieldType::ftString, 0},
+                                  {"value; \"quoted\", too", TFieldType::ftString, 0}};
+    RowCache rows(2);
+    for (const auto& [name, value] : kAwkward) {
+        rows.AppendCell(name, false, false);
+        rows.AppendCell(value, false, false);
+    }
+    rows.AppendCell("cut", false, false);
+    rows.AppendCell("held part", false, true);
+    for (const auto format : {CsvFormat::Comma, CsvFormat::Excel, CsvFormat::Tab}) {
+        for (const bool quoteAll : {false, true}) {
+            const fs::path file = folder_ / "out.csv";
+            CsvWriter writer(file.string(), {format, quoteAll});
+            writer.WriteHeader(fields);
+            // Two ranges, as an export writes the cached rows and then the fetched ones.
+            writer.WriteRows(rows, 0, 5);
+            writer.WriteRows(rows, 5, rows.RowCount());
+            writer.Commit();
+            EXPECT_EQ(writer.RowsWritten(), rows.RowCount());
+            EXPECT_EQ(writer.CutValues(), 1u);
+
+            const std::string bytes = Contents(file);
+            EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0) == 0, format == CsvFormat::Excel);
+            EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+            const auto back = ReadBack(file, format);
+            ASSERT_EQ(back.size(), rows.RowCount() + 1) << int(format) << quoteAll;
+            EXPECT_EQ(back[0], (std::vector<std::string>{Hex("name"), Hex(fields[1].FieldName)}));
+            for (std::size_t r = 0; r < rows.RowCount(); ++r) {
+                EXPECT_EQ(back[r + 1], (std::vector<std::string>{Hex(rows.Cell(r, 0).text), Hex(rows.Cell(r, 1).text)}))
+                    << rows.Cell(r, 0).text << " format " << int(format) << " quote all " << quoteAll;
+            }
+            EXPECT_EQ(Listing(folder_), std::vector<std::string>{"out.csv"});
+        }
+    }
+}
+
+TEST_F(CsvFileTest, NullAndEmptyTextDifferInTheFile)
+{
+    RowCache rows(3);
+    rows.AppendCell("", true, false);
+    rows.AppendCell("", false, false);
+    rows.AppendCell("", true, false);
+    const fs::path file = folder_ / "nulls.csv";
+    CsvWriter writer(file.string(), {});
+    writer.WriteHeader(
+        {{"a", TFieldType::ftString, 0}, {"b", TFieldType::ftString, 0}, {"c", TFieldType::ftString, 0}});
+    writer.WriteRows(rows, 0, 1);
+    writer.Commit();
+    EXPECT_EQ(Contents(file), "a,b,c\r\n,\"\",\r\n");
+}
+
+TEST_F(CsvFileTest, AnUnfinishedFileLeavesTheOldOneAndNoTemporaryFile)
+{
+    const fs::path file = folder_ / "keep.csv";
+    std::ofstream(file, std::ios::binary) << "old contents";
+    RowCache rows(1);
+    for (int r = 0; r < 200000; ++r)
+        rows.AppendCell("row " + std::to_string(r), false, false);
+    {
+        CsvWriter writer(file.string(), {});
+        writer.WriteHeader({{"a", TFieldType::ftString, 0}});
+        writer.WriteRows(rows, 0, rows.RowCount()); // past the buffer: the temporary file holds data
+        EXPECT_EQ(Listing(folder_).size(), 2u);
+        // Cancelled: the writer goes without Commit.
+    }
+    EXPECT_EQ(Listing(folder_), std::vector<std::string>{"keep.csv"});
+    EXPECT_EQ(Contents(file), "old contents");
+}
+
+TEST_F(CsvFileTest, AFolderThatCannotBeWrittenNamesThePathAndTheReason)
+{
+    const fs::path file = folder_ / "missing" / "out.csv";
+    try {
+        CsvWriter writer(file.string(), {});
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Listing(folder_), std::vector<std::string>{});
+}
+
+TEST_F(CsvFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
+{
+    // The file size limit makes the system refuse the data as a full disk does.
+    const fs::path file = folder_ / "keep.csv";
+    std::ofstream(file, std::ios::binary) << "old contents";
+    RowCache rows(1);
+    for (int r = 0; r < 100000; ++r)
+        rows.AppendCell(std::string(40, 'x'), false, false);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        CsvWriter writer(file.string(), {});
+        writer.WriteHeader({{"a", TFieldType::ftString, 0}});
+        writer.WriteRows(rows, 0, rows.RowCount());
+        writer.Commit();
+    } catch (const Exception& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(message.find(file.string() + ": File too large"), std::string::npos) << message;
+    EXPECT_EQ(Listing(folder_), std::vector<std::string>{"keep.csv"});
+    EXPECT_EQ(Contents(file), "old contents");
+}
+
+TEST_F(CsvFileTest, CommitReplacesTheOldFile)
+{
+    const fs::path file = folder_ / "replace.csv";
+    std::ofstream(file, std::ios::binary) << "old contents that are longer";
+    StagedFile staged(file.string());
+    staged.Write("new");
+    EXPECT_EQ(Contents(file), "old contents that are longer");
+    staged.Commit();
+    EXPECT_EQ(Contents(file), "new");
+    EXPECT_EQ(Listing(folder_), std::vector<std::string>{"replace.csv"});
+}

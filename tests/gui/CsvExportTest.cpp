@@ -1,0 +1,425 @@
+// "Zapisz jako CSV…" as the user runs it: the grid's context menu, the save
+// dialog, the export through the engine thread with its progress window.
+// Every file is read back by Python's csv module, cell by cell; a cancelled
+// export and failing ones leave the old file as it was and nothing else.
+// The copy puts an HTML table beside the tab-separated text.
+#include "app/Application.h"
+#include "app/Controls.h"
+#include "app/CsvSaveDialog.h"
+#include "app/MainUnit.h"
+#include "app/ProgressWindow.h"
+#include "app/QueryGrid.h"
+#include "app/SyntaxMemo.h"
+#include "tests/gui/GuiSupport.h"
+#include "workbench/Database.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+
+#include <functional>
+
+using namespace vostrel;
+using namespace vostrel::test;
+
+namespace {
+
+struct Source {
+    QString alias, user, password;
+    bool postgres;
+};
+
+Source Sqlite() { return {SqliteDsn(), {}, {}, false}; }
+
+Source Postgres()
+{
+    return {qEnvironmentVariable("VOSTREL_TEST_PG_DSN"), qEnvironmentVariable("VOSTREL_TEST_PG_USER"),
+            qEnvironmentVariable("VOSTREL_TEST_PG_PASSWORD"), true};
+}
+
+// One row of awkward values; the column names say what each holds.
+QString AwkwardRow(bool postgres)
+{
+    const QString cr = postgres ? QStringLiteral("chr(13)") : QStringLiteral("char(13)");
+    const QString lf = postgres ? QStringLiteral("chr(10)") : QStringLiteral("char(10)");
+    const QString tab = postgres ? QStringLiteral("chr(9)") : QStringLiteral("char(9)");
+    const QString big = postgres ? QStringLiteral("repeat('x', 1200000)")
+                                 : QStringLiteral("replace(hex(zeroblob(600000)), '0', 'x')");
+    const QString bin = postgres ? QStringLiteral("'\\x00ff10ab'::bytea") : QStringLiteral("l.b");
+    const QString date = postgres ? QStringLiteral("date '2024-02-29'") : QStringLiteral("date('2024-02-29')");
+    return QStringLiteral("select 'a,b' as comma, 'a;b' as semi, 'a' || %3 || 'b' as tab, 'say \"hi\"' as dq, "
+                          "'a' || %1 || 'b' as cr, 'a' || %2 || 'b' as lf, 'a' || %1 || %2 || 'b' as crlf, "
+                          "'  both ends  ' as blanks, 'zażółć gęślą jaźń ŻÓŁW' as polish, "
+                          "'\U0001F600 \U0001D11E' as astral, 'x' as x1, null as nul, '' as empty, 'y' as x2, "
+                          "%4 as big, %5 as bin, 12345.5 as num, %6 as dt%7")
+        .arg(cr, lf, tab, big, bin, date,
+             // A column of a table, so that the driver knows it for binary.
+             postgres ? QString() : QStringLiteral(" from longvals l where l.id = 2"));
+}
+
+const QStringList kAwkwardNames = {QStringLiteral("comma"),  QStringLiteral("semi"),   QStringLiteral("tab"),
+                                   QStringLiteral("dq"),     QStringLiteral("cr"),     QStringLiteral("lf"),
+                                   QStringLiteral("crlf"),   QStringLiteral("blanks"), QStringLiteral("polish"),
+                                   QStringLiteral("astral"), QStringLiteral("x1"),     QStringLiteral("nul"),
+                                   QStringLiteral("empty"),  QStringLiteral("x2"),     QStringLiteral("big"),
+                                   QStringLiteral("bin"),    QStringLiteral("num"),    QStringLiteral("dt")};
+
+const QStringList kAwkwardTexts = {QStringLiteral("a,b"),
+                                   QStringLiteral("a;b"),
+                                   QStringLiteral("a\tb"),
+                                   QStringLiteral("say \"hi\""),
+                                   QStringLiteral("a\rb"),
+                                   QStringLiteral("a\nb"),
+                                   QStringLiteral("a\r\nb"),
+                                   QStringLiteral("  both ends  "),
+                                   QStringLiteral("zażółć gęślą jaźń ŻÓŁW"),
+                                   QStringLiteral("\U0001F600 \U0001D11E"),
+                                   QStringLiteral("x"),
+                                   QString(),
+                                   QString(),
+                                   QStringLiteral("y")};
+
+// The cells of path as Python's csv module reads them.
+QList<QStringList> ReadBack(const QString& path, CsvFormat format)
+{
+    QProcess python;
+    const QString delimiter = format == CsvFormat::Tab ? QStringLiteral("tab")
+                                                       : QString(QLatin1Char(CsvSeparator(format)));
+    python.start(QStringLiteral("python3"), {QStringLiteral(VOSTREL_CSV_CELLS_SCRIPT), path, delimiter});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning("%s", python.readAllStandardError().constData());
+        return {};
+    }
+    QList<QStringList> rows;
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QStringList row;
+        for (const QByteArray& cell : line.split(' '))
+            row << (cell == "." ? QString() : QString::fromUtf8(QByteArray::fromHex(cell)));
+        rows << row;
+    }
+    return rows;
+}
+
+// Fills the save dialog as the user would, the moment it shows.
+class DialogFiller : public QObject {
+public:
+    DialogFiller(QString path, CsvFormat format, bool quoteAll)
+        : path_(std::move(path)), format_(format), quoteAll_(quoteAll)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~DialogFiller() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<CsvSaveDialog*>(watched);
+        if (!dialog || event->type() != QEvent::Show)
+            return false;
+        ++shown;
+        // The user has said yes to replacing the file.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectNameFilter(CsvSaveDialog::FilterOf(format_));
+        dialog->selectFile(path_);
+        dialog->QuoteEveryFieldBox()->setChecked(quoteAll_);
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        return false;
+    }
+
+private:
+    QString path_;
+    CsvFormat format_;
+    bool quoteAll_;
+};
+
+struct ExportWindow : FormFixture {
+    explicit ExportWindow(const Source& source, const QString& sql)
+    {
+        form->show();
+        ticks.Push({0, 1, 0, 1, 0, 1});
+        form->AliasEdt->setText(source.alias);
+        form->UserEdt->setText(source.user);
+        form->PassEdt->setText(source.password);
+        form->SQLMmo->SetText(sql);
+        form->acQuery->trigger();
+    }
+    // Runs the window's command with the dialog filled in.
+    void Save(const QString& path, CsvFormat format = CsvFormat::Comma, bool quoteAll = false)
+    {
+        DialogFiller filler(path, format, quoteAll);
+        w.acSaveCsv->trigger();
+        QCOMPARE(filler.shown, 1);
+    }
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    TMainForm& w = *form;
+    ModalCloser closer{form.get()};
+};
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class CsvExportTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!SqliteDsn().isEmpty() && !Postgres().alias.isEmpty(), "run the tests through ./test");
+    }
+
+    void awkwardValuesComeBackCellByCell_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("quoteAll");
+        for (const bool postgres : {false, true}) {
+            const char* engine = postgres ? "postgres" : "sqlite";
+            QTest::addRow("%s comma", engine) << postgres << int(CsvFormat::Comma) << false;
+            QTest::addRow("%s excel", engine) << postgres << int(CsvFormat::Excel) << false;
+            QTest::addRow("%s tab, quote every field", engine) << postgres << int(CsvFormat::Tab) << true;
+        }
+    }
+    void awkwardValuesComeBackCellByCell()
+    {
+        QFETCH(bool, postgres);
+        QFETCH(int, format);
+        QFETCH(bool, quoteAll);
+        ExportWindow f(postgres ? Postgres() : Sqlite(), AwkwardRow(postgres));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        QCOMPARE(f.w.DataSource1->rowCount(), 1);
+        const QString path = f.Path(QStringLiteral("awkward.csv"));
+        f.Save(path, CsvFormat(format), quoteAll);
+
+        // The value past BLOB SIZE is written as it is held, and the end says so.
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QVERIFY2(f.closer.boxes[0].text.contains(QStringLiteral("Obcięte wartości: 1")),
+                 qPrintable(f.closer.boxes[0].text));
+        QVERIFY(f.w.LogMmo->toPlainText().contains(path + QStringLiteral(" (wiersze: 1, obcięte wartości: 1)")));
+
+        const QList<QStringList> rows = ReadBack(path, CsvFormat(format));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0], kAwkwardNames);
+        const QStringList& cells = rows[1];
+        QCOMPARE(cells.size(), kAwkwardNames.size());
+        for (int i = 0; i < kAwkwardTexts.size(); ++i)
+            QCOMPARE(cells[i], kAwkwardTexts[i]);
+        const qsizetype big = kAwkwardTexts.size();
+        QCOMPARE(cells[big].size(), qsizetype(f.w.DB.BlobSizeBytes()));
+        QCOMPARE(cells[big], QString(cells[big].size(), QLatin1Char('x')));
+        QCOMPARE(cells[big + 1].toUpper(), postgres ? QStringLiteral("00FF10AB") : QStringLiteral("00FF"));
+        QCOMPARE(cells[big + 2], QStringLiteral("12345.5"));
+        QCOMPARE(cells[big + 3], QStringLiteral("2024-02-29"));
+        // Numbers, dates and binary as the grid shows them.
+        for (qsizetype i = big + 1; i < cells.size(); ++i)
+            QCOMPARE(cells[i], f.w.DataSource1->index(0, int(i)).data().toString());
+
+        // NULL and the empty text differ in the file, whatever the quoting.
+        const char separator = CsvSeparator(CsvFormat(format));
+        const QByteArray x = quoteAll ? "\"x\"" : "x";
+        const QByteArray y = quoteAll ? "\"y\"" : "y";
+        QVERIFY(Contents(path).contains(x + separator + separator + "\"\"" + separator + y));
+        QCOMPARE(Contents(path).startsWith("\xEF\xBB\xBF"), CsvFormat(format) == CsvFormat::Excel);
+        QCOMPARE(f.Files(), QStringList{QStringLiteral("awkward.csv")});
+    }
+
+    void theWholeResultIsWrittenAndTheGridGetsItsRows_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("sqlite") << false
+                                << QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                                                  "where i < 25000) select i, 'row ' || i as name from n");
+        QTest::newRow("postgres") << true
+                                  << QStringLiteral("select i, 'row ' || i as name from generate_series(1, 25000) i");
+    }
+    void theWholeResultIsWrittenAndTheGridGetsItsRows()
+    {
+        QFETCH(bool, postgres);
+        QFETCH(QString, sql);
+        ExportWindow f(postgres ? Postgres() : Sqlite(), sql);
+        QCOMPARE(f.w.DataSource1->rowCount(), int(TQuery::kFirstBlockRows));
+        const QString path = f.Path(QStringLiteral("all.csv"));
+        f.Save(path);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        const QList<QStringList> rows = ReadBack(path, CsvFormat::Comma);
+        QCOMPARE(rows.size(), 25001);
+        for (int i : {1, 100, 101, 10001, 25000})
+            QCOMPARE(rows[i], (QStringList{QString::number(i), QStringLiteral("row %1").arg(i)}));
+        QTRY_COMPARE(f.w.DataSource1->rowCount(), 25000);
+        QVERIFY(f.w.Q.AllFetched());
+        QVERIFY(f.w.LogMmo->toPlainText().contains(QStringLiteral("(wiersze: 25000, obcięte wartości: 0)")));
+    }
+
+    void theContextMenuOffersCopyAndSave()
+    {
+        ExportWindow f(Sqlite(), QStringLiteral("select 'a' || char(9) || 'b' as t, 'c' || char(10) || 'd' as l, "
+                                                "'<&>' as h, null as n"));
+        f.w.DBGrid1->setFocus();
+        // The menu key, as the window system hands it over: a context menu
+        // event from the keyboard, whose position says nothing.
+        f.w.DBGrid1->setCurrentIndex(f.w.DataSource1->index(0, 1));
+        f.w.DBGrid1->selectAll();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+        QApplication::sendEvent(f.w.DBGrid1, &key);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        // Under the current cell.
+        const QRect current = f.w.DBGrid1->visualRect(f.w.DataSource1->index(0, 1));
+        QVERIFY(menu->geometry().contains(f.w.DBGrid1->viewport()->mapToGlobal(current.center())) ||
+                menu->pos() == f.w.DBGrid1->viewport()->mapToGlobal(current.center()));
+        QStringList captions;
+        for (QAction* action : menu->actions())
+            captions << action->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("Kopiuj"), QStringLiteral("Zapisz jako CSV…")}));
+
+        QApplication::clipboard()->clear();
+        menu->actions()[0]->trigger();
+        menu->close();
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        QCOMPARE(copied->text(), QStringLiteral("t\tl\th\tn\n\"a\tb\"\t\"c\nd\"\t<&>\t\n"));
+        QVERIFY2(copied->html().contains(QStringLiteral("<tr><th>t</th><th>l</th><th>h</th><th>n</th></tr>")),
+                 qPrintable(copied->html()));
+        QVERIFY2(copied->html().contains(
+                     QStringLiteral("<tr><td>a\tb</td><td>c<br>d</td><td>&lt;&amp;&gt;</td><td></td></tr>")),
+                 qPrintable(copied->html()));
+
+        // The save from the menu, opened with the right mouse button.
+        const QPoint cell = f.w.DBGrid1->visualRect(f.w.DataSource1->index(0, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, cell, f.w.DBGrid1->viewport()->mapToGlobal(cell));
+        QApplication::sendEvent(f.w.DBGrid1->viewport(), &click);
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* save = menu->actions().value(1);
+        QVERIFY(save && save->isEnabled());
+        menu->close();
+        const QString path = f.Path(QStringLiteral("menu.tsv"));
+        DialogFiller filler(path, CsvFormat::Tab, false);
+        save->trigger();
+        QCOMPARE(filler.shown, 1);
+        QCOMPARE(Contents(path), QByteArray("t\tl\th\tn\r\n\"a\tb\"\t\"c\nd\"\t<&>\t\r\n"));
+    }
+
+    void aCancelledExportLeavesTheOldFile_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("sqlite") << false
+                                << QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                                                  "where i < 50000000) select i, 'row ' || i as name from n");
+        QTest::newRow("postgres") << true
+                                  << QStringLiteral(
+                                         "select i, 'row ' || i as name from generate_series(1, 50000000) i");
+    }
+    void aCancelledExportLeavesTheOldFile()
+    {
+        QFETCH(bool, postgres);
+        QFETCH(QString, sql);
+        ExportWindow f(postgres ? Postgres() : Sqlite(), sql);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        const QString path = f.Path(QStringLiteral("old.csv"));
+        Write(path, "old contents");
+        ProgressWindow* progress = f.w.Waiter->Progress();
+        QString what, rows;
+        // Esc once the export has written some rows.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!progress->isVisible() || progress->RowsLabel()->text().endsWith(QLatin1String(" 0")))
+                return;
+            what = progress->WhatLabel()->text();
+            rows = progress->RowsLabel()->text();
+            poll.stop();
+            QTest::keyClick(progress, Qt::Key_Escape);
+        });
+        poll.start(50);
+        f.Save(path);
+        QCOMPARE(what, QStringLiteral("Zapisywanie do pliku CSV…"));
+        QVERIFY2(rows.startsWith(QStringLiteral("Pobrane wiersze: ")), qPrintable(rows));
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QVERIFY2(f.closer.boxes[0].text.contains(QString::fromUtf8(kCancelledMessage.data())) ||
+                     f.closer.boxes[0].text.contains(QStringLiteral("cancel")),
+                 qPrintable(f.closer.boxes[0].text));
+        QCOMPARE(Contents(path), QByteArray("old contents"));
+        QCOMPARE(f.Files(), QStringList{QStringLiteral("old.csv")});
+        // The rows that came stay, and the same result can still be saved
+        // (a limit makes it short enough).
+        QTRY_VERIFY(f.w.DataSource1->rowCount() > int(TQuery::kFirstBlockRows));
+        QVERIFY(f.w.Q.Active());
+    }
+
+    void aFailingExportLeavesNothingBehind_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        const QString rows = QStringLiteral("select i, 'row ' || i as name from generate_series(1, 100) i");
+        QTest::newRow("sqlite: a folder that is not there")
+            << false << QStringLiteral("select 1 as a") << QStringLiteral("missing")
+            << QStringLiteral("No such file or directory");
+        QTest::newRow("postgres: a folder that is not there")
+            << true << rows << QStringLiteral("missing") << QStringLiteral("No such file or directory");
+        // The engine fails on the 20000th row, well after the first block.
+        QTest::newRow("sqlite: a result that fails mid-fetch")
+            << false
+            << QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000) "
+                              "select i, case when i < 20000 then 'row' else abs(-9223372036854775807 - 1) end as v "
+                              "from n")
+            << QString() << QStringLiteral("integer overflow");
+        // psqlODBC reads the result in blocks of 1,000 here: the error comes with a later block.
+        QTest::newRow("postgres: a result that fails mid-fetch")
+            << true << QStringLiteral("select i, 1 / (i - 20000) as v from generate_series(1, 30000) i") << QString()
+            << QStringLiteral("division by zero");
+    }
+    void aFailingExportLeavesNothingBehind()
+    {
+        QFETCH(bool, postgres);
+        QFETCH(QString, sql);
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        ExportWindow f(postgres ? Postgres() : Sqlite(), sql);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        const QString path = folder.isEmpty() ? f.Path(QStringLiteral("out.csv"))
+                                              : f.Path(folder + QStringLiteral("/out.csv"));
+        if (folder.isEmpty())
+            Write(path, "old contents");
+        f.Save(path);
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        const QString text = f.closer.boxes[0].text;
+        QVERIFY2(text.contains(message), qPrintable(text));
+        if (!folder.isEmpty())
+            QVERIFY2(text.contains(path), qPrintable(text));
+        QVERIFY(f.w.LogMmo->toPlainText().contains(message));
+        QCOMPARE(f.Files(), folder.isEmpty() ? QStringList{QStringLiteral("out.csv")} : QStringList{});
+        if (folder.isEmpty())
+            QCOMPARE(Contents(path), QByteArray("old contents"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    CsvExportTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "CsvExportTest.moc"
