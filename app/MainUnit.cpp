@@ -19,8 +19,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QMetaObject>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QVBoxLayout>
 
 namespace vostrel {
