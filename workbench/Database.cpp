@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <mutex>
 
 namespace vostrel {
 
@@ -103,14 +104,22 @@ void Session::AllocateEnvironment()
 {
     if (env)
         return;
-    env = odbc::Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
-    odbc::Check(SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                SQL_HANDLE_ENV, env.get(), "Setting up ODBC");
+    static std::mutex mutex;
+    static std::weak_ptr<odbc::Handle> shared;
+    std::lock_guard lock(mutex);
+    env = shared.lock();
+    if (env)
+        return;
+    auto made = std::make_shared<odbc::Handle>(SQL_HANDLE_ENV, SQLHANDLE{});
+    odbc::Check(SQLSetEnvAttr(made->get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                SQL_HANDLE_ENV, made->get(), "Setting up ODBC");
+    shared = made;
+    env = std::move(made);
 }
 
 odbc::Handle Session::NewConnectionHandle(bool readOnly)
 {
-    odbc::Handle handle(SQL_HANDLE_DBC, env.get());
+    odbc::Handle handle(SQL_HANDLE_DBC, env->get());
     // A server that accepts the connection and never answers must not hang the window forever.
     SQLSetConnectAttrW(handle.get(), SQL_ATTR_LOGIN_TIMEOUT,
                        reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(TDatabase::LoginTimeoutSeconds)), 0);

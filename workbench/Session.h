@@ -7,6 +7,7 @@
 #include "workbench/OdbcSupport.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,10 @@
 namespace vostrel {
 
 struct Session {
-    odbc::Handle env;
+    // The program's one ODBC environment, shared by every connection: a
+    // driver may tear down state of its own when an environment is freed,
+    // while a connection given up on another thread still runs.
+    std::shared_ptr<odbc::Handle> env;
     odbc::Handle dbc;
     // A statement only ever handed to SQLCancel, for drivers whose cancel
     // frees the statement it is given (SQLite).

@@ -254,10 +254,12 @@ private Q_SLOTS:
     void cancellingAConnectLeavesTheConnectionClosed()
     {
         SilentServer silent;
-        AddDataSource("VostrelSilentRun", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
-                                              std::to_string(silent.Port()) + "\nDatabase=vostrel\n");
+        // A name of this process's own: another build's run of this test may have left its section in the same file.
+        const std::string alias = "VostrelSilentRun" + std::to_string(QCoreApplication::applicationPid());
+        AddDataSource(alias, "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" + std::to_string(silent.Port()) +
+                                 "\nDatabase=vostrel\n");
         RunWindow f;
-        Fill(f.w, {QStringLiteral("VostrelSilentRun"), QStringLiteral("u"), QStringLiteral("p")},
+        Fill(f.w, {QString::fromStdString(alias), QStringLiteral("u"), QStringLiteral("p")},
              QStringLiteral("select 1"));
         QElapsedTimer clock;
         clock.start();
