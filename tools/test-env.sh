@@ -35,8 +35,8 @@ max_connections = 40
 CONF
     "${PG_CTL[@]}" -D "$PG_DATA" -l "$PG_DATA/server.log" -w start >/dev/null
     PSQL=("${run_as[@]}" psql -h "$PG_DATA" -p "$PG_PORT" -U "$PG_SUPERUSER" -v ON_ERROR_STOP=1 -q)
-    "${PSQL[@]}" -d postgres -f "$VOSTREL_ROOT/tests/fixtures/pg-roles.sql" >/dev/null
-    "${PSQL[@]}" -d vostrel -f "$VOSTREL_ROOT/tests/fixtures/pg.sql" >/dev/null
+    "${PSQL[@]}" -d postgres < "$VOSTREL_ROOT/tests/fixtures/pg-roles.sql" >/dev/null
+    "${PSQL[@]}" -d vostrel < "$VOSTREL_ROOT/tests/fixtures/pg.sql" >/dev/null
 
     # The data sources, in an ini file of their own.
     export ODBCINI="$TEST_ROOT/odbc.ini"
