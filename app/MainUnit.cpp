@@ -43,7 +43,7 @@ QWidget* AddPage(QTabWidget* pages, const QString& name, const QString& caption,
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent)
-    : TMainForm(SettingsFilePath(QCoreApplication::applicationFilePath().toStdString()), MakeSystemSecretStore(),
+    : TMainForm(ProgramSettingsFilePath(QCoreApplication::applicationFilePath().toStdString()), MakeSystemSecretStore(),
                 SystemTicks, parent)
 {}
 

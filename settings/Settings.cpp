@@ -4,6 +4,15 @@
 #include "settings/Profile.h"
 #include "systools/Exception.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace vostrel {
 
 namespace {
@@ -17,6 +26,41 @@ const std::string kPass = "Pass";
 constexpr std::string_view kPathSeparators = "\\/:";
 #else
 constexpr std::string_view kPathSeparators = "/";
+#endif
+
+// Our paths are UTF-8; a std::filesystem::path made from a plain std::string
+// would take the ANSI code page on Windows.
+std::filesystem::path FsPath(std::string_view utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+#ifndef _WIN32
+// The user's configuration folder as the XDG base directories define it, or
+// "" when not even a home folder is known.
+std::string UserConfigFolder()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/')
+        return xdg;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.config";
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return std::string(pw->pw_dir) + "/.config";
+    return "";
+}
+
+// <prefix>/bin/<name> with <prefix>/share/applications/<desktop id>.desktop.
+bool IsInstalledProgram(std::string_view executablePath)
+{
+    std::error_code ec;
+    const std::filesystem::path folder = FsPath(executablePath).parent_path();
+    if (folder.filename() != "bin")
+        return false;
+    const auto entry = folder.parent_path() / "share" / "applications" / (std::string(kDesktopId) + ".desktop");
+    return std::filesystem::is_regular_file(entry, ec);
+}
 #endif
 
 [[noreturn]] void ThrowUnableToWrite(const std::string& settingsPath)
@@ -36,6 +80,17 @@ std::string SettingsFilePath(std::string_view executablePath)
     // A dot that opens the name (".vostrel") starts no extension.
     const size_t stemEnd = dot != std::string_view::npos && dot > nameStart ? dot : executablePath.size();
     return std::string(executablePath.substr(0, stemEnd)) + ".INI";
+}
+
+std::string ProgramSettingsFilePath(std::string_view executablePath)
+{
+#ifndef _WIN32
+    if (IsInstalledProgram(executablePath)) {
+        if (const std::string folder = UserConfigFolder(); !folder.empty())
+            return folder + "/Vostrel/Vostrel.INI";
+    }
+#endif
+    return SettingsFilePath(executablePath);
 }
 
 ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& store)
@@ -62,6 +117,10 @@ ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& stor
 
 void SaveSettings(const std::string& settingsPath, const ConnectionFields& fields, SecretStore& store)
 {
+    // A per-user configuration folder is made at the first save, like the
+    // file itself. A failure here shows as the write's failure just below.
+    std::error_code ec;
+    std::filesystem::create_directories(FsPath(settingsPath).parent_path(), ec);
     if (!WriteProfileValue(settingsPath, kSection, kAlias, fields.alias))
         ThrowUnableToWrite(settingsPath);
     if (!WriteProfileValue(settingsPath, kSection, kUser, fields.user))

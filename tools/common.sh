@@ -13,6 +13,7 @@ VOSTREL_PACKAGES=(
     libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
     libgtest-dev libgmock-dev libbenchmark-dev python3
     xvfb xauth fonts-dejavu-core fonts-liberation
+    dpkg-dev lintian desktop-file-utils appstream python3-xlib
 )
 
 # What ./test adds for the core's Windows build and its tests under Wine:

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
 namespace vostrel {
 namespace {
 
@@ -43,6 +47,89 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsPath,
 #endif
                                          ),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+#ifndef _WIN32
+// Where the running program keeps its settings: beside the executable unless
+// it sits in <prefix>/bin with its desktop entry installed in
+// <prefix>/share/applications; then in the user's configuration folder.
+struct LocationCase {
+    const char* name;
+    const char* executable;  // under the test's folder
+    const char* desktopFile; // made under the test's folder, or nullptr
+    const char* xdgConfigHome;
+    const char* expected; // "~" is the test's folder
+};
+
+// Sets or unsets an environment variable for the test's time.
+class EnvVar {
+public:
+    EnvVar(const char* name, std::optional<std::string> value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        Set(value);
+    }
+    ~EnvVar() { Set(old_); }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value)
+    {
+        if (value)
+            setenv(name_, value->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class ProgramSettingsLocation : public testing::TestWithParam<LocationCase> {};
+
+TEST_P(ProgramSettingsLocation, FollowsTheInstallation)
+{
+    const LocationCase& c = GetParam();
+    TempDir dir;
+    const std::string root = dir.Path().string();
+    std::filesystem::create_directories(std::filesystem::path(dir / c.executable).parent_path());
+    WriteFile(dir / c.executable, "");
+    if (c.desktopFile) {
+        std::filesystem::create_directories(std::filesystem::path(dir / c.desktopFile).parent_path());
+        WriteFile(dir / c.desktopFile, "[Desktop Entry]\n");
+    }
+    const auto underRoot = [&](std::string path) { return path[0] == '~' ? path.replace(0, 1, root) : path; };
+    const EnvVar home("HOME", root + "/home");
+    const EnvVar xdg("XDG_CONFIG_HOME", c.xdgConfigHome ? std::optional(underRoot(c.xdgConfigHome)) : std::nullopt);
+    EXPECT_EQ(ProgramSettingsFilePath(dir / c.executable), underRoot(c.expected));
+}
+
+const char* const kEntry = "usr/share/applications/org.vostrel.Vostrel.desktop";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramSettingsLocation,
+    testing::Values(
+        LocationCase{"BuildFolder", "build/bin/Vostrel", nullptr, nullptr, "~/build/bin/Vostrel.INI"},
+        LocationCase{"BinWithoutEntry", "usr/bin/vostrel", nullptr, "~/xdg", "~/usr/bin/vostrel.INI"},
+        LocationCase{"OtherEntry", "usr/bin/vostrel", "usr/share/applications/other.desktop", "~/xdg",
+                     "~/usr/bin/vostrel.INI"},
+        LocationCase{"EntryButNotInBin", "usr/vostrel", kEntry, "~/xdg", "~/usr/vostrel.INI"},
+        LocationCase{"InstalledXdg", "usr/bin/vostrel", kEntry, "~/xdg", "~/xdg/Vostrel/Vostrel.INI"},
+        LocationCase{"InstalledHome", "usr/bin/vostrel", kEntry, nullptr, "~/home/.config/Vostrel/Vostrel.INI"},
+        // The XDG rules ignore a relative path.
+        LocationCase{"RelativeXdg", "usr/bin/vostrel", kEntry, "xdg", "~/home/.config/Vostrel/Vostrel.INI"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsWithFailingStore, SavingMakesTheMissingConfigurationFolder)
+{
+    TempDir dir;
+    const std::string path = dir / "config/Vostrel/Vostrel.INI";
+    FailingStore store;
+    EXPECT_THROW(SaveSettings(path, {"Demo", "anna", "sekret"}, store), Exception);
+    EXPECT_EQ(ReadProfileValue(path, "Settings", "Alias"), "Demo");
+    EXPECT_EQ(ReadProfileValue(path, "Settings", "User"), "anna");
+}
+#endif
 
 const char* kHandWritten = "; my settings\n"
                            "[Settings]\n"
