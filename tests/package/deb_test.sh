@@ -19,7 +19,7 @@ if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log"
     cat "$work/cpack.log"
     exit 1
 fi
-deb=$work/out/vostrel_${version}_amd64.deb
+deb=$work/out/vostrel_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { echo "no $deb"; ls "$work/out"; exit 1; }
 
 step "control fields"
