@@ -35,21 +35,28 @@ std::filesystem::path FsPath(std::string_view utf8)
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-#ifndef _WIN32
-// The user's configuration folder as the XDG base directories define it, or
-// "" when not even a home folder is known.
-std::string UserConfigFolder()
+// The settings file in the user's configuration folder as the XDG base
+// directories define it, or "" when not even a home folder is known (and on
+// Windows, where the program always keeps the file beside itself).
+std::string PerUserSettingsFilePath()
 {
+#ifdef _WIN32
+    return "";
+#else
+    const auto inFolder = [](const std::string& folder) { return folder + "/Vostrel/Vostrel.INI"; };
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/')
-        return xdg;
+        return inFolder(xdg);
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
-        return std::string(home) + "/.config";
+        return inFolder(std::string(home) + "/.config");
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
-        return std::string(pw->pw_dir) + "/.config";
+        return inFolder(std::string(pw->pw_dir) + "/.config");
     return "";
+#endif
 }
+
+#ifndef _WIN32
 
 // <prefix>/bin/<name> with <prefix>/share/applications/<desktop id>.desktop.
 bool IsInstalledProgram(std::string_view executablePath)
@@ -86,8 +93,8 @@ std::string ProgramSettingsFilePath(std::string_view executablePath)
 {
 #ifndef _WIN32
     if (IsInstalledProgram(executablePath)) {
-        if (const std::string folder = UserConfigFolder(); !folder.empty())
-            return folder + "/Vostrel/Vostrel.INI";
+        if (std::string path = PerUserSettingsFilePath(); !path.empty())
+            return path;
     }
 #endif
     return SettingsFilePath(executablePath);
@@ -117,10 +124,13 @@ ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& stor
 
 void SaveSettings(const std::string& settingsPath, const ConnectionFields& fields, SecretStore& store)
 {
-    // A per-user configuration folder is made at the first save, like the
-    // file itself. A failure here shows as the write's failure just below.
-    std::error_code ec;
-    std::filesystem::create_directories(FsPath(settingsPath).parent_path(), ec);
+    // The per-user configuration folder is made at the first save, like the
+    // file itself; a failure here shows as the write's failure just below.
+    // Any other missing folder stays an error.
+    if (settingsPath == PerUserSettingsFilePath()) {
+        std::error_code ec;
+        std::filesystem::create_directories(FsPath(settingsPath).parent_path(), ec);
+    }
     if (!WriteProfileValue(settingsPath, kSection, kAlias, fields.alias))
         ThrowUnableToWrite(settingsPath);
     if (!WriteProfileValue(settingsPath, kSection, kUser, fields.user))

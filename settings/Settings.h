@@ -44,8 +44,8 @@ ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& stor
 
 // Writes "Alias", then "User", then stores the password (an empty one
 // deletes the store's entry, unless it was never read) and only then deletes
-// "Pass". The file's folder is made first where it is missing (a fresh
-// per-user configuration folder).
+// "Pass". The per-user file's folder (Vostrel in the configuration folder)
+// is made first where it is missing; any other missing folder fails.
 // Throws vostrel::Exception ("Unable to write to <path>", or "Unable to store
 // the password: <the store's message>") and stops at the failing step.
 void SaveSettings(const std::string& settingsPath, const ConnectionFields& fields, SecretStore& store);

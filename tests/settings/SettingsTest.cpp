@@ -120,14 +120,26 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"RelativeXdg", "usr/bin/vostrel", kEntry, "xdg", "~/home/.config/Vostrel/Vostrel.INI"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SettingsWithFailingStore, SavingMakesTheMissingConfigurationFolder)
+// The per-user folder is made at the first save; a missing folder elsewhere
+// (the one beside an executable) still fails the write.
+TEST(SettingsWithFailingStore, SavingMakesOnlyThePerUserFolder)
 {
     TempDir dir;
-    const std::string path = dir / "config/Vostrel/Vostrel.INI";
+    const EnvVar xdg("XDG_CONFIG_HOME", dir / "config");
+    const std::string perUser = dir / "config/Vostrel/Vostrel.INI";
     FailingStore store;
-    EXPECT_THROW(SaveSettings(path, {"Demo", "anna", "sekret"}, store), Exception);
-    EXPECT_EQ(ReadProfileValue(path, "Settings", "Alias"), "Demo");
-    EXPECT_EQ(ReadProfileValue(path, "Settings", "User"), "anna");
+    EXPECT_THROW(SaveSettings(perUser, {"Demo", "anna", "sekret"}, store), Exception);
+    EXPECT_EQ(ReadProfileValue(perUser, "Settings", "Alias"), "Demo");
+    EXPECT_EQ(ReadProfileValue(perUser, "Settings", "User"), "anna");
+
+    const std::string elsewhere = dir / "other/Vostrel/Vostrel.INI";
+    try {
+        SaveSettings(elsewhere, {"Demo", "anna", "sekret"}, store);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + elsewhere);
+    }
+    EXPECT_FALSE(Exists(dir / "other"));
 }
 #endif
 
