@@ -41,6 +41,9 @@ dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/org.vostrel.Vostrel.desktop"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.vostrel.Vostrel.metainfo.xml"
 grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/org.vostrel.Vostrel.metainfo.xml"
+# The icon the entry names is in the icon theme's folder.
+icon=$(sed -n 's/^Icon=//p' "$work/root/usr/share/applications/org.vostrel.Vostrel.desktop")
+[ -f "$work/root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || { echo "no icon $icon"; exit 1; }
 
 step "the programs run"
 mkdir -p "$work/home" "$work/config" "$work/plain"

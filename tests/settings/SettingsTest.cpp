@@ -141,6 +141,18 @@ TEST(SettingsWithFailingStore, SavingMakesOnlyThePerUserFolder)
     }
     EXPECT_FALSE(Exists(dir / "other"));
 }
+#else
+// The Windows program keeps the file beside itself wherever it is, also in a
+// folder laid out as a Linux installation.
+TEST(ProgramSettingsLocation, IsBesideTheProgramOnWindows)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "bin");
+    std::filesystem::create_directories(dir.Path() / "share" / "applications");
+    WriteFile(dir / "bin/Vostrel.exe", "");
+    WriteFile(dir / "share/applications/org.vostrel.Vostrel.desktop", "[Desktop Entry]\n");
+    EXPECT_EQ(ProgramSettingsFilePath(dir / "bin/Vostrel.exe"), dir / "bin/Vostrel.INI");
+}
 #endif
 
 const char* kHandWritten = "; my settings\n"
