@@ -6,12 +6,28 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyle>
+#include <QPainter>
 #include <QTreeView>
 
 #include <algorithm>
 
 namespace vostrel {
+
+namespace {
+
+// A small chevron as a combo box draws it, in the field's text colour.
+QIcon DropDownIcon(const QColor& colour)
+{
+    QPixmap pixmap(QSize(12, 12));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.5));
+    painter.drawPolyline(QPolygonF({QPointF(2.5, 4.5), QPointF(6, 8), QPointF(9.5, 4.5)}));
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 TAliasList::TAliasList(QLineEdit* edit, Source source)
     : QObject(edit), edit_(edit), source_(std::move(source)), model_(new QStandardItemModel(0, 2, this)),
@@ -50,7 +66,8 @@ TAliasList::TAliasList(QLineEdit* edit, Source source)
             Open(text);
     });
 
-    QAction* arrow = edit_->addAction(edit_->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* arrow =
+        edit_->addAction(DropDownIcon(edit_->palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
     arrow->setObjectName(QStringLiteral("AliasListAction"));
     arrow->setToolTip(QStringLiteral("Źródła danych ODBC (Alt+↓)"));
     connect(arrow, &QAction::triggered, this, &TAliasList::ShowAll);

@@ -162,11 +162,10 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
         // The fields move to the new driver's keys; what the form does not
         // know stays in the table.
         const DriverFamily old = shown_;
-        DataSourceFields fields = Fields();
         shown_ = Family();
+        // Another engine: its streaming options are wanted as for a new one.
         if (old != shown_)
             StreamingChk->setChecked(true);
-        (void)fields;
         ShowFamily();
     });
     connect(StoreCredentialsChk, &QCheckBox::toggled, PlainTextWarningLbl, &QWidget::setVisible);

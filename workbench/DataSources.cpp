@@ -283,6 +283,9 @@ DataSourceRegistry::DataSourceRegistry(std::string userFile, std::string systemF
 
 IniText DataSourceRegistry::Read(const std::string& file) const
 {
+    struct stat st {};
+    if (!file.empty() && stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw Exception(file + " is not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         const int error = errno;

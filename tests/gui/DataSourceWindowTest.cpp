@@ -215,6 +215,27 @@ private Q_SLOTS:
         QCOMPARE(f.form->findChildren<TDataSourceWindow*>().size(), 1);
     }
 
+    // Where not even this window can read the data source file and there is
+    // no xdg-open, the error box says which file to edit and what to install.
+    void odbcButtonIsNeverSilent()
+    {
+        QTemporaryDir emptyBin;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", emptyBin.path().toLocal8Bit());
+        qputenv("ODBCINI", emptyBin.path().toLocal8Bit()); // a folder, not a file
+        FormFixture f;
+        ModalCloser closer(f.form.get());
+        f.form->Button3->click();
+        qputenv("PATH", path);
+        qputenv("ODBCINI", ini_.toLocal8Bit());
+        QVERIFY(!f.form->findChild<TDataSourceWindow*>());
+        QCOMPARE(closer.boxes.size(), 1u);
+        QCOMPARE(closer.boxes[0].title, QStringLiteral("Error"));
+        QVERIFY2(closer.boxes[0].text.contains(emptyBin.path() + QStringLiteral(" is not a file")),
+                 qPrintable(closer.boxes[0].text));
+        QVERIFY(closer.boxes[0].text.contains(QStringLiteral("xdg-open")));
+    }
+
     // Data sources added in the window connect through the Alias field; the
     // file's other lines stay byte for byte and the password is not written.
     void addedDataSourcesConnect()
