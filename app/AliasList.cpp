@@ -87,7 +87,6 @@ void TAliasList::Reload()
         auto* name = new QStandardItem(ToQString(s.name));
         auto* description = new QStandardItem(ToQString(s.description));
         name->setToolTip(ToQString(s.description));
-        description->setEnabled(true);
         model_->appendRow({name, description});
     }
 }

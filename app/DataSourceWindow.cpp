@@ -70,6 +70,7 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     BrowseBtn = new QPushButton(QStringLiteral("…"), this);
     BrowseBtn->setObjectName(QStringLiteral("BrowseBtn"));
     BrowseBtn->setAccessibleName(QStringLiteral("Wybierz plik bazy danych"));
+    BrowseBtn->setFixedWidth(32);
     auto* databaseRow = new QHBoxLayout;
     databaseRow->addWidget(DatabaseEdt, 1);
     databaseRow->addWidget(BrowseBtn);
