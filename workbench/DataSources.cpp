@@ -353,10 +353,11 @@ std::vector<DataSourceInfo> DataSourceRegistry::List() const
     for (const bool system : {false, true}) {
         const std::string& file = FileOf(system);
         const IniText text = Read(file);
-        // Writable: the file, or where it is missing its folder.
-        const std::string folder = file.substr(0, file.rfind('/') == std::string::npos ? 0 : file.rfind('/'));
-        const bool writable = access(file.c_str(), W_OK) == 0 ||
-                              (errno == ENOENT && access(folder.empty() ? "." : folder.c_str(), W_OK) == 0);
+        // The file is replaced through a new one beside it: its folder must
+        // be writable, and the file itself where it exists.
+        const std::size_t slash = file.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        const bool writable = access(folder.c_str(), W_OK) == 0 && (access(file.c_str(), W_OK) == 0 || errno == ENOENT);
         for (const std::string& name : text.Sections()) {
             // unixODBC's own sections are no data sources.
             if (EqualIgnoringAsciiCase(name, "ODBC") || EqualIgnoringAsciiCase(name, "ODBC Data Sources"))
