@@ -1,8 +1,10 @@
 #include "app/MainUnit.h"
 
+#include "app/AliasList.h"
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/CsvSaveDialog.h"
+#include "app/DataSourceWindow.h"
 #include "app/ProgressWindow.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
@@ -134,6 +136,7 @@ void TMainForm::CreateComponents()
     };
     AliasEdt = makeEdit("AliasEdt", QStringLiteral("Alias"), 8);
     UserEdt = makeEdit("UserEdt", QStringLiteral("Użytkownik"), 135);
+    AliasList = new TAliasList(AliasEdt);
     PassEdt = makeEdit("PassEdt", QStringLiteral("Hasło"), 262);
     MaskCharacters(PassEdt, QLatin1Char('*'));
 
@@ -281,7 +284,31 @@ void TMainForm::acODBCExecute()
     // No owner window: Qt has no hidden application window, and the
     // administrator must not be owned by this one. Its one error ("Invalid
     // handle") goes to the top-level handler.
-    vostrel::LaunchOdbcAdministrator(nullptr);
+    if (vostrel::LaunchOdbcAdministrator(nullptr))
+        return;
+#ifndef _WIN32
+    // No administrator program installed: the window of our own, one at a time.
+    if (auto* open = findChild<TDataSourceWindow*>(QStringLiteral("DataSourceWindow"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    std::string failure;
+    try {
+        auto* window = new TDataSourceWindow(this);
+        window->show();
+        return;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (OpenDataSourceFileWithDesktop())
+        return;
+    // Nothing could be opened: say what would help.
+    ShowErrorBox("Nie można otworzyć okna źródeł danych ODBC: " + failure + "\n\nŹródła danych można zmienić w pliku " +
+                 UserDataSourceFile() +
+                 " w edytorze tekstu albo zainstalować program do ich obsługi (ODBCManageDataSourcesQ5) lub xdg-open "
+                 "(Debian: xdg-utils).");
+#endif
 }
 
 void TMainForm::acSaveCsvExecute()

@@ -19,6 +19,7 @@
 namespace vostrel {
 
 class Catalogue;
+class TAliasList;
 class Completer;
 class EventLoopWaiter;
 class SecretStore;
@@ -48,6 +49,8 @@ public:
 
     QFrame* Panel1;
     TLabeledEdit* AliasEdt;
+    // The drop-down of AliasEdt: the driver manager's data sources.
+    TAliasList* AliasList;
     TLabeledEdit* UserEdt;
     TLabeledEdit* PassEdt;
     QPushButton* Button1;

@@ -1,6 +1,6 @@
 // Systems without odbcad32.exe: start a graphical ODBC administrator from the
-// PATH, or else open the user's data source file with the desktop's default
-// program. Programs are started with their arguments as a list, never through
+// PATH; as a last resort open the user's data source file with the desktop's
+// default program. Programs are started with their arguments as a list, never through
 // a shell, and detached from this process, which neither waits for them nor
 // is left with a zombie child.
 #include "systools/OdbcAdministrator.h"
@@ -101,6 +101,8 @@ std::string HomeFolder()
     return {};
 }
 
+} // namespace
+
 // The user's data source file as the driver manager sees it: $ODBCINI when
 // set, else what "odbcinst -j" names under USER DATA SOURCES, else
 // ~/.odbc.ini, unixODBC's default.
@@ -128,6 +130,8 @@ std::string UserDataSourceFile()
     const std::string home = HomeFolder();
     return home.empty() ? std::string() : home + "/.odbc.ini";
 }
+
+namespace {
 
 // Starts the program in a session of its own through an intermediate child
 // that exits at once, so the program is adopted by init (or the nearest
@@ -158,34 +162,40 @@ void StartDetached(const std::string& program, std::vector<std::string> argument
     }
 }
 
-void LaunchFirstAdministrator(void* /*ownerWindow*/)
+bool LaunchFirstAdministrator(void* /*ownerWindow*/)
 {
     for (const char* name : {"ODBCManageDataSourcesQ5", "ODBCManageDataSourcesQ4", "iodbcadm-gtk"}) {
         if (const std::string admin = FindOnPath(name); !admin.empty()) {
             StartDetached(admin, {name});
-            return;
+            return true;
         }
     }
-    const std::string opener = FindOnPath("xdg-open");
-    if (opener.empty())
-        return;
-    const std::string file = UserDataSourceFile();
-    if (file.empty())
-        return;
-    // An empty file rather than none, so that there is something to open.
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    close(fd);
-    StartDetached(opener, {"xdg-open", file});
+    return false;
 }
 
 } // namespace
+
+bool OpenDataSourceFileWithDesktop()
+{
+    const std::string opener = FindOnPath("xdg-open");
+    if (opener.empty())
+        return false;
+    const std::string file = UserDataSourceFile();
+    if (file.empty())
+        return false;
+    // An empty file rather than none, so that there is something to open.
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    StartDetached(opener, {"xdg-open", file});
+    return true;
+}
 
 namespace detail {
 Launcher launcher = LaunchFirstAdministrator;
 } // namespace detail
 
-void LaunchOdbcAdministrator(void* ownerWindow) { detail::launcher(ownerWindow); }
+bool LaunchOdbcAdministrator(void* ownerWindow) { return detail::launcher(ownerWindow); }
 
 } // namespace vostrel

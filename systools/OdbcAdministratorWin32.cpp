@@ -40,13 +40,14 @@ bool Is64Bits()
     return result;
 }
 
-void LaunchOdbcAd32(void* ownerWindow)
+bool LaunchOdbcAd32(void* ownerWindow)
 {
     const wchar_t* file = Is64BitSystem() ? L"c:\\Windows\\SysWOW64\\odbcad32.exe"
                                           : L"c:\\Windows\\System32\\odbcad32.exe";
     // The administrator is a dialog, which shows itself whatever the show
     // command says. A start that fails (no such file, no access) is not reported.
     detail::shellOpen(ownerWindow, L"open", file, L"", L"", SW_HIDE);
+    return true;
 }
 
 } // namespace
@@ -59,6 +60,6 @@ Launcher launcher = LaunchOdbcAd32;
 
 bool Is64BitSystem() { return Is64Bits(); }
 
-void LaunchOdbcAdministrator(void* ownerWindow) { detail::launcher(ownerWindow); }
+bool LaunchOdbcAdministrator(void* ownerWindow) { return detail::launcher(ownerWindow); }
 
 } // namespace vostrel

@@ -1,6 +1,7 @@
 #include "workbench/Database.h"
 
 #include "systools/Ascii.h"
+#include "workbench/DataSources.h"
 #include "workbench/DatabaseError.h"
 #include "workbench/OdbcSupport.h"
 #include "workbench/Query.h"
@@ -146,6 +147,21 @@ void Session::ConnectDriver(SQLHDBC handle, const std::string& alias, const TPar
     odbc::Check(rc, SQL_HANDLE_DBC, handle, "Connect");
 }
 
+void Session::DriverConnect(SQLHDBC handle, const std::string& connection, const TParams& params)
+{
+    IniEntries credentials;
+    if (const auto user = params.Value(kParamUserName))
+        credentials.emplace_back("UID", *user);
+    if (const auto password = params.Value(kParamPassword))
+        credentials.emplace_back("PWD", *password);
+    std::u16string text = odbc::Wide(connection + ";" + ConnectionString(credentials));
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN rc = SQLDriverConnectW(handle, nullptr, odbc::W(text), ArgLength(text, "The connection string"),
+                                           nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
+    std::fill(text.begin(), text.end(), u'\0');
+    odbc::Check(rc, SQL_HANDLE_DBC, handle, "Connect");
+}
+
 void Session::ReadDbms()
 {
     SQLWCHAR name[128] = {};
@@ -233,11 +249,14 @@ void Session::Execute(std::string_view sql)
         odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Statement");
 }
 
-void Session::Connect(const std::string& alias, const TParams& params, bool readOnly)
+void Session::Connect(const std::string& alias, const TParams& params, bool readOnly, const std::string& connection)
 {
     AllocateEnvironment();
     odbc::Handle handle = NewConnectionHandle(readOnly);
-    ConnectDriver(handle.get(), alias, params);
+    if (connection.empty())
+        ConnectDriver(handle.get(), alias, params);
+    else
+        DriverConnect(handle.get(), connection, params);
     dbc = std::move(handle);
     try {
         ReadDbms();
@@ -320,11 +339,10 @@ void TDatabase::Connect()
     // With an empty name the driver manager would connect to a data source
     // named DEFAULT: an empty alias fails as an unknown one does, and no
     // driver is asked.
-    if (AliasName.empty())
+    if (AliasName.empty() && DriverConnection.empty())
         throw EDatabaseError(kNoDataSourceMessage, {DiagRecord{"IM002", 0, kNoDataSourceMessage}});
-    Call(EngineWork::Connect, [alias = AliasName, params = Params, readOnly = ReadOnly](Session& s, EngineCall&) {
-        s.Connect(alias, params, readOnly);
-    });
+    Call(EngineWork::Connect, [alias = AliasName, params = Params, readOnly = ReadOnly, connection = DriverConnection](
+                                  Session& s, EngineCall&) { s.Connect(alias, params, readOnly, connection); });
     // The call has ended: what the engine thread found out may be read here.
     connected_ = true;
     ++serial_;

@@ -65,6 +65,10 @@ public:
 
     std::string AliasName;
     TParams Params;
+    // When not empty, a connect uses this connection string (SQLDriverConnect,
+    // the user name and password from Params added to it) in place of
+    // AliasName: the data source window tests options before they are saved.
+    std::string DriverConnection;
 
     bool Connected() const;
     // true connects with AliasName and Params (throws EDatabaseError or

@@ -33,10 +33,12 @@ struct Session {
     std::function<void(void*)> canceller;
 
     // The connect, step by step; throws, and is dropped again, when a step fails.
-    void Connect(const std::string& alias, const TParams& params, bool readOnly);
+    // connection: a connection string to use in place of the alias (empty: the alias).
+    void Connect(const std::string& alias, const TParams& params, bool readOnly, const std::string& connection = {});
     void AllocateEnvironment();
     odbc::Handle NewConnectionHandle(bool readOnly);
     static void ConnectDriver(SQLHDBC handle, const std::string& alias, const TParams& params);
+    static void DriverConnect(SQLHDBC handle, const std::string& connection, const TParams& params);
     void ReadDbms();
     void ReadGetDataExtensions();
     void ProbeEncodings();

@@ -704,7 +704,7 @@ private Q_SLOTS:
     {
         ShownWindow f;
         const detail::Launcher platformLauncher = detail::launcher;
-        detail::launcher = [](void*) { throw Exception("Invalid handle"); };
+        detail::launcher = [](void*) -> bool { throw Exception("Invalid handle"); };
         QTest::mouseClick(f.w.Button3, Qt::LeftButton);
         detail::launcher = platformLauncher;
         QCOMPARE(f.closer.boxes.size(), 1u);

@@ -3,12 +3,20 @@
 //   window_host --serve            shows the window until it is closed
 //   window_host --screenshot FILE ALIAS SQL
 //                                  runs SQL on ALIAS and saves the window as FILE
+//   window_host --data-sources LIST WINDOW EDIT
+//                                  saves the Alias field's open list as LIST,
+//                                  and the data source window as WINDOW with
+//                                  the form of data source EDIT beside it
+#include "app/AliasList.h"
 #include "app/Application.h"
 #include "app/Controls.h"
+#include "app/DataSourceWindow.h"
 #include "app/MainUnit.h"
 #include "app/SyntaxMemo.h"
 #include "tests/gui/GuiSupport.h"
 
+#include <QAbstractItemView>
+#include <QPainter>
 #include <QTimer>
 
 #include <cstdio>
@@ -39,6 +47,48 @@ int main(int argc, char** argv)
         });
         return application.exec();
     }
+    if (args.size() == 5 && args[1] == QLatin1String("--data-sources")) {
+        QTimer::singleShot(300, &form, [&] {
+            form.AliasEdt->setFocus();
+            form.AliasList->ShowAll();
+            QTimer::singleShot(300, &form, [&] {
+                // The list is a window of its own: drawn over the main window where it stands.
+                QWidget* popup = form.AliasList->Completer()->popup();
+                const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - form.mapToGlobal(QPoint(0, 0));
+                QImage list(form.width(), at.y() + popup->height() + 12, QImage::Format_ARGB32);
+                QPainter painter(&list);
+                form.render(&painter);
+                painter.drawPixmap(at, popup->grab());
+                painter.end();
+                bool saved = list.save(args[2]);
+                popup->hide();
+                form.acODBC->trigger();
+                auto* window = form.findChild<TDataSourceWindow*>(QStringLiteral("DataSourceWindow"));
+                if (!window) {
+                    std::fprintf(stderr, "no data source window\n");
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                window->SourcesLst->setCurrentItem(window->SourcesLst->findItems(args[4], Qt::MatchExactly).value(0));
+                window->EditBtn->click();
+                QTimer::singleShot(300, &form, [&, window, saved]() mutable {
+                    const QPixmap list = window->grab();
+                    const QPixmap edit = window->Editor() ? window->Editor()->grab() : QPixmap();
+                    QImage both(list.width() + 12 + edit.width(), std::max(list.height(), edit.height()),
+                                QImage::Format_ARGB32);
+                    both.fill(Qt::white);
+                    QPainter p(&both);
+                    p.drawPixmap(0, 0, list);
+                    p.drawPixmap(list.width() + 12, 0, edit);
+                    p.end();
+                    saved = saved && !edit.isNull() && both.save(args[3]);
+                    std::printf("%s\n", saved ? "saved" : "not saved");
+                    QCoreApplication::exit(saved ? 0 : 1);
+                });
+            });
+        });
+        return application.exec();
+    }
     if (args.size() == 2 && args[1] == QLatin1String("--serve")) {
         // A data source that does not exist, so that Connect shows its error box.
         form.AliasEdt->setText(QStringLiteral("NoSuchAlias"));
@@ -47,6 +97,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         return application.exec();
     }
-    std::fprintf(stderr, "usage: window_host --serve | --screenshot FILE ALIAS SQL\n");
+    std::fprintf(stderr,
+                 "usage: window_host --serve | --screenshot FILE ALIAS SQL | --data-sources LIST WINDOW EDIT\n");
     return 2;
 }

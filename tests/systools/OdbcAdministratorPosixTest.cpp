@@ -1,5 +1,7 @@
 // The ODBC button off Windows: which program is started, with which
-// arguments, and that it runs on its own. The administrators are graphical
+// arguments, and that it runs on its own; where none is installed the
+// launcher says so and starts nothing, and the data source file is opened
+// with xdg-open only as the window's last resort. The administrators are graphical
 // programs, so stand-in scripts of the same names record how they were started.
 #include "systools/OdbcAdministrator.h"
 
@@ -164,7 +166,7 @@ TEST_F(OdbcAdministratorPosix, StartsTheFirstAdministratorOfTheListThatIsOnThePa
         fs::remove(root_ / "record");
         for (const auto& [folder, name] : c.programs)
             AddProgram(folder, name);
-        LaunchOdbcAdministrator(nullptr);
+        EXPECT_TRUE(LaunchOdbcAdministrator(nullptr));
         const std::optional<Start> start = WaitForStart();
         ASSERT_TRUE(start);
         EXPECT_EQ(start->program, c.expected);
@@ -201,7 +203,7 @@ TEST_F(OdbcAdministratorPosix, RunsDetachedAndReturnsWithoutWaiting)
     EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(OdbcAdministratorPosix, WithoutAnAdministratorOpensTheDataSourceFileAsOneArgument)
+TEST_F(OdbcAdministratorPosix, TheDesktopOpensTheDataSourceFileAsOneArgument)
 {
     AddProgram("bin2", "xdg-open");
     // Blanks, quotes and shell syntax in the name reach the opener untouched.
@@ -210,7 +212,7 @@ TEST_F(OdbcAdministratorPosix, WithoutAnAdministratorOpensTheDataSourceFileAsOne
     const fs::path ini = folder / "user \"dsn\".ini";
     ScopedEnv path("PATH", SearchPath());
     ScopedEnv odbcini("ODBCINI", ini.string());
-    LaunchOdbcAdministrator(nullptr);
+    EXPECT_TRUE(OpenDataSourceFileWithDesktop());
     const std::optional<Start> start = WaitForStart();
     ASSERT_TRUE(start);
     EXPECT_EQ(start->program, "xdg-open");
@@ -230,7 +232,7 @@ TEST_F(OdbcAdministratorPosix, KeepsAnExistingDataSourceFileAsItIs)
     std::ofstream(ini) << "[Demo]\nDriver=SQLite3\n";
     ScopedEnv path("PATH", SearchPath());
     ScopedEnv odbcini("ODBCINI", ini.string());
-    LaunchOdbcAdministrator(nullptr);
+    EXPECT_TRUE(OpenDataSourceFileWithDesktop());
     const std::optional<Start> start = WaitForStart();
     ASSERT_TRUE(start);
     EXPECT_EQ(start->arguments, std::vector<std::string>{ini.string()});
@@ -266,19 +268,33 @@ TEST_F(OdbcAdministratorPosix, AsksTheDriverManagerForTheUserDataSourceFile)
     AddProgram("bin1", "xdg-open");
     fs::create_symlink(real, root_ / "bin2" / "odbcinst");
     ScopedEnv path("PATH", SearchPath());
-    LaunchOdbcAdministrator(nullptr);
+    EXPECT_TRUE(OpenDataSourceFileWithDesktop());
     const std::optional<Start> start = WaitForStart();
     ASSERT_TRUE(start);
     EXPECT_EQ(start->arguments, std::vector<std::string>{named});
     EXPECT_EQ(ReadWhole(named), before);
 }
 
-TEST_F(OdbcAdministratorPosix, StartsNothingAndSaysNothingWhenNothingIsThere)
+// Without an administrator program the launcher starts nothing, not even
+// xdg-open: the window shows its own data source window then.
+TEST_F(OdbcAdministratorPosix, WithoutAnAdministratorStartsNothingAndSaysSo)
+{
+    AddProgram("bin1", "xdg-open");
+    const fs::path ini = root_ / "odbc.ini";
+    ScopedEnv path("PATH", SearchPath());
+    ScopedEnv odbcini("ODBCINI", ini.string());
+    EXPECT_FALSE(LaunchOdbcAdministrator(nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(root_ / "record"));
+    EXPECT_FALSE(fs::exists(ini));
+}
+
+TEST_F(OdbcAdministratorPosix, TheDesktopOpensNothingWithoutXdgOpen)
 {
     const fs::path ini = root_ / "odbc.ini";
     ScopedEnv path("PATH", SearchPath());
     ScopedEnv odbcini("ODBCINI", ini.string());
-    EXPECT_NO_THROW(LaunchOdbcAdministrator(nullptr));
+    EXPECT_FALSE(OpenDataSourceFileWithDesktop());
     EXPECT_FALSE(fs::exists(ini));
 }
 

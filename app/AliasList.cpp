@@ -1,0 +1,133 @@
+#include "app/AliasList.h"
+
+#include "app/QtText.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace vostrel {
+
+namespace {
+
+// A small chevron as a combo box draws it, in the field's text colour.
+QIcon DropDownIcon(const QColor& colour)
+{
+    QPixmap pixmap(QSize(12, 12));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.5));
+    painter.drawPolyline(QPolygonF({QPointF(2.5, 4.5), QPointF(6, 8), QPointF(9.5, 4.5)}));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TAliasList::TAliasList(QLineEdit* edit, Source source)
+    : QObject(edit), edit_(edit), source_(std::move(source)), model_(new QStandardItemModel(0, 2, this)),
+      completer_(new QCompleter(model_, this))
+{
+    setObjectName(QStringLiteral("AliasList"));
+    completer_->setObjectName(QStringLiteral("AliasCompleter"));
+    // Not the edit's own completer: the edit keeps its keys and its text
+    // stays what is typed until a name is picked.
+    completer_->setWidget(edit_);
+    completer_->setCompletionMode(QCompleter::PopupCompletion);
+    completer_->setFilterMode(Qt::MatchContains);
+    completer_->setCaseSensitivity(Qt::CaseInsensitive);
+    completer_->setCompletionColumn(0);
+    completer_->setMaxVisibleItems(12);
+
+    auto* popup = new QTreeView;
+    popup->setObjectName(QStringLiteral("AliasPopup"));
+    popup->setHeaderHidden(true);
+    popup->setRootIsDecorated(false);
+    popup->setUniformRowHeights(true);
+    popup->setSelectionBehavior(QAbstractItemView::SelectRows);
+    popup->setAccessibleName(QStringLiteral("Źródła danych"));
+    completer_->setPopup(popup);
+    popup->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    popup->header()->setStretchLastSection(true);
+
+    connect(completer_, qOverload<const QString&>(&QCompleter::activated), edit_, [this](const QString& name) {
+        edit_->setText(name);
+        edit_->setFocus();
+    });
+    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty())
+            completer_->popup()->hide();
+        else
+            Open(text);
+    });
+
+    QAction* arrow =
+        edit_->addAction(DropDownIcon(edit_->palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
+    arrow->setObjectName(QStringLiteral("AliasListAction"));
+    arrow->setToolTip(QStringLiteral("Źródła danych ODBC (Alt+↓)"));
+    connect(arrow, &QAction::triggered, this, &TAliasList::ShowAll);
+    edit_->installEventFilter(this);
+}
+
+void TAliasList::Reload()
+{
+    std::vector<DataSourceName> sources;
+    try {
+        sources = source_();
+    } catch (const std::exception&) {
+        // No driver manager to ask: the field works as a plain edit.
+    }
+    model_->removeRows(0, model_->rowCount());
+    for (const DataSourceName& s : sources) {
+        auto* name = new QStandardItem(ToQString(s.name));
+        auto* description = new QStandardItem(ToQString(s.description));
+        name->setToolTip(ToQString(s.description));
+        model_->appendRow({name, description});
+    }
+}
+
+void TAliasList::Open(const QString& prefix)
+{
+    Reload();
+    completer_->setCompletionPrefix(prefix);
+    if (completer_->completionCount() == 0) {
+        completer_->popup()->hide();
+        return;
+    }
+    auto* view = static_cast<QTreeView*>(completer_->popup());
+    view->resizeColumnToContents(0);
+    const int width = std::max(kMinPopupWidth, edit_->width());
+    completer_->complete(QRect(0, 0, width, edit_->height()));
+}
+
+void TAliasList::ShowAll()
+{
+    Open(QString());
+    // An empty prefix lists everything, whatever the field holds.
+    if (!edit_->text().isEmpty()) {
+        const QModelIndexList match =
+            model_->match(model_->index(0, 0), Qt::DisplayRole, edit_->text(), 1, Qt::MatchFixedString);
+        if (!match.isEmpty())
+            completer_->popup()->setCurrentIndex(completer_->completionModel()->index(match.first().row(), 0));
+    }
+}
+
+bool TAliasList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) ||
+            (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier)) {
+            ShowAll();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vostrel

@@ -1,0 +1,46 @@
+#pragma once
+// The drop-down of the Alias field: the data sources the driver manager
+// knows, each with its description, filtered by what is typed. The field
+// stays a plain edit: what is typed is what the Connect command passes; the
+// list only offers names. It is read anew each time it opens, so a data
+// source added meanwhile is there without a restart.
+#include "workbench/DataSources.h"
+
+#include <QCompleter>
+#include <QLineEdit>
+#include <QObject>
+#include <QStandardItemModel>
+
+#include <functional>
+#include <vector>
+
+namespace vostrel {
+
+class TAliasList : public QObject {
+    Q_OBJECT
+public:
+    using Source = std::function<std::vector<DataSourceName>()>;
+    // The list belongs to edit; source gives the data sources (the driver manager's by default).
+    explicit TAliasList(QLineEdit* edit, Source source = ListDataSources);
+
+    QCompleter* Completer() const { return completer_; }
+    // Opens the whole list (the arrow in the field, Alt+Down or F4).
+    void ShowAll();
+
+    // The smallest width of the list: the field itself is narrow.
+    static constexpr int kMinPopupWidth = 380;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Reload();
+    void Open(const QString& prefix);
+
+    QLineEdit* edit_;
+    Source source_;
+    QStandardItemModel* model_;
+    QCompleter* completer_;
+};
+
+} // namespace vostrel
