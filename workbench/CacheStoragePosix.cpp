@@ -80,7 +80,12 @@ Region MapFromFile(SpillFile& file, std::size_t size)
     // would be a signal, not an error to report.
     if (const int error = ::posix_fallocate(file.fd, off_t(file.size), off_t(size)))
         FailInFolder(error);
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, file.fd, off_t(file.size));
+    int flags = MAP_SHARED;
+#ifdef MAP_POPULATE
+    // The block is about to be filled: its pages in one go, not one fault each.
+    flags |= MAP_POPULATE;
+#endif
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, flags, file.fd, off_t(file.size));
     if (p == MAP_FAILED)
         FailInFolder(errno);
     file.size += size;
