@@ -390,6 +390,12 @@ def write_results(path, b, started, seconds):
         "longest time one key press in the editor keeps the window's thread (the key handled, completion",
         "offered, the events it queued delivered) while statements are typed with completion on, connected to",
         "a catalogue of 100,000 tables (`BenchCatalogueSqlite`; `BenchPg` with the schema `many`), in milliseconds.",
+        f"`huge_result` = the table read {HUGE_COPIES} times over on `BenchSqlite` taken to its end with Ctrl+End in",
+        f"the grid, the row cache limited to {HUGE_LIMIT_MB} MB (`VOSTREL_CACHE_LIMIT_MB`) / the plain program's fetch",
+        "of the same rows, its `RSS` row the peak resident memory and the longest stall while the grid goes",
+        f"back to rows in the temporary file; `long_session` = {SESSION_RUNS} runs of small statements (one in ten",
+        "failing) through the window's Execute command in one process: the last 100 runs / runs 101-200, its",
+        "`RSS` row the growth of the resident memory from the 100th run to the last, less the history's text.",
         "",
     ]
     # The closing note (what holds a missed target back, with its profile) is

@@ -50,7 +50,10 @@ Region AllocateMemory(std::size_t size)
             ::munmap(base + lead + size, kHugePage - lead);
         base += lead;
 #ifdef MADV_HUGEPAGE
-        ::madvise(base, size, MADV_HUGEPAGE);
+        // Not the last huge page's worth: a row cache fills its block from
+        // both ends, and the row offsets at the end are a small part of it.
+        if (size > kHugePage)
+            ::madvise(base, size - kHugePage, MADV_HUGEPAGE);
 #endif
     }
     return {base, size};
@@ -80,14 +83,14 @@ Region MapFromFile(SpillFile& file, std::size_t size)
     // would be a signal, not an error to report.
     if (const int error = ::posix_fallocate(file.fd, off_t(file.size), off_t(size)))
         FailInFolder(error);
-    int flags = MAP_SHARED;
-#ifdef MAP_POPULATE
-    // The block is about to be filled: its pages in one go, not one fault each.
-    flags |= MAP_POPULATE;
-#endif
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, flags, file.fd, off_t(file.size));
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, file.fd, off_t(file.size));
     if (p == MAP_FAILED)
         FailInFolder(errno);
+#ifdef MADV_POPULATE_WRITE
+    // The block is about to be filled: its pages writable in one go, not a
+    // fault each (older kernels refuse the advice; the faults come then).
+    ::madvise(p, size, MADV_POPULATE_WRITE);
+#endif
     file.size += size;
     return {static_cast<char*>(p), size};
 }
