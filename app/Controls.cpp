@@ -134,12 +134,18 @@ void TMemo::AppendLine(std::string_view line)
     QString text = ToQString(line);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextCursor cursor(document());
+    QTextDocument* doc = document();
+    // Lines the program adds are no edit to undo: recorded, a history of days
+    // of runs would keep every line a second time in the undo stack.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
     // Text the user typed after the last line break stays a line of its own.
     if (!cursor.block().text().isEmpty())
         text.prepend(QLatin1Char('\n'));
     cursor.insertText(text + QLatin1Char('\n'));
+    doc->setUndoRedoEnabled(undo);
 }
 
 void BindToAction(QPushButton* button, QAction* action)

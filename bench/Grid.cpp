@@ -9,6 +9,9 @@
 //                                              the engine as the window does
 //   bench_grid export_csv DSN SQL FILE         the result opened and saved as CSV
 //                                              to FILE as "Zapisz jako CSV…" saves it
+//   bench_grid huge_result DSN SQL             the result opened and taken to its end
+//                                              with Ctrl+End, then scrolled back to its
+//                                              first rows and to its middle
 //
 // scroll prints the longest step (scroll, the block the view asks for,
 // repaint) and the longest fetchMore alone. ui_stall prints the longest time
@@ -220,6 +223,42 @@ int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
     return 0;
 }
 
+// A result larger than the row cache's memory limit taken to its end as a
+// person would: the time from the open until the last row is in (the
+// anchor is the plain program's fetch of the same rows), the peak resident
+// memory, and the longest stall of the loop while the grid goes back to rows
+// that live in the temporary file.
+int HugeResult(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
+{
+    WaitingGrid shown(db, model);
+    vostrel::TDBGrid& grid = shown.grid;
+    QCoreApplication::processEvents();
+    const double start = bench::NowMs();
+    FromTheLoop([&] { query.Open(); });
+    FromTheLoop([&] {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&grid, &end);
+    });
+    while (!model.Settled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double ms = bench::NowMs() - start;
+    const int rows = model.rowCount();
+    LoopWatch watch;
+    watch.Watch(true);
+    FromTheLoop([&] {
+        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&grid, &home);
+    });
+    QScrollBar* bar = grid.verticalScrollBar();
+    for (int step = 1; step <= 10; ++step)
+        FromTheLoop([&] { bar->setValue(bar->maximum() / 20 * step); });
+    const double backMs = watch.LongestMs();
+    watch.Watch(false);
+    const long peak = bench::PeakRssKb();
+    std::printf("ms=%.3f rows=%d peak_kb=%ld back_stall_ms=%.3f\n", ms, rows, peak, backMs);
+    return 0;
+}
+
 // The window's export: the first rows opened into the grid, then the whole
 // result saved through the engine thread while the window's loop turns, and
 // the rows it fetched shown to the grid. Timed from the open, as fetch_all is.
@@ -243,7 +282,7 @@ int ExportCsv(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model,
 
 int Main(int argc, char** argv)
 {
-    const char* usage = "bench_grid first_screen|scroll|ui_stall|export_csv DSN SQL [REPEATS|FILE]";
+    const char* usage = "bench_grid first_screen|scroll|ui_stall|export_csv|huge_result DSN SQL [REPEATS|FILE]";
     if (argc < 4)
         return bench::Usage(usage);
     QApplication application(argc, argv);
@@ -259,6 +298,8 @@ int Main(int argc, char** argv)
         return Scroll(query, model);
     if (mode == "ui_stall")
         return UiStall(db, query, model);
+    if (mode == "huge_result")
+        return HugeResult(db, query, model);
     if (mode == "export_csv" && argc > 4)
         return ExportCsv(db, query, model, argv[4]);
     return bench::Usage(usage);

@@ -27,15 +27,25 @@ CLOSING_NOTE = "## Closing note"
 
 TARGETS = {
     "first_screen": 1.10,
-    "fetch_all": 1.3,
+    "fetch_all": 1.10,
     "export_csv": 1.2,
     "qodbc_over_ours": 3.0,
-    "memory": 1.3,
-    "startup": 2.0,
+    "memory": 1.12,
+    "startup": 1.5,
     "scroll_block_ms": 50.0,
     "ui_stall_ms": 20.0,
     "completion_keystroke_ms": 20.0,
+    "huge_result": 1.3,
+    "long_session": 1.2,
 }
+
+# huge_result: the 1M-row table read HUGE_COPIES times over (20M rows), on the
+# streaming SQLite data source, with the row cache limited to HUGE_LIMIT_MB.
+HUGE_COPIES = int(os.environ.get("BENCH_HUGE_COPIES", "20"))
+HUGE_LIMIT_MB = 256
+HUGE_MEMORY_SLACK_MB = 100
+HUGE_SQL = ("WITH k(n) AS (VALUES " + ",".join(f"({i})" for i in range(HUGE_COPIES)) + ") "
+            "SELECT id, qty, price, weight, amount, name, city, code, created, note FROM k CROSS JOIN bench_rows")
 
 # Data sources with 100,000 tables in their catalogue (bench/catalogue.py).
 CATALOGUE_SOURCES = [("BenchCatalogueSqlite", "sqlite"), ("BenchPg", "postgres")]
@@ -242,6 +252,61 @@ def completion(b, dsn, env):
     return r["max_key_ms"]
 
 
+def huge_result(b, dsn="BenchSqlite"):
+    """A result larger than the row cache's memory limit taken to its end
+    with Ctrl+End in the grid, against the plain program's fetch of the same
+    rows; its peak memory against the limit plus 100 MB."""
+    env = {**credentials("sqlite"), "VOSTREL_CACHE_LIMIT_MB": str(HUGE_LIMIT_MB)}
+    runs = b.alternate({
+        "plain": lambda: b.run("bench_plain", "fetch_all", dsn, HUGE_SQL, env=env),
+        "ours": lambda: b.run("bench_grid", "huge_result", dsn, HUGE_SQL, env=env),
+    }, rounds=min(b.short_rounds, 2))
+    if runs[0]["ours"]["rows"] != runs[0]["plain"]["rows"]:
+        sys.exit(f"{dsn}: Ctrl+End brought {runs[0]['ours']['rows']:.0f} of {runs[0]['plain']['rows']:.0f} rows")
+    ratio = statistics.median(r["ours"]["ms"] / r["plain"]["ms"] for r in runs)
+    ours_s = statistics.median(r["ours"]["ms"] for r in runs) / 1000
+    plain_s = statistics.median(r["plain"]["ms"] for r in runs) / 1000
+    peak_mb = max(r["ours"]["peak_kb"] for r in runs) / 1024
+    back = max(r["ours"]["back_stall_ms"] for r in runs)
+    rows = runs[0]["ours"]["rows"]
+    ok = ratio <= TARGETS["huge_result"]
+    b.add("huge_result", f"{dsn} ({rows / 1e6:.0f}M rows)", f"{ours_s:.1f} s (Ctrl+End)", f"{plain_s:.1f} s",
+          ratio_text(ratio, ok), f"<= {TARGETS['huge_result']}", yes(ok))
+    ok_memory = peak_mb <= HUGE_LIMIT_MB + HUGE_MEMORY_SLACK_MB
+    b.add("huge_result RSS", f"{dsn} (limit {HUGE_LIMIT_MB} MB)",
+          f"{peak_mb:.0f} MB peak; back to the first rows and the middle: longest stall {ms(back)}", "—", "—",
+          f"<= {HUGE_LIMIT_MB + HUGE_MEMORY_SLACK_MB} MB", yes(ok_memory))
+    log(f"RESULT huge_result_peak_mb {peak_mb:.0f} (limit + {HUGE_MEMORY_SLACK_MB} MB: {yes(ok_memory)})")
+    return ratio
+
+
+# long_session: runs through the window's Execute command in one process.
+SESSION_RUNS = int(os.environ.get("BENCH_SESSION_RUNS", "10000"))
+SESSION_SOURCES = [("BenchSqlite", "sqlite"), ("BenchPg", "postgres")]
+SESSION_GROWTH_MB = 10
+
+
+def long_session(b, dsn, database):
+    """The last 100 runs against the 100 after the warm-up, and the resident
+    memory after the last run, less the history's growth, against after the
+    100th."""
+    r = b.run("bench_session", dsn, SESSION_RUNS, env=credentials(database))
+    ratio = r["last_ms"] / r["warm_ms"]
+    growth_mb = (r["rss_last_kb"] * 1024 - r["rss_100_kb"] * 1024
+                 - (r["history_bytes"] - r["history_100_bytes"])) / 2**20
+    ok = ratio <= TARGETS["long_session"]
+    b.add("long_session", f"{dsn} ({r['runs']:.0f} runs)",
+          f"last 100 runs {ms(r['last_ms'])}", f"{ms(r['warm_ms'])} (runs 101-200)", ratio_text(ratio, ok),
+          f"<= {TARGETS['long_session']}", yes(ok))
+    ok_memory = growth_mb <= SESSION_GROWTH_MB
+    b.add("long_session RSS", dsn,
+          f"{r['rss_last_kb'] / 1024:.0f} MB after the last run, {r['history_bytes'] / 2**20:.1f} MB history text",
+          f"{r['rss_100_kb'] / 1024:.0f} MB after the 100th", f"+{growth_mb:.1f} MB",
+          f"<= +{SESSION_GROWTH_MB} MB", yes(ok_memory))
+    log(f"RESULT long_session_growth_mb {dsn} {growth_mb:.1f} ({yes(ok_memory)})")
+    return ratio
+
+
 def startup(b):
     # One warm-up each: the first start reads the libraries from disk.
     b.run("bench_launch", os.path.join(b.bin, "bench_window"))
@@ -325,6 +390,12 @@ def write_results(path, b, started, seconds):
         "longest time one key press in the editor keeps the window's thread (the key handled, completion",
         "offered, the events it queued delivered) while statements are typed with completion on, connected to",
         "a catalogue of 100,000 tables (`BenchCatalogueSqlite`; `BenchPg` with the schema `many`), in milliseconds.",
+        f"`huge_result` = the table read {HUGE_COPIES} times over on `BenchSqlite` taken to its end with Ctrl+End in",
+        f"the grid, the row cache limited to {HUGE_LIMIT_MB} MB (`VOSTREL_CACHE_LIMIT_MB`) / the plain program's fetch",
+        "of the same rows, its `RSS` row the peak resident memory and the longest stall while the grid goes",
+        f"back to rows in the temporary file; `long_session` = {SESSION_RUNS} runs of small statements (one in ten",
+        "failing) through the window's Execute command in one process: the last 100 runs / runs 101-200, its",
+        "`RSS` row the growth of the resident memory from the 100th run to the last, less the history's text.",
         "",
     ]
     # The closing note (what holds a missed target back, with its profile) is
@@ -370,6 +441,13 @@ def main():
         for dsn, database in CATALOGUE_SOURCES:
             log(f"== {dsn}: completion")
             figures["completion_keystroke_ms"].append(completion(b, dsn, credentials(database)))
+    if b.has("bench_session"):
+        for dsn, database in SESSION_SOURCES:
+            log(f"== {dsn}: long_session")
+            figures["long_session"].append(long_session(b, dsn, database))
+    if b.has("bench_grid") and os.environ.get("BENCH_SKIP_HUGE") != "1":
+        log("== huge_result")
+        figures["huge_result"].append(huge_result(b))
     if b.has("bench_window") and b.has("bench_empty_window"):
         log("== startup")
         figures["startup"].append(startup(b))

@@ -139,8 +139,13 @@ struct TQuery::Impl {
     bool allFetched = false;
     std::size_t blobBytes = 0;
 
-    // Takes over the rows the last call fetched.
-    void TakeRows() { cache->Append(cursor->incoming); }
+    // Takes over the rows the last call fetched; the next call's rows go on
+    // in the same block.
+    void TakeRows()
+    {
+        cache->Append(cursor->incoming);
+        cursor->incoming.ContinueAfter(*cache);
+    }
 };
 
 TQuery::TQuery(TDatabase& database) : database_(database), impl_(std::make_unique<Impl>()) { database_.Attach(this); }

@@ -1,22 +1,52 @@
 #include "workbench/RowCache.h"
 
 #include "systools/Exception.h"
+#include "workbench/CacheStorage.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace vostrel {
 
 namespace {
-void PutVarint(std::string& out, std::uint64_t v)
+std::atomic<std::size_t> gMemoryInUse{0};
+
+std::size_t DefaultLimit()
 {
-    while (v >= 0x80) {
-        out.push_back(char((v & 0x7F) | 0x80));
-        v >>= 7;
+    if (const char* mb = std::getenv("VOSTREL_CACHE_LIMIT_MB"); mb && *mb) {
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(mb, &end, 10);
+        if (end && *end == '\0')
+            return std::size_t(value) << 20;
     }
-    out.push_back(char(v));
+    return cachestorage::PhysicalMemoryBytes() / 4;
 }
 
-std::uint64_t GetVarint(const char*& p)
+std::atomic<std::size_t>& Limit()
+{
+    static std::atomic<std::size_t> limit{DefaultLimit()};
+    return limit;
+}
+
+std::size_t RoundUp(std::size_t bytes)
+{
+    return (bytes + cachestorage::kGranularity - 1) / cachestorage::kGranularity * cachestorage::kGranularity;
+}
+
+inline std::size_t PutVarint(char* out, std::uint64_t v)
+{
+    std::size_t n = 0;
+    while (v >= 0x80) {
+        out[n++] = char((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    out[n++] = char(v);
+    return n;
+}
+
+inline std::uint64_t GetVarint(const char*& p)
 {
     std::uint64_t v = 0;
     for (unsigned shift = 0;; shift += 7) {
@@ -28,54 +58,126 @@ std::uint64_t GetVarint(const char*& p)
 }
 } // namespace
 
+// A region holding rows, shared by the caches that continue one another.
+struct RowCache::Block {
+    cachestorage::Region region;
+    std::shared_ptr<cachestorage::SpillFile> file; // null for memory
+
+    Block(cachestorage::Region region, std::shared_ptr<cachestorage::SpillFile> file)
+        : region(region), file(std::move(file))
+    {}
+    ~Block()
+    {
+        if (file) {
+            cachestorage::Unmap(region);
+        } else {
+            cachestorage::FreeMemory(region);
+            gMemoryInUse -= region.size;
+        }
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    std::uint32_t* Slot(std::size_t slot) const
+    {
+        return reinterpret_cast<std::uint32_t*>(region.base + region.size) - (slot + 1);
+    }
+};
+
+RowCache::~RowCache() = default;
+
+std::size_t RowCache::MemoryLimit() { return Limit().load(); }
+void RowCache::SetMemoryLimit(std::size_t bytes) { Limit() = bytes; }
+std::size_t RowCache::MemoryInUse() { return gMemoryInUse.load(); }
+
 void RowCache::Reset(std::size_t columns)
 {
     columns_ = columns;
     rows_ = 0;
     cellsInRow_ = 0;
     rowStart_ = 0;
-    chunks_.clear();
-    chunks_.shrink_to_fit();
+    nextBlockSize_ = kFirstBlock;
+    segments_.clear();
+    segments_.shrink_to_fit();
+    spill_.reset();
 }
 
-void RowCache::StartChunk()
+std::shared_ptr<RowCache::Block> RowCache::NewBlock(std::size_t size)
 {
-    if (!chunks_.empty()) {
-        // Sealed: give back the growth slack of the buffers.
-        chunks_.back().data.shrink_to_fit();
-        chunks_.back().rowStarts.shrink_to_fit();
+    if (gMemoryInUse.fetch_add(size) + size <= Limit().load()) {
+        try {
+            return std::make_shared<Block>(cachestorage::AllocateMemory(size), nullptr);
+        } catch (...) {
+            gMemoryInUse -= size;
+            throw;
+        }
     }
-    Chunk chunk;
-    chunk.firstRow = rows_;
-    chunks_.push_back(std::move(chunk));
+    gMemoryInUse -= size;
+    if (!spill_)
+        spill_ = cachestorage::CreateSpillFile();
+    const cachestorage::Region region = cachestorage::MapFromFile(*spill_, size);
+    try {
+        return std::make_shared<Block>(region, spill_);
+    } catch (...) {
+        cachestorage::Unmap(region);
+        throw;
+    }
+}
+
+std::size_t RowCache::Room() const
+{
+    const Segment& s = segments_.back();
+    const std::size_t slotsEnd = (std::size_t(s.firstSlot) + s.rows + 1) * sizeof(std::uint32_t);
+    const std::size_t used = s.dataEnd + slotsEnd;
+    return used >= s.block->region.size ? 0 : s.block->region.size - used;
+}
+
+void RowCache::Grow(std::size_t needed)
+{
+    const std::size_t partial = segments_.empty() ? 0 : segments_.back().dataEnd - rowStart_;
+    const std::size_t wanted = partial + needed + 2 * sizeof(std::uint32_t);
+    if (wanted > (std::size_t(1) << 31))
+        throw Exception("A row is too large to be held");
+    const std::size_t size = RoundUp(std::max(nextBlockSize_, wanted));
+    nextBlockSize_ = std::min(kLargestBlock, std::max(nextBlockSize_, size * 2));
+    std::shared_ptr<Block> block = NewBlock(size);
+    if (!segments_.empty()) {
+        Segment& last = segments_.back();
+        std::memcpy(block->region.base, last.block->region.base + rowStart_, partial);
+        last.dataEnd = rowStart_;
+        // The block is full: its pages in a file need not stay in memory.
+        if (last.block->file)
+            cachestorage::DropResident(last.block->region);
+        if (last.rows == 0)
+            segments_.pop_back();
+    }
+    Segment segment;
+    segment.block = std::move(block);
+    segment.firstRow = rows_;
+    segment.dataEnd = partial;
+    segments_.push_back(std::move(segment));
+    rowStart_ = 0;
 }
 
 void RowCache::AppendCell(std::string_view text, bool isNull, bool truncated)
 {
     if (text.size() > kMaxCell)
         throw Exception("A value is too large to be held");
-    if (cellsInRow_ == 0) {
-        if (chunks_.empty() || chunks_.back().rowStarts.size() >= kRowsPerChunk ||
-            chunks_.back().data.size() >= kMaxChunkData - kMaxCell * 2)
-            StartChunk();
-        rowStart_ = chunks_.back().data.size();
-    }
-    Chunk& chunk = chunks_.back();
-    if (chunk.data.size() + text.size() + 10 > kMaxChunkData) {
-        // Only reachable with a row of many huge cells: move the row to a chunk of its own.
-        if (chunk.rowStarts.empty())
-            throw Exception("A row is too large to be held");
-        std::string row = chunk.data.substr(rowStart_);
-        chunk.data.resize(rowStart_);
-        StartChunk();
-        chunks_.back().data = std::move(row);
-        rowStart_ = 0;
-    }
-    std::string& data = chunks_.back().data;
-    PutVarint(data, (std::uint64_t(text.size()) << 2) | (isNull ? kNullFlag : 0) | (truncated ? kCutFlag : 0));
-    data.append(text);
+    if (cellsInRow_ == 0 && !segments_.empty())
+        rowStart_ = segments_.back().dataEnd;
+    const std::size_t needed = text.size() + 10;
+    if (segments_.empty() || Room() < needed)
+        Grow(needed);
+    Segment& s = segments_.back();
+    char* out = s.block->region.base + s.dataEnd;
+    const std::size_t head =
+        PutVarint(out, (std::uint64_t(text.size()) << 2) | (isNull ? kNullFlag : 0) | (truncated ? kCutFlag : 0));
+    if (!text.empty())
+        std::memcpy(out + head, text.data(), text.size());
+    s.dataEnd += head + text.size();
     if (++cellsInRow_ == columns_) {
-        chunks_.back().rowStarts.push_back(std::uint32_t(rowStart_));
+        *s.block->Slot(std::size_t(s.firstSlot) + s.rows) = std::uint32_t(rowStart_);
+        ++s.rows;
         cellsInRow_ = 0;
         ++rows_;
     }
@@ -83,35 +185,58 @@ void RowCache::AppendCell(std::string_view text, bool isNull, bool truncated)
 
 void RowCache::DropPartialRow()
 {
-    if (cellsInRow_ == 0 || chunks_.empty())
+    if (cellsInRow_ == 0 || segments_.empty())
         return;
-    chunks_.back().data.resize(rowStart_);
+    segments_.back().dataEnd = rowStart_;
     cellsInRow_ = 0;
+}
+
+void RowCache::ContinueAfter(const RowCache& owner)
+{
+    Reset(owner.columns_);
+    spill_ = owner.spill_;
+    nextBlockSize_ = owner.nextBlockSize_;
+    if (owner.segments_.empty())
+        return;
+    const Segment& tail = owner.segments_.back();
+    Segment segment;
+    segment.block = tail.block;
+    segment.firstSlot = tail.firstSlot + tail.rows;
+    segment.dataBegin = segment.dataEnd = tail.dataEnd;
+    segments_.push_back(std::move(segment));
 }
 
 void RowCache::Append(RowCache& other)
 {
-    if (other.rows_ == 0)
-        return;
-    if (!chunks_.empty()) {
-        chunks_.back().data.shrink_to_fit();
-        chunks_.back().rowStarts.shrink_to_fit();
-    }
-    for (Chunk& chunk : other.chunks_) {
-        if (chunk.rowStarts.empty())
+    const std::size_t base = rows_;
+    for (Segment& segment : other.segments_) {
+        if (!segments_.empty()) {
+            Segment& last = segments_.back();
+            if (last.block == segment.block && std::size_t(last.firstSlot) + last.rows == segment.firstSlot &&
+                last.dataEnd == segment.dataBegin) {
+                // Rows that went on in our last block.
+                last.rows += segment.rows;
+                last.dataEnd = segment.dataEnd;
+                continue;
+            }
+        }
+        if (segment.rows == 0)
             continue;
-        chunk.firstRow += rows_;
-        chunks_.push_back(std::move(chunk));
+        segment.firstRow += base;
+        segments_.push_back(std::move(segment));
     }
     rows_ += other.rows_;
+    if (!spill_)
+        spill_ = other.spill_;
+    nextBlockSize_ = std::max(nextBlockSize_, other.nextBlockSize_);
     other.Reset(other.columns_);
 }
 
-const RowCache::Chunk& RowCache::ChunkOf(std::size_t row) const
+const RowCache::Segment& RowCache::SegmentOf(std::size_t row) const
 {
-    auto it = std::upper_bound(chunks_.begin(), chunks_.end(), row,
-                               [](std::size_t r, const Chunk& c) { return r < c.firstRow; });
-    // Empty chunks (left by a moved row) share their firstRow with the next one: take the last.
+    auto it = std::upper_bound(segments_.begin(), segments_.end(), row,
+                               [](std::size_t r, const Segment& s) { return r < s.firstRow; });
+    // A segment without rows shares its firstRow with the next one: take the last.
     return *(it - 1);
 }
 
@@ -119,8 +244,8 @@ CellView RowCache::Cell(std::size_t row, std::size_t column) const
 {
     if (row >= rows_ || column >= columns_)
         return {};
-    const Chunk& chunk = ChunkOf(row);
-    const char* p = chunk.data.data() + chunk.rowStarts[row - chunk.firstRow];
+    const Segment& s = SegmentOf(row);
+    const char* p = s.block->region.base + *s.block->Slot(s.firstSlot + (row - s.firstRow));
     for (std::size_t c = 0; c < column; ++c)
         p += GetVarint(p) >> 2;
     const std::uint64_t head = GetVarint(p);
@@ -129,9 +254,18 @@ CellView RowCache::Cell(std::size_t row, std::size_t column) const
 
 std::size_t RowCache::MemoryBytes() const
 {
-    std::size_t bytes = chunks_.capacity() * sizeof(Chunk);
-    for (const Chunk& c : chunks_)
-        bytes += c.data.capacity() + c.rowStarts.capacity() * sizeof(std::uint32_t);
+    std::size_t bytes = segments_.capacity() * sizeof(Segment);
+    for (const Segment& s : segments_)
+        bytes += s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t);
+    return bytes;
+}
+
+std::size_t RowCache::FileBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Segment& s : segments_)
+        if (s.block->file)
+            bytes += s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t);
     return bytes;
 }
 

@@ -1,30 +1,53 @@
 #pragma once
 // The rows of an open result, kept compactly so that a large result costs
-// little more than its text: cells are appended row by row into chunks, each
-// one byte buffer in which every cell is its length (a variable-length number
-// that also carries the NULL and cut flags, one byte for short values)
-// followed by its text, plus a 32-bit start offset per row. No object per
-// cell, no per-row allocation.
+// little more than its text. Cells are appended row by row into large blocks:
+// each cell is its length (a variable-length number that also carries the
+// NULL and cut flags, one byte for short values) followed by its text, from
+// the block's start; each row's 32-bit start offset is stored from the
+// block's end backwards. No object per cell, no allocation per row.
+//
+// Blocks live in memory while the memory all row caches hold stays within a
+// limit (a quarter of the physical memory, or VOSTREL_CACHE_LIMIT_MB); past
+// it, new blocks are regions of a temporary file mapped into memory (see
+// CacheStorage.h), so that a result larger than memory can be held to its
+// end. Reading a row is the same either way.
 #include "workbench/Query.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vostrel {
 
+namespace cachestorage {
+class SpillFile;
+}
+
 class RowCache {
 public:
     explicit RowCache(std::size_t columns = 0) { Reset(columns); }
+    ~RowCache();
+    RowCache(const RowCache&) = delete;
+    RowCache& operator=(const RowCache&) = delete;
 
     // Forgets every row and sets the number of cells in a row.
     void Reset(std::size_t columns);
 
     // Cells of the next row, in column order. A row counts once all its
     // cells are in; DropPartialRow() forgets a row left half-made by an error.
+    // Throws Exception when a value is too large, or when there is neither
+    // memory nor room in the temporary folder for it: the rows before stay.
     void AppendCell(std::string_view text, bool isNull, bool truncated);
     void DropPartialRow();
+
+    // Makes this cache (emptied) go on where owner's last row ends, in the
+    // free space of owner's last block, so that rows fetched in many small
+    // calls still fill large blocks. Until owner takes them with Append,
+    // nothing else may append to owner; owner's rows can be read meanwhile,
+    // also from another thread.
+    void ContinueAfter(const RowCache& owner);
     // Moves every row of other (which has the same columns and no row half
     // made) to the end of this cache, without copying them; other is left empty.
     void Append(RowCache& other);
@@ -33,30 +56,49 @@ public:
     std::size_t RowCount() const { return rows_; }
     CellView Cell(std::size_t row, std::size_t column) const;
 
-    // Bytes held, for the memory budget and its tests.
+    // Bytes of the rows held (in memory and in the file), for the memory
+    // budget and its tests; FileBytes the part of them in the temporary file.
     std::size_t MemoryBytes() const;
+    std::size_t FileBytes() const;
+
+    // The limit of the memory all row caches together keep their blocks in.
+    static std::size_t MemoryLimit();
+    static void SetMemoryLimit(std::size_t bytes);
+    // Bytes of blocks in memory, of every row cache.
+    static std::size_t MemoryInUse();
 
 private:
-    struct Chunk {
+    struct Block;
+    // The rows of this cache in one block: slots firstSlot.. of the block's
+    // offsets, text from dataBegin to dataEnd.
+    struct Segment {
+        std::shared_ptr<Block> block;
         std::size_t firstRow = 0;
-        std::string data;
-        std::vector<std::uint32_t> rowStarts; // one per complete row
+        std::uint32_t firstSlot = 0;
+        std::uint32_t rows = 0;
+        std::size_t dataBegin = 0;
+        std::size_t dataEnd = 0;
     };
     static constexpr unsigned kNullFlag = 1;
     static constexpr unsigned kCutFlag = 2;
-    // A chunk is sealed after this many rows or this much data; its offsets stay within 32 bits.
-    static constexpr std::size_t kRowsPerChunk = 4096;
-    static constexpr std::size_t kMaxChunkData = 1u << 30;
+    static constexpr std::size_t kFirstBlock = 256u << 10;
+    static constexpr std::size_t kLargestBlock = 8u << 20;
     static constexpr std::size_t kMaxCell = 256u << 20;
 
-    void StartChunk();
-    const Chunk& ChunkOf(std::size_t row) const;
+    // Room left in the last block for the row in progress (its offset slot counted).
+    std::size_t Room() const;
+    // Starts a block with room for at least needed more bytes, carrying the row in progress over.
+    void Grow(std::size_t needed);
+    std::shared_ptr<Block> NewBlock(std::size_t size);
+    const Segment& SegmentOf(std::size_t row) const;
 
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
     std::size_t cellsInRow_ = 0;
-    std::size_t rowStart_ = 0; // where the row being appended begins in the last chunk
-    std::vector<Chunk> chunks_;
+    std::size_t rowStart_ = 0; // where the row being appended begins in the last block
+    std::size_t nextBlockSize_ = kFirstBlock;
+    std::vector<Segment> segments_;
+    std::shared_ptr<cachestorage::SpillFile> spill_;
 };
 
 } // namespace vostrel

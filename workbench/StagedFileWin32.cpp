@@ -2,6 +2,7 @@
 
 #include "systools/Exception.h"
 #include "systools/Utf.h"
+#include "workbench/SystemReasonWin32.h"
 
 #include <algorithm>
 #include <random>
@@ -10,19 +11,6 @@
 namespace vostrel {
 
 namespace {
-
-std::string SystemReason(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring reason(text ? text : L"", length);
-    LocalFree(text);
-    while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L'.'))
-        reason.pop_back();
-    return reason.empty() ? "error " + std::to_string(error) : WideToUtf8(reason);
-}
 
 HANDLE AsHandle(void* handle) { return static_cast<HANDLE>(handle); }
 

@@ -1,5 +1,7 @@
 // The connection and the query against real ODBC drivers, one row per data source.
+#include "tests/support/CacheLimit.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/SpillFolder.h"
 #include "workbench/Database.h"
 #include "workbench/DatabaseError.h"
 #include "workbench/Query.h"
@@ -268,6 +270,81 @@ TEST_P(EngineTest, ValuesWiderThanTheirDeclaredSizeComeWhole)
     EXPECT_FALSE(q.Cell(0, 2).truncated);
     EXPECT_EQ(q.Cell(1, 1).text, "ok");
     EXPECT_EQ(q.Cell(1, 2).text, "42");
+}
+
+namespace {
+struct Row {
+    std::vector<std::string> text;
+    std::vector<int> flags; // 1 NULL, 2 cut
+    bool operator==(const Row&) const = default;
+};
+
+// Every row of q, taken in blocks as the grid takes them; the error that ended them, if one did.
+std::vector<Row> FetchAll(TQuery& q, std::string* error = nullptr)
+{
+    try {
+        while (!q.AllFetched())
+            q.FetchMore(1000);
+    } catch (const std::exception& e) {
+        if (!error)
+            throw;
+        *error = e.what();
+    }
+    std::vector<Row> rows(q.RecordCount());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < q.Fields().size(); ++c) {
+            const CellView cell = q.Cell(r, c);
+            rows[r].text.emplace_back(cell.text);
+            rows[r].flags.push_back((cell.isNull ? 1 : 0) | (cell.truncated ? 2 : 0));
+        }
+    return rows;
+}
+} // namespace
+
+TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithTheQuery)
+{
+    Connect("1"); // values over 1 KB are cut
+    // Long values of letters of two bytes and one, cut at 1 KB in every fifth row; NULLs in every seventh.
+    const std::string longText = IsPostgres()
+                                     ? "substr(repeat('\u00e9a', 700), 1, 1000 + i % 50)"
+                                     : "substr(replace(hex(zeroblob(700)), '00', '\u00e9a'), 1, 1000 + i % 50)";
+    const std::string sql = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+                            "select i, case when i % 7 = 0 then null else 'v' || i end, case when i % 5 = 0 then " +
+                            longText + " else 'short' end from n";
+    TQuery q(db);
+    Run(q, sql);
+    const std::vector<Row> inMemory = FetchAll(q);
+    ASSERT_EQ(inMemory.size(), 20000u);
+    ASSERT_EQ(inMemory[4].flags[2], 2);
+    ASSERT_EQ(inMemory[6].flags[1], 1);
+    q.Close();
+    Scalar("select 1"); // the engine thread has freed the closed query's rows before the limit is set
+
+    test::SpillFolder folder;
+    {
+        test::CacheLimit limit(1u << 20);
+        Run(q, sql);
+        EXPECT_TRUE(FetchAll(q) == inMemory);
+        EXPECT_LE(RowCache::MemoryInUse(), limit.bytes);
+        EXPECT_EQ(folder.OpenFiles(getpid()), 1u);
+        EXPECT_TRUE(folder.Empty());
+    }
+    q.Close();
+    Scalar("select 1");
+    EXPECT_EQ(folder.OpenFiles(getpid()), 0u);
+
+    // No room for the file: the fetch ends with the error, the rows before it stay as they came.
+    test::SpillFolder missing(test::SpillFolder::kMissing);
+    test::CacheLimit limit(1u << 20);
+    Run(q, sql);
+    std::string error;
+    const std::vector<Row> kept = FetchAll(q, &error);
+    EXPECT_NE(error.find("Cannot keep more rows in the temporary folder " + missing.path + ": "), std::string::npos)
+        << error;
+    EXPECT_TRUE(q.AllFetched());
+    ASSERT_GT(kept.size(), 100u);
+    ASSERT_LT(kept.size(), inMemory.size());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), inMemory.begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, EngineTest, ::testing::Values("sqlite", "postgres"), Suffix);

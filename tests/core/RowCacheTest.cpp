@@ -1,5 +1,8 @@
 #include "workbench/RowCache.h"
 
+#include "tests/core/RowCacheRows.h"
+#include "tests/support/CacheLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -80,4 +83,30 @@ TEST(RowCache, CostsLittleMoreThanTheText)
     // One length byte per short cell and 4 bytes per row on top of the text,
     // and the slack of one open chunk.
     EXPECT_LT(cache.MemoryBytes(), text + 100000 * 10 + 100000 * 4 + (1u << 20));
+}
+
+TEST(RowCache, RowsFetchedInSmallCallsFillLargeBlocks)
+{
+    RowCache cache(3);
+    test::FetchInCalls(cache, 60000, 1000);
+    test::ExpectRows(cache, 60000);
+    EXPECT_EQ(cache.FileBytes(), 0u);
+    // Rows continue in the blocks before: what is held is the rows, not 60 part-filled blocks.
+    EXPECT_LT(RowCache::MemoryInUse(), cache.MemoryBytes() + (16u << 20));
+}
+
+TEST(RowCache, RowsPastTheMemoryLimitComeBackExactly)
+{
+    test::CacheLimit limit(2u << 20);
+    RowCache cache(3);
+    test::FetchInCalls(cache, 40000, 1000);
+    EXPECT_GT(cache.FileBytes(), cache.MemoryBytes() / 2);
+    EXPECT_LE(RowCache::MemoryInUse(), limit.bytes);
+    test::ExpectRows(cache, 40000);
+    // A row of many long cells straddles blocks in the file.
+    RowCache wide(300);
+    for (std::size_t c = 0; c < 300; ++c)
+        wide.AppendCell(std::string(20000, char('A' + c % 26)), false, c == 299);
+    EXPECT_EQ(wide.Cell(0, 299).text, std::string(20000, char('A' + 299 % 26)));
+    EXPECT_TRUE(wide.Cell(0, 299).truncated);
 }
