@@ -118,7 +118,7 @@ TEST_P(EngineTest, TheConnectionIsReadOnly)
     EXPECT_EQ(Scalar("select count(*) from items"), "3");
     // The user may write: the refusal is the session's own setting.
     if (IsMaria()) {
-        EXPECT_EQ(Scalar("select @@session.transaction_read_only"), "1");
+        EXPECT_EQ(Scalar("select @@session.tx_read_only"), "1");
     }
 }
 
