@@ -21,6 +21,11 @@ SOURCES = [
     ("BenchSqliteDefault", "sqlite", False),
     ("BenchPg", "postgres", True),
     ("BenchPgDefault", "postgres", False),
+    # Debian 12's MariaDB driver (3.1.15) reads the whole result at execute
+    # whatever the data source says: NO_CACHE and FORWARDONLY, which make
+    # BenchMaria stream, take effect from 3.1.17 on.
+    ("BenchMaria", "mariadb", False),
+    ("BenchMariaDefault", "mariadb", False),
 ]
 
 CLOSING_NOTE = "## Closing note"
@@ -95,9 +100,10 @@ class Bench:
 
 
 def credentials(database):
-    if database != "postgres":
+    prefix = {"postgres": "VOSTREL_TEST_PG_", "mariadb": "VOSTREL_TEST_MARIA_"}.get(database)
+    if not prefix:
         return {"BENCH_UID": "", "BENCH_PWD": ""}
-    return {"BENCH_UID": os.environ["VOSTREL_TEST_PG_USER"], "BENCH_PWD": os.environ["VOSTREL_TEST_PG_PASSWORD"]}
+    return {"BENCH_UID": os.environ[prefix + "USER"], "BENCH_PWD": os.environ[prefix + "PASSWORD"]}
 
 
 def ms(value):
@@ -347,6 +353,7 @@ def machine():
         f"System: {osname}, kernel {platform.release()}",
         f"unixODBC {version('unixodbc')}, psqlODBC {version('odbc-postgresql')}, "
         f"SQLite ODBC {version('libsqliteodbc')}, {pg_version} on loopback, Qt {version('libqt6core6')}",
+        f"MariaDB Connector/ODBC {version('odbc-mariadb')}, MariaDB {version('mariadb-server-core')} on loopback",
     ]
 
 
@@ -362,9 +369,11 @@ def write_results(path, b, started, seconds):
         f"- Date: {started:%Y-%m-%d %H:%M} UTC; the run took {seconds / 60:.1f} min",
         *[f"- {m}" for m in machine()],
         "- Data: `bench_rows`, 1,000,000 rows x 10 columns (2 integers, 2 doubles, a decimal, 3 short texts,",
-        "  a timestamp, a nullable text), the same in SQLite and PostgreSQL. Data sources: `BenchSqlite`",
+        "  a timestamp, a nullable text), the same in SQLite, PostgreSQL and MariaDB. Data sources: `BenchSqlite`",
         "  (`StepAPI=1`), `BenchPg` (`UseDeclareFetch=1`, `Fetch=1000`) stream; `BenchSqliteDefault` and",
-        "  `BenchPgDefault` have the drivers' defaults (the whole result is read at execute).",
+        "  `BenchPgDefault` have the drivers' defaults (the whole result is read at execute). `BenchMaria`",
+        "  (`NO_CACHE=1`, `FORWARDONLY=1`) and `BenchMariaDefault` both read the whole result at execute:",
+        "  Debian 12's MariaDB driver (3.1.15) knows no streaming option (they take effect from 3.1.17 on).",
         "",
         "| figure | data source | ours | anchor | ratio | target | met? |",
         "|---|---|---|---|---|---|---|",
@@ -416,13 +425,18 @@ def main():
     parser.add_argument("--results", required=True)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--sqlite-db", default="", help="the SQLite file, for the sqlite3 -csv peer figure")
+    parser.add_argument("--sources", default="",
+                        help="only these data sources (comma-separated), without the completion and startup figures")
     args = parser.parse_args()
+    chosen = set(filter(None, args.sources.split(",")))
     b = Bench(args.bin, args.rounds)
     started = datetime.datetime.now(datetime.timezone.utc)
     t0 = datetime.datetime.now()
 
     figures = {k: [] for k in TARGETS}
     for dsn, database, streams in SOURCES:
+        if chosen and dsn not in chosen:
+            continue
         log(f"== {dsn}")
         env = credentials(database)
         ratio = first_screen(b, dsn, env, streams)
@@ -437,7 +451,7 @@ def main():
             figures["scroll_block_ms"].append(scroll(b, dsn, env))
             figures["ui_stall_ms"].append(ui_stall(b, dsn, env))
             figures["export_csv"].append(export_csv(b, dsn, env, streams, args.sqlite_db))
-    if b.has("bench_completion"):
+    if b.has("bench_completion") and not chosen:
         for dsn, database in CATALOGUE_SOURCES:
             log(f"== {dsn}: completion")
             figures["completion_keystroke_ms"].append(completion(b, dsn, credentials(database)))
@@ -448,7 +462,7 @@ def main():
     if b.has("bench_grid") and os.environ.get("BENCH_SKIP_HUGE") != "1":
         log("== huge_result")
         figures["huge_result"].append(huge_result(b))
-    if b.has("bench_window") and b.has("bench_empty_window"):
+    if b.has("bench_window") and b.has("bench_empty_window") and not chosen:
         log("== startup")
         figures["startup"].append(startup(b))
 

@@ -9,6 +9,7 @@ VOSTREL_PACKAGES=(
     cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
     unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3
     postgresql
+    mariadb-server-core mariadb-client-core odbc-mariadb
     qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libqt6sql6-odbc qt6-qpa-plugins
     libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
     libgtest-dev libgmock-dev libbenchmark-dev python3

@@ -1,6 +1,6 @@
 # Starts what the tests need and stops it on exit: a throwaway PostgreSQL
-# cluster on a loopback port and a temporary ODBC ini file with the test data
-# sources. The user's own data sources are never read or written.
+# cluster and a throwaway MariaDB server, each on a loopback port, and a
+# temporary ODBC ini file with the test data sources. The user's own data sources are never read or written.
 # Sourced by ./test after tools/common.sh.
 
 start_test_environment() {
@@ -38,6 +38,8 @@ CONF
     "${PSQL[@]}" -d postgres < "$VOSTREL_ROOT/tests/fixtures/pg-roles.sql" >/dev/null
     "${PSQL[@]}" -d vostrel < "$VOSTREL_ROOT/tests/fixtures/pg.sql" >/dev/null
 
+    start_test_mariadb
+
     # The data sources, in an ini file of their own.
     export ODBCINI="$TEST_ROOT/odbc.ini"
     cat >"$ODBCINI" <<INI
@@ -59,6 +61,20 @@ Driver=PostgreSQL Unicode
 Servername=127.0.0.1
 Port=$PG_PORT
 Database=vostrel
+
+[VostrelMaria]
+Driver=MariaDB Unicode
+Server=127.0.0.1
+Port=$MARIA_PORT
+Database=vostrel
+NO_CACHE=1
+FORWARDONLY=1
+
+[VostrelMariaDefault]
+Driver=MariaDB Unicode
+Server=127.0.0.1
+Port=$MARIA_PORT
+Database=vostrel
 INI
     export VOSTREL_TEST_ROOT="$TEST_ROOT"
     export VOSTREL_TEST_SQLITE_DSN=VostrelSqlite
@@ -71,11 +87,34 @@ INI
     export VOSTREL_TEST_PG_DATA="$PG_DATA"
     export VOSTREL_TEST_PG_PORT="$PG_PORT"
     export VOSTREL_TEST_PG_SUPERUSER="$PG_SUPERUSER"
+    export VOSTREL_TEST_MARIA_DSN=VostrelMaria
+    export VOSTREL_TEST_MARIA_DEFAULT_DSN=VostrelMariaDefault
+    export VOSTREL_TEST_MARIA_USER=vostrel
+    export VOSTREL_TEST_MARIA_PASSWORD=vostrel-test
+    export VOSTREL_TEST_MARIA_SPECIAL_USER=' vostrel;{x}=łódź'
+    export VOSTREL_TEST_MARIA_SPECIAL_PASSWORD=' p;Database=other}{x=é ż '
+    export VOSTREL_TEST_MARIA_PORT="$MARIA_PORT"
+    export VOSTREL_TEST_MARIA_DIR="$MARIA_DIR"
+    export VOSTREL_TEST_MARIA_CTL="$VOSTREL_ROOT/tools/test-mariadb.sh"
+}
+
+# MariaDB: a data folder of its own with the server's socket, a loopback
+# port (tools/test-mariadb.sh runs it; the fault tests restart it with it).
+start_test_mariadb() {
+    MARIA_DIR="$TEST_ROOT/maria"
+    MARIA_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+    "$VOSTREL_ROOT/tools/test-mariadb.sh" "$MARIA_DIR" init "$MARIA_PORT"
+    "$VOSTREL_ROOT/tools/test-mariadb.sh" "$MARIA_DIR" start
+    "$VOSTREL_ROOT/tools/test-mariadb.sh" "$MARIA_DIR" sql < "$VOSTREL_ROOT/tests/fixtures/maria-roles.sql"
+    "$VOSTREL_ROOT/tools/test-mariadb.sh" "$MARIA_DIR" sql vostrel < "$VOSTREL_ROOT/tests/fixtures/maria.sql"
 }
 
 stop_test_environment() {
     if [ -n "${PG_DATA:-}" ] && [ -f "$PG_DATA/postmaster.pid" ]; then
         "${PG_CTL[@]}" -D "$PG_DATA" -m immediate stop >/dev/null 2>&1 || true
+    fi
+    if [ -n "${MARIA_DIR:-}" ]; then
+        "$VOSTREL_ROOT/tools/test-mariadb.sh" "$MARIA_DIR" stop >/dev/null 2>&1 || true
     fi
     [ -n "${TEST_ROOT:-}" ] && rm -rf "$TEST_ROOT"
 }

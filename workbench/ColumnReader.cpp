@@ -270,7 +270,11 @@ void ColumnReader::ReadBoundCell(SQLUSMALLINT column, RowCache& cache)
     const char* data = reinterpret_cast<const char*>(rowBuffer_.data()) + p.offset;
     const auto length = std::size_t(p.indicator);
     if (p.cType == SQL_C_CHAR) {
-        cache.AppendCell(std::string_view(data, length), false, false);
+        // MariaDB's driver hands a BIT(1) over as its raw byte, not as "0" or "1".
+        if (p.sqlType == SQL_BIT && length == 1 && (data[0] == '\0' || data[0] == '\1'))
+            cache.AppendCell(data[0] ? "1" : "0", false, false);
+        else
+            cache.AppendCell(std::string_view(data, length), false, false);
     } else if (p.cType == SQL_C_WCHAR) {
         text_.clear();
         const auto* units = reinterpret_cast<const char16_t*>(data);

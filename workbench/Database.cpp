@@ -60,6 +60,11 @@ struct EngineTraits {
 constexpr EngineTraits kEngines[] = {
     {DbmsKind::SQLite, "SQLite", "PRAGMA query_only = 1"},
     {DbmsKind::PostgreSQL, "PostgreSQL", "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"},
+    // The MariaDB driver names the server it reached; every later
+    // transaction, each statement's own under autocommit included, refuses
+    // to write.
+    {DbmsKind::MariaDB, "MariaDB", "SET SESSION TRANSACTION READ ONLY"},
+    {DbmsKind::MySQL, "MySQL", "SET SESSION TRANSACTION READ ONLY"},
 };
 
 const EngineTraits* TraitsOf(DbmsKind kind)

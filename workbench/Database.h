@@ -25,7 +25,7 @@ inline constexpr std::string_view kAbandonedMessage =
 
 // The engines the connection knows by name, decided once at connect from
 // what the driver says it is; Other for any other.
-enum class DbmsKind { Other, SQLite, PostgreSQL };
+enum class DbmsKind { Other, SQLite, PostgreSQL, MariaDB, MySQL };
 
 // The names of the connection parameters, and the values the Connect
 // command passes for the two it does not take from the window's fields.

@@ -18,13 +18,36 @@ namespace {
 
 class EngineTest : public test::EngineFixture {};
 
+// What MariaDB's driver reports for each kind of column of kinds.
+const std::map<std::string, std::string> kMariaKinds = {
+    {"c_char", "c_char ftFixedChar(10) "}, {"c_varchar", "c_varchar ftString(30) "},
+    {"c_text", "c_text ftMemo"},           {"c_dec", "c_dec ftBCD(2) "},
+    {"c_bigdec", "c_bigdec ftFMTBcd(4) "}, {"c_small", "c_small ftSmallint"},
+    {"c_int", "c_int ftInteger"},          {"c_big", "c_big ftLargeint"},
+    {"c_tiny", "c_tiny ftShortint"},       {"c_medium", "c_medium ftInteger"},
+    {"c_uint", "c_uint ftLongWord"},       {"c_ubig", "c_ubig ftLargeint"},
+    {"c_real", "c_real ftSingle"},         {"c_double", "c_double ftFloat"},
+    {"c_bool", "c_bool ftShortint"},       {"c_bit", "c_bit ftBoolean"},
+    {"c_bits", "c_bits ftBytes(12) "},     {"c_date", "c_date ftDate"},
+    {"c_time", "c_time ftTime"},           {"c_ts", "c_ts ftDateTime"},
+    {"c_stamp", "c_stamp ftDateTime"},     {"c_year", "c_year ftWord"},
+    {"c_blob", "c_blob ftBlob"},           {"c_longblob", "c_longblob ftBlob"},
+    {"c_binary", "c_binary ftBytes(4) "},  {"c_varbin", "c_varbin ftVarBytes(16) "},
+    {"c_enum", "c_enum ftFixedChar(5) "},  {"c_set", "c_set ftFixedChar(3) "},
+    {"c_json", "c_json ftMemo"},           {"c_uuid", "c_uuid ftFixedChar(36) "},
+    {"c_inet", "c_inet ftFixedChar(39) "}};
+
 } // namespace
 
 TEST_P(EngineTest, ConnectsReadsAndNamesTheEngine)
 {
     ASSERT_TRUE(db.Connected());
-    EXPECT_EQ(db.DbmsName(), IsPostgres() ? "PostgreSQL" : "SQLite");
-    EXPECT_EQ(db.Dbms(), IsPostgres() ? DbmsKind::PostgreSQL : DbmsKind::SQLite);
+    const std::map<std::string, std::pair<std::string, DbmsKind>> engines = {
+        {"sqlite", {"SQLite", DbmsKind::SQLite}},
+        {"postgres", {"PostgreSQL", DbmsKind::PostgreSQL}},
+        {"mariadb", {"MariaDB", DbmsKind::MariaDB}}};
+    EXPECT_EQ(db.DbmsName(), engines.at(source.id).first);
+    EXPECT_EQ(db.Dbms(), engines.at(source.id).second);
     TQuery q(db);
     Run(q, "select id, name, note from items order by id");
     ASSERT_TRUE(q.Active());
@@ -86,10 +109,19 @@ TEST_P(EngineTest, TheConnectionIsReadOnly)
         FAIL() << "the insert went through";
     } catch (const EDatabaseError& e) {
         EXPECT_FALSE(std::string(e.what()).empty());
+        if (IsMaria()) {
+            EXPECT_NE(std::string(e.what()).find("Cannot execute statement in a READ ONLY transaction"),
+                      std::string::npos)
+                << e.what();
+        }
     } catch (const Exception& e) {
         FAIL() << "the insert ran: " << e.what();
     }
     EXPECT_EQ(Scalar("select count(*) from items"), "3");
+    // The user may write: the refusal is the session's own setting.
+    if (IsMaria()) {
+        EXPECT_EQ(Scalar("select @@session.tx_read_only"), "1");
+    }
 }
 
 TEST_P(EngineTest, FieldsOfEveryMappedKind)
@@ -101,7 +133,8 @@ TEST_P(EngineTest, FieldsOfEveryMappedKind)
         listing[f.FieldName] = FieldListingLine(f.FieldName, f.DataType, f.Size);
     // What each driver reports for the same declared kinds.
     const std::map<std::string, std::string> expected =
-        IsPostgres()
+        IsMaria() ? kMariaKinds
+        : IsPostgres()
             ? std::map<std::string,
                        std::string>{{"c_char", "c_char ftFixedChar(10) "}, {"c_varchar", "c_varchar ftString(30) "},
                                     {"c_text", "c_text ftMemo"},           {"c_dec", "c_dec ftBCD(2) "},
@@ -147,6 +180,16 @@ TEST_P(EngineTest, FieldsOfEveryMappedKind)
     EXPECT_EQ(cell("c_date"), "2024-02-29");
     EXPECT_EQ(cell("c_time"), "13:45:01");
     EXPECT_EQ(cell(IsPostgres() ? "c_bytea" : "c_blob"), "00FF10");
+    if (IsMaria()) {
+        EXPECT_EQ(cell("c_ubig"), "18446744073709551615");
+        EXPECT_EQ(cell("c_bigdec"), "12345678901234567890123456.7890");
+        EXPECT_EQ(cell("c_uuid"), "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11");
+        EXPECT_EQ(cell("c_binary"), "00FF1000");
+        EXPECT_EQ(cell("c_bit"), "1");
+        EXPECT_EQ(cell("c_bits"), "0AAA");
+        EXPECT_EQ(cell("c_year"), "2024");
+        EXPECT_EQ(cell("c_json"), "{\"a\": 1}");
+    }
     EXPECT_EQ(cell("c_ts").substr(0, 22), "2024-02-29 13:45:01.25");
     for (std::size_t c = 0; c < q.Fields().size(); ++c)
         EXPECT_TRUE(q.Cell(1, c).isNull || q.Fields()[c].FieldName == "c_varchar") << q.Fields()[c].FieldName;
@@ -156,7 +199,7 @@ TEST_P(EngineTest, AStatementWithoutRowsFailsAfterRunning)
 {
     TQuery q(db);
     try {
-        Run(q, IsPostgres() ? "set search_path = public" : "pragma query_only = 1");
+        Run(q, IsPostgres() ? "set search_path = public" : IsMaria() ? "set @x = 1" : "pragma query_only = 1");
         FAIL();
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "Error creating cursor handle");
@@ -193,8 +236,10 @@ TEST_P(EngineTest, EngineErrorsCarryTheirTextAndStateAndTheConnectionGoesOn)
         } catch (const EDatabaseError& e) {
             EXPECT_FALSE(std::string(e.what()).empty());
             EXPECT_EQ(e.SqlState().size(), 5u) << e.what();
-            if (IsPostgres()) {
-                EXPECT_EQ(e.SqlState(), std::string(sql) == "selec 1" ? "42601" : "42P01");
+            // Each engine's own states for a syntax error and an unknown table.
+            if (!IsSqlite()) {
+                const bool syntax = std::string(sql) == "selec 1";
+                EXPECT_EQ(e.SqlState(), IsMaria() ? (syntax ? "42000" : "42S02") : (syntax ? "42601" : "42P01"));
             }
         }
         EXPECT_EQ(Scalar("select 40 + 2"), "42");
@@ -244,7 +289,9 @@ TEST_P(EngineTest, LongValuesAreCutAtTheBlobSizeVisibly)
 TEST_P(EngineTest, LettersBeyondLatin1ReachTheEngineAndComeBack)
 {
     TQuery q(db);
-    Run(q, "select 'Zażółć €' as \"imię\", length('Zażółć €') as n");
+    // SQLite's length() counts letters; elsewhere that is char_length().
+    Run(q,
+        std::string("select 'Zażółć €' as \"imię\", ") + (IsSqlite() ? "length" : "char_length") + "('Zażółć €') as n");
     ASSERT_EQ(q.RecordCount(), 1u);
     EXPECT_EQ(q.Cell(0, 0).text, "Zażółć €");
     EXPECT_EQ(q.Cell(0, 1).text, "8");
@@ -256,7 +303,7 @@ TEST_P(EngineTest, ValuesWiderThanTheirDeclaredSizeComeWhole)
     TQuery q(db);
     Run(q, "select id, short, num from liars order by id");
     ASSERT_EQ(q.RecordCount(), 2u);
-    if (IsPostgres()) {
+    if (!IsSqlite()) {
         std::string expected;
         for (int i = 0; i < 20; ++i)
             expected += "far longer than the reported width ";
@@ -269,7 +316,8 @@ TEST_P(EngineTest, ValuesWiderThanTheirDeclaredSizeComeWhole)
     EXPECT_FALSE(q.Cell(0, 1).truncated);
     EXPECT_FALSE(q.Cell(0, 2).truncated);
     EXPECT_EQ(q.Cell(1, 1).text, "ok");
-    EXPECT_EQ(q.Cell(1, 2).text, "42");
+    // MariaDB gives a decimal with all the digits of its scale.
+    EXPECT_EQ(q.Cell(1, 2).text, IsMaria() ? "42.000000000" : "42");
 }
 
 namespace {
@@ -305,12 +353,13 @@ TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithThe
 {
     Connect("1"); // values over 1 KB are cut
     // Long values of letters of two bytes and one, cut at 1 KB in every fifth row; NULLs in every seventh.
-    const std::string longText = IsPostgres()
+    const std::string longText = IsPostgres() || IsMaria()
                                      ? "substr(repeat('\u00e9a', 700), 1, 1000 + i % 50)"
                                      : "substr(replace(hex(zeroblob(700)), '00', '\u00e9a'), 1, 1000 + i % 50)";
+    const std::string shortText = IsMaria() ? "concat('v', i)" : "'v' || i";
     const std::string sql = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
-                            "select i, case when i % 7 = 0 then null else 'v' || i end, case when i % 5 = 0 then " +
-                            longText + " else 'short' end from n";
+                            "select i, case when i % 7 = 0 then null else " +
+                            shortText + " end, case when i % 5 = 0 then " + longText + " else 'short' end from n";
     TQuery q(db);
     Run(q, sql);
     const std::vector<Row> inMemory = FetchAll(q);
@@ -347,35 +396,63 @@ TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithThe
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), inMemory.begin()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Db, EngineTest, ::testing::Values("sqlite", "postgres"), Suffix);
+INSTANTIATE_TEST_SUITE_P(Db, EngineTest, ::testing::Values("sqlite", "postgres", "mariadb"), Suffix);
 
-// PostgreSQL checks the password: what the user typed must reach it unchanged.
-class PasswordTest : public ::testing::Test {};
+// The servers check the password: what the user typed must reach them
+// unchanged, the user name too, however many characters in them mean
+// something in a connection string.
+class PasswordTest : public ::testing::TestWithParam<std::string> {};
 
-TEST(PasswordTest, ReachesTheServerExactlyAsTypedAndNeverShows)
+TEST_P(PasswordTest, ReachesTheServerExactlyAsTypedAndNeverShows)
 {
-    const std::string dsn = test::RequiredEnv("VOSTREL_TEST_PG_DSN");
-    const std::string user = test::RequiredEnv("VOSTREL_TEST_PG_SPECIAL_USER");
-    const std::string password = test::RequiredEnv("VOSTREL_TEST_PG_SPECIAL_PASSWORD");
-    ASSERT_EQ(password, "p;Database=other}x é");
+    struct Server {
+        const char* prefix;  // of the test environment's variables
+        const char* whoAmI;  // the user and database of the session
+        const char* refusal; // the server's own words for a wrong password
+        const char* wrong;   // the password with one letter changed
+    };
+    const std::map<std::string, Server> servers = {
+        {"postgres",
+         {"VOSTREL_TEST_PG_", "select current_user, current_database()", "password authentication failed",
+          "p;Database=other}x e"}},
+        {"mariadb",
+         {"VOSTREL_TEST_MARIA_", "select substring_index(current_user(), '@', 1), database()", "Access denied for user",
+          " p;Database=other}{x=é z "}}};
+    const Server& server = servers.at(GetParam());
+    const auto env = [&](const char* name) { return test::RequiredEnv((server.prefix + std::string(name)).c_str()); };
+    const std::string dsn = env("DSN");
+    const std::string user = env("SPECIAL_USER");
+    const std::string password = env("SPECIAL_PASSWORD");
+    for (const char* special : {";", "}", "="})
+        ASSERT_NE(password.find(special), std::string::npos);
     TDatabase db;
     ConnectAs(db, dsn, user, password);
     TQuery q(db);
-    q.SQL = "select current_user, current_database()\r\n";
+    q.SQL = std::string(server.whoAmI) + "\r\n";
     q.Open();
     EXPECT_EQ(q.Cell(0, 0).text, user);
     EXPECT_EQ(q.Cell(0, 1).text, "vostrel");
 
-    // A wrong password with the same special characters is rejected, and not echoed.
-    const std::string wrong = "p;Database=other}x e";
-    try {
-        ConnectAs(db, dsn, user, wrong);
-        FAIL() << "a wrong password was accepted";
-    } catch (const EDatabaseError& e) {
-        const std::string message = e.what();
-        EXPECT_NE(message.find("password authentication failed"), std::string::npos) << message;
-        EXPECT_EQ(message.find(wrong), std::string::npos);
-        EXPECT_EQ(message.find("Database=other"), std::string::npos);
+    // Wrong passwords with the same special characters are rejected, and
+    // not echoed: one letter changed, and the same without its blanks.
+    const std::string wrong = server.wrong;
+    std::string trimmed = password.substr(password.find_first_not_of(' '));
+    trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+    for (const std::string& bad : {wrong, trimmed}) {
+        if (bad == password)
+            continue;
+        try {
+            ConnectAs(db, dsn, user, bad);
+            ADD_FAILURE() << "a wrong password was accepted: [" << bad << "]";
+        } catch (const EDatabaseError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(server.refusal), std::string::npos) << message;
+            EXPECT_EQ(message.find(bad), std::string::npos);
+            EXPECT_EQ(message.find("Database=other"), std::string::npos);
+        }
+        EXPECT_FALSE(db.Connected());
     }
-    EXPECT_FALSE(db.Connected());
 }
+
+INSTANTIATE_TEST_SUITE_P(Db, PasswordTest, ::testing::Values("postgres", "mariadb"),
+                         [](const auto& info) { return info.param; });

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
 using namespace vostrel;
@@ -40,6 +41,10 @@ protected:
         return message;
     }
 };
+
+// Fails with MariaDB's own error at row 150,000 of big, while the rows are sent.
+const std::string kMariaFailsAtRow150000 =
+    "select id, (select id from items where big.id = 150000 or items.id = 1) from big";
 
 // n characters (bytes, all ASCII) of a 7-letter pattern: a period that no
 // buffer size divides, so a lost, doubled or misplaced piece shows.
@@ -82,14 +87,17 @@ TEST_P(EngineFaults, LargeValuesComeWholeOrVisiblyCut)
 {
     const auto textSql = [&](std::size_t n) {
         const std::size_t k = n / 7 + 1;
-        return IsPostgres() ? "select left(repeat('abcdefg', " + std::to_string(k) + "), " + std::to_string(n) + ")"
-                            : "select substr(replace(hex(zeroblob(" + std::to_string(k) + ")), '00', 'abcdefg'), 1, " +
-                                  std::to_string(n) + ")";
+        return !IsSqlite() ? "select left(repeat('abcdefg', " + std::to_string(k) + "), " + std::to_string(n) + ")"
+                           : "select substr(replace(hex(zeroblob(" + std::to_string(k) + ")), '00', 'abcdefg'), 1, " +
+                                 std::to_string(n) + ")";
     };
     // SQLite shows a BLOB as hexadecimal only from a column declared so:
     // its values come from a database made for this test.
     const auto binarySql = [&](std::size_t n) {
         const std::size_t k = n / 5 + 1;
+        if (IsMaria())
+            return "select substring(unhex(repeat('00ff7f80c3', " + std::to_string(k) + ")), 1, " + std::to_string(n) +
+                   ")";
         return IsPostgres() ? "select substring(decode(repeat('00ff7f80c3', " + std::to_string(k) +
                                   "), 'hex') from 1 for " + std::to_string(n) + ")"
                             : "select b from blobs where size = " + std::to_string(n);
@@ -112,7 +120,7 @@ TEST_P(EngineFaults, LargeValuesComeWholeOrVisiblyCut)
         {5 * 1024 * 1024 + 3, "999"},
         {5 * 1024 * 1024 + 3, "8192"},
     };
-    if (!IsPostgres()) {
+    if (IsSqlite()) {
         std::string script = "create table blobs (size integer, b blob);\n";
         std::set<std::size_t> sizes;
         for (const Case& c : cases) {
@@ -162,16 +170,21 @@ TEST_P(EngineFaults, MultiByteLettersSurvivePieceBoundariesAndTheCut)
     std::string expected = "a";
     for (int i = 0; i < 40000; ++i)
         expected += face;
-    EXPECT_EQ(Scalar(IsPostgres() ? "select 'a' || repeat('" + face + "', 40000)"
-                                  : "select 'a' || replace(hex(zeroblob(40000)), '00', '" + face + "')"),
-              expected);
+    // The text of n copies of letter after an "a", in the engine's words.
+    const auto repeated = [&](const std::string& letter, int n) {
+        const std::string count = std::to_string(n);
+        if (IsMaria())
+            return "select concat('a', repeat('" + letter + "', " + count + "))";
+        return IsPostgres() ? "select 'a' || repeat('" + letter + "', " + count + ")"
+                            : "select 'a' || replace(hex(zeroblob(" + count + ")), '00', '" + letter + "')";
+    };
+    EXPECT_EQ(Scalar(repeated(face, 40000)), expected);
 
     // 999 KB of three-byte letters after one ASCII letter: the limit falls
     // inside a letter, and the cut keeps only whole ones.
     TQuery q(db);
     const std::string ze = "\xE2\x82\xAC"; // €
-    Run(q, IsPostgres() ? "select 'a' || repeat('" + ze + "', 400000)"
-                        : "select 'a' || replace(hex(zeroblob(400000)), '00', '" + ze + "')");
+    Run(q, repeated(ze, 400000));
     const CellView cell = q.Cell(0, 0);
     EXPECT_TRUE(cell.truncated);
     const std::size_t limit = db.BlobSizeBytes();
@@ -188,7 +201,7 @@ TEST_P(EngineFaults, AllOf1600ColumnsAreListed)
     for (int i = 1; i <= 1600; ++i)
         sql += (i > 1 ? ", " : "") + std::to_string(i) + " as c" + std::to_string(i);
     TQuery q(db);
-    Run(q, sql + (IsPostgres() ? "" : " from items limit 1"));
+    Run(q, sql + (IsSqlite() ? " from items limit 1" : ""));
     ASSERT_EQ(q.Fields().size(), 1600u);
     ASSERT_EQ(q.RecordCount(), 1u);
     const std::vector<std::string> listing = FieldListing(q.Fields());
@@ -208,11 +221,13 @@ TEST_P(EngineFaults, ColumnNamesInAnyScriptAreListedAsTheyCame)
     Run(q, "select 1 as \"" + polish + "\", 'x' as \"" + mixed + "\"");
     ASSERT_EQ(q.Fields().size(), 2u);
     EXPECT_EQ(q.Fields()[0].FieldName, polish);
-    EXPECT_EQ(q.Fields()[1].FieldName, mixed);
+    // MariaDB keeps names in three-byte UTF-8: a letter beyond 16 bits
+    // comes back from the server itself as "?".
+    EXPECT_EQ(q.Fields()[1].FieldName, IsMaria() ? mixed.substr(0, mixed.size() - 4) + "?" : mixed);
     EXPECT_EQ(FieldListing(q.Fields()).at(0).substr(0, polish.size() + 1), polish + " ");
-    if (!IsPostgres()) {
+    if (IsSqlite()) {
         // Longer than any name buffer a driver is first offered (PostgreSQL
-        // cuts names at 63 bytes itself).
+        // cuts names at 63 bytes itself, MariaDB refuses more than 256 letters).
         std::string longName;
         for (int i = 0; i < 300; ++i)
             longName += "ł";
@@ -230,8 +245,13 @@ TEST_P(EngineFaults, EachRejectedStatementGivesItsMessageAndTheConnectionGoesOn)
         std::string sql;
         std::string expected; // part of the message
     };
-    std::vector<Case> cases = {{"selec 1", "syntax error"}, {"select * from no_such_table", "no_such_table"}};
-    if (IsPostgres()) {
+    std::vector<Case> cases = {{"selec 1", IsMaria() ? "error in your SQL syntax" : "syntax error"},
+                               {"select * from no_such_table", "no_such_table"}};
+    if (IsMaria()) {
+        // MariaDB divides by zero without complaint too: a subquery that
+        // gives more than one row for one row of big fails in the middle.
+        cases.push_back({kMariaFailsAtRow150000, "Subquery returns more than 1 row"});
+    } else if (IsPostgres()) {
         cases.push_back({"select 1/(id-150000) from big", "division by zero"});
         cases.push_back({"select convert_from('\\xff'::bytea, 'UTF8')", "invalid byte sequence"});
     } else {
@@ -249,6 +269,19 @@ TEST_P(EngineFaults, EachRejectedStatementGivesItsMessageAndTheConnectionGoesOn)
 TEST_P(EngineFaults, AFailureMidFetchKeepsTheRowsBeforeIt)
 {
     TQuery q(db);
+    if (IsMaria()) {
+        // MariaDB's driver reads the whole result at execute: the failure
+        // comes before the first row, and the connection goes on.
+        try {
+            Run(q, kMariaFailsAtRow150000);
+            FAIL() << "the failing statement gave rows";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("Subquery returns more than 1 row"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(q.Active());
+        EXPECT_EQ(Scalar("select count(*) from items"), "3");
+        return;
+    }
     Run(q, IsPostgres() ? "select id, 1/(id-150000) from big"
                         : "select id, json(case when id = 150000 then '{' else id end) from big");
     EXPECT_FALSE(q.AllFetched());
@@ -269,7 +302,7 @@ TEST_P(EngineFaults, AFailureMidFetchKeepsTheRowsBeforeIt)
     EXPECT_EQ(Scalar("select count(*) from items"), "3");
 }
 
-INSTANTIATE_TEST_SUITE_P(Db, EngineFaults, ::testing::Values("sqlite", "postgres"), Suffix);
+INSTANTIATE_TEST_SUITE_P(Db, EngineFaults, ::testing::Values("sqlite", "postgres", "mariadb"), Suffix);
 
 // SQLite stores whatever bytes it is given as text: NUL characters and
 // sequences that are not UTF-8.
@@ -296,23 +329,26 @@ TEST_P(SqliteOddText, TextWithNulAndInvalidBytesIsShownAsTheDriverGivesIt)
 
 INSTANTIATE_TEST_SUITE_P(Db, SqliteOddText, ::testing::Values("sqlite"), Suffix);
 
-// The PostgreSQL server going away under the connection.
-class PostgresFaults : public EngineFaults {
+// The server going away under the connection: restarted, or the session
+// ended from outside.
+class ServerFaults : public EngineFaults {
 protected:
-    std::string BackendPid() { return Scalar("select pg_backend_pid()"); }
+    std::string SessionId() { return Scalar(IsMaria() ? "select connection_id()" : "select pg_backend_pid()"); }
+    void Restart() { IsMaria() ? RestartMaria() : RestartPostgres(); }
 };
 
-TEST_P(PostgresFaults, ARestartBetweenRunsFailsTheNextRunAndConnectRecovers)
+TEST_P(ServerFaults, ARestartBetweenRunsFailsTheNextRunAndConnectRecovers)
 {
     TQuery q(db);
     Run(q, "select count(*) from items");
-    RestartPostgres();
+    Restart();
     Stopwatch clock;
     try {
         Run(q, "select count(*) from items");
         FAIL() << "ran on a connection the server had closed";
     } catch (const EDatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("connection"), std::string::npos) << e.what();
+        // MariaDB's driver gives its words for the closed socket ("Write error: Broken pipe").
+        EXPECT_NE(std::string(e.what()).find(IsMaria() ? "error" : "connection"), std::string::npos) << e.what();
     }
     EXPECT_LT(clock.Seconds(), 10.0);
     EXPECT_FALSE(q.Active());
@@ -320,26 +356,38 @@ TEST_P(PostgresFaults, ARestartBetweenRunsFailsTheNextRunAndConnectRecovers)
     EXPECT_EQ(Scalar("select count(*) from items"), "3");
 }
 
-TEST_P(PostgresFaults, ABackendKilledDuringAStatementFailsTheRunAndConnectRecovers)
+TEST_P(ServerFaults, ASessionKilledDuringAStatementFailsTheRunAndConnectRecovers)
 {
-    const std::string pid = BackendPid();
-    BackendKiller killer(pid, source.dsn, source.user, source.password);
+    const std::string id = SessionId();
+    std::unique_ptr<SessionKiller> killer;
+    if (IsMaria())
+        killer = std::make_unique<MariaSessionKiller>(id);
+    else
+        killer = std::make_unique<BackendKiller>(id, source.dsn, source.user, source.password);
     Stopwatch clock;
     std::string message;
     try {
         TQuery q(db);
-        Run(q, "select pg_sleep(60)");
+        Run(q, IsMaria() ? "select sleep(60)" : "select pg_sleep(60)");
     } catch (const EDatabaseError& e) {
         message = e.what();
     }
-    killer.Join();
-    ASSERT_TRUE(killer.Killed()) << killer.Error();
-    EXPECT_NE(message.find("terminating connection"), std::string::npos) << message;
+    killer->Join();
+    ASSERT_TRUE(killer->Killed()) << killer->Error();
+    EXPECT_NE(message.find(IsMaria() ? "Lost connection" : "terminating connection"), std::string::npos) << message;
     EXPECT_LT(clock.Seconds(), 30.0);
     Connect();
     EXPECT_EQ(Scalar("select count(*) from items"), "3");
-    EXPECT_NE(BackendPid(), pid);
+    EXPECT_NE(SessionId(), id);
 }
+
+INSTANTIATE_TEST_SUITE_P(Db, ServerFaults, ::testing::Values("postgres", "mariadb"), Suffix);
+
+// PostgreSQL: a session ended between fetches, rights, a silent server.
+class PostgresFaults : public EngineFaults {
+protected:
+    std::string BackendPid() { return Scalar("select pg_backend_pid()"); }
+};
 
 TEST_P(PostgresFaults, ABackendKilledBetweenFetchesFailsTheNextFetch)
 {
@@ -384,7 +432,7 @@ TEST_P(PostgresFaults, ASilentServerFailsTheConnectWithinTheLoginTimeout)
     SilentServer server;
     const std::string alias = "VostrelSilent" + std::to_string(server.Port());
     AddDataSource(alias, "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" + std::to_string(server.Port()) +
-                             "\nDatabase=vostrel\n");
+                             "\nDatabase=vostrel\nREAD_TIMEOUT=3\n");
     TDatabase silent;
     Stopwatch clock;
     std::string message;
@@ -400,6 +448,48 @@ TEST_P(PostgresFaults, ASilentServerFailsTheConnectWithinTheLoginTimeout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PostgresFaults, ::testing::Values("postgres"), Suffix);
+
+// MariaDB refusing a user, and a statement stopped by the user.
+class MariaFaults : public EngineFaults {};
+
+TEST_P(MariaFaults, AUserWithoutRightsGetsTheServersRefusalAtConnect)
+{
+    try {
+        ConnectAs(db, source.dsn, "vostrel_noaccess", "noaccess-test");
+        FAIL() << "connected to a database the user may not use";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("Access denied for user 'vostrel_noaccess'"), std::string::npos)
+            << e.what();
+        EXPECT_EQ(e.SqlState(), "42000") << e.what();
+    }
+    EXPECT_FALSE(db.Connected());
+}
+
+// The driver stops a statement by killing the query from a connection of
+// its own (KILL QUERY); the statement fails with the server's message and its
+// connection goes on.
+TEST_P(MariaFaults, ACancelStopsALongStatementWithinTwoSecondsAndTheConnectionGoesOn)
+{
+    CancellingWaiter waiter(std::chrono::milliseconds(300));
+    db.SetWaiter(&waiter);
+    Stopwatch clock;
+    std::string message;
+    try {
+        TQuery q(db);
+        Run(q, "select sleep(60)");
+        FAIL() << "the statement was not stopped";
+    } catch (const Exception& e) {
+        message = e.what();
+    }
+    EXPECT_TRUE(waiter.Cancelled());
+    EXPECT_LT(clock.Seconds(), 2.3) << message;
+    EXPECT_NE(message.find("Query execution was interrupted"), std::string::npos) << message;
+    db.SetWaiter(nullptr);
+    ASSERT_TRUE(db.Connected()) << message;
+    EXPECT_EQ(Scalar("select count(*) from items"), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MariaFaults, ::testing::Values("mariadb"), Suffix);
 
 // The driver manager connects an empty name to a data source named DEFAULT
 // where there is one. An empty alias fails with the driver manager's own

@@ -15,10 +15,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -65,6 +67,36 @@ void RestartPostgres()
     }
     const std::string command = prefix + Quoted((PostgresBin() / "pg_ctl").string()) + " -D " + Quoted(data) + " -l " +
                                 Quoted(data + "/server.log") + " -m fast -w restart >/dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("failed: " + command);
+}
+
+namespace {
+// The MariaDB administrator's client on the test server, running sql; its
+// output without the last line break.
+std::string MariaAdmin(const std::string& sql)
+{
+    const std::string command = Quoted(RequiredEnv("VOSTREL_TEST_MARIA_CTL")) + " " +
+                                Quoted(RequiredEnv("VOSTREL_TEST_MARIA_DIR")) + " sql -N -B -e " + Quoted(sql);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("failed: " + command);
+    std::string out;
+    char buffer[256];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    if (pclose(pipe) != 0)
+        throw std::runtime_error("failed: " + command);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+} // namespace
+
+void RestartMaria()
+{
+    const std::string command = Quoted(RequiredEnv("VOSTREL_TEST_MARIA_CTL")) + " " +
+                                Quoted(RequiredEnv("VOSTREL_TEST_MARIA_DIR")) + " restart";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("failed: " + command);
 }
@@ -140,20 +172,13 @@ std::string DriverText(const std::string& alias, const std::string& sql)
     return Utf16ToUtf8(value);
 }
 
-BackendKiller::BackendKiller(std::string pid, std::string alias, std::string user, std::string password)
+SessionKiller::SessionKiller(std::function<bool()> killIfRunning)
 {
-    thread_ = std::thread([this, pid, alias, user, password] {
+    thread_ = std::thread([this, kill = std::move(killIfRunning)] {
         try {
-            TDatabase other;
-            ConnectAs(other, alias, user, password);
-            TQuery k(other);
-            k.SQL = "select count(*) from pg_stat_activity where pid = " + pid + " and state = 'active'";
             for (int i = 0; i < 200; ++i) {
-                k.Open();
-                if (k.Cell(0, 0).text == "1") {
-                    k.SQL = "select pg_terminate_backend(" + pid + ")";
-                    k.Open();
-                    killed_ = k.Cell(0, 0).text == "1";
+                if (kill()) {
+                    killed_ = true;
                     return;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -165,13 +190,40 @@ BackendKiller::BackendKiller(std::string pid, std::string alias, std::string use
     });
 }
 
-BackendKiller::~BackendKiller() { Join(); }
+SessionKiller::~SessionKiller() { Join(); }
 
-void BackendKiller::Join()
+void SessionKiller::Join()
 {
     if (thread_.joinable())
         thread_.join();
 }
+
+BackendKiller::BackendKiller(std::string pid, std::string alias, std::string user, std::string password)
+    : SessionKiller([pid, alias, user, password, other = std::make_shared<TDatabase>()] {
+          if (!other->Connected())
+              ConnectAs(*other, alias, user, password);
+          TQuery k(*other);
+          k.SQL = "select count(*) from pg_stat_activity where pid = " + pid + " and state = 'active'";
+          k.Open();
+          if (k.Cell(0, 0).text != "1")
+              return false;
+          k.SQL = "select pg_terminate_backend(" + pid + ")";
+          k.Open();
+          if (k.Cell(0, 0).text != "1")
+              throw std::runtime_error("pg_terminate_backend(" + pid + ") did not end the session");
+          return true;
+      })
+{}
+
+MariaSessionKiller::MariaSessionKiller(std::string id)
+    : SessionKiller([id] {
+          if (MariaAdmin("select count(*) from information_schema.processlist where id = " + id +
+                         " and command <> 'Sleep'") != "1")
+              return false;
+          MariaAdmin("kill connection " + id);
+          return true;
+      })
+{}
 
 SilentServer::SilentServer()
 {

@@ -1,12 +1,14 @@
 #pragma once
 // What the fault tests need beyond the data sources ./test prepared: the
-// Connect command's steps, control of the throwaway PostgreSQL cluster, a
-// server that never answers, and a clock.
+// Connect command's steps, control of the throwaway PostgreSQL and MariaDB
+// servers, a server that never answers, and a clock.
 #include "tests/support/TestDataSources.h"
 #include "workbench/Database.h"
+#include "workbench/EngineThread.h"
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -16,6 +18,10 @@ namespace vostrel::test {
 // owner), which ends every open session; returns when it accepts
 // connections again.
 void RestartPostgres();
+
+// Restarts the test MariaDB server (tools/test-mariadb.sh), which ends every
+// open session; returns when it accepts connections again.
+void RestartMaria();
 
 // Appends a data source to the test ODBC ini file ($ODBCINI): "[name]" and
 // the given lines.
@@ -64,15 +70,16 @@ private:
     int port_ = 0;
 };
 
-// Ends the PostgreSQL session of backend pid from a second connection, on a
-// thread of its own, as soon as that session runs a statement: the engine
-// runs a statement to its end on the calling thread.
-class BackendKiller {
+// Ends a session from outside, on a thread of its own, as soon as that
+// session runs a statement: the engine runs a statement to its end on the
+// calling thread. killIfRunning is tried every 50 ms, for 10 s at most, until
+// it has ended the session.
+class SessionKiller {
 public:
-    BackendKiller(std::string pid, std::string alias, std::string user, std::string password);
-    ~BackendKiller();
-    BackendKiller(const BackendKiller&) = delete;
-    BackendKiller& operator=(const BackendKiller&) = delete;
+    explicit SessionKiller(std::function<bool()> killIfRunning);
+    virtual ~SessionKiller();
+    SessionKiller(const SessionKiller&) = delete;
+    SessionKiller& operator=(const SessionKiller&) = delete;
     // Waits for the thread; then Killed() tells whether the session was ended.
     void Join();
     bool Killed() const { return killed_; }
@@ -82,6 +89,41 @@ private:
     std::atomic<bool> killed_{false};
     std::string error_;
     std::thread thread_;
+};
+
+// The PostgreSQL session of backend pid, ended from a second connection.
+class BackendKiller : public SessionKiller {
+public:
+    BackendKiller(std::string pid, std::string alias, std::string user, std::string password);
+};
+
+// The MariaDB session with connection id id, ended by the server's administrator.
+class MariaSessionKiller : public SessionKiller {
+public:
+    explicit MariaSessionKiller(std::string id);
+};
+
+// Waits for a call as the window does when the user stops it after delay:
+// asks for the cancel, then waits for the end (a driver that ignores the
+// cancel for 10 s is given up, as the window gives it up).
+class CancellingWaiter : public EngineWaiter {
+public:
+    explicit CancellingWaiter(std::chrono::milliseconds delay) : delay_(delay) {}
+    void Wait(EngineCall& call) override
+    {
+        if (!call.WaitFor(delay_)) {
+            cancelled_ = true;
+            call.Cancel();
+            if (!call.WaitFor(std::chrono::seconds(10)))
+                call.Abandon();
+        }
+        call.Wait();
+    }
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    std::chrono::milliseconds delay_;
+    bool cancelled_ = false;
 };
 
 class Stopwatch {

@@ -44,6 +44,17 @@ Source Postgres()
             qEnvironmentVariable("VOSTREL_TEST_PG_PASSWORD")};
 }
 
+Source Maria()
+{
+    return {qEnvironmentVariable("VOSTREL_TEST_MARIA_DSN"), qEnvironmentVariable("VOSTREL_TEST_MARIA_USER"),
+            qEnvironmentVariable("VOSTREL_TEST_MARIA_PASSWORD")};
+}
+
+Source SourceOf(const QString& engine)
+{
+    return engine == QLatin1String("postgres") ? Postgres() : engine == QLatin1String("mariadb") ? Maria() : Sqlite();
+}
+
 void Fill(TMainForm& form, const Source& source, const QString& sql)
 {
     form.AliasEdt->setText(source.alias);
@@ -118,25 +129,28 @@ class RunTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!SqliteDsn().isEmpty() && !Postgres().alias.isEmpty(), "run the tests through ./test");
+        QVERIFY2(!SqliteDsn().isEmpty() && !Postgres().alias.isEmpty() && !Maria().alias.isEmpty(),
+                 "run the tests through ./test");
     }
 
     void aLongStatementShowsProgressAndStopsOnEsc_data()
     {
-        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("message");
-        QTest::newRow("sqlite") << false << kEndlessSqliteJoin << QStringLiteral("interrupted");
-        QTest::newRow("postgres") << true << QStringLiteral("select pg_sleep(60)")
+        QTest::newRow("sqlite") << QStringLiteral("sqlite") << kEndlessSqliteJoin << QStringLiteral("interrupted");
+        QTest::newRow("postgres") << QStringLiteral("postgres") << QStringLiteral("select pg_sleep(60)")
                                   << QStringLiteral("canceling statement due to user request");
+        QTest::newRow("mariadb") << QStringLiteral("mariadb") << QStringLiteral("select sleep(60)")
+                                 << QStringLiteral("Query execution was interrupted");
     }
     void aLongStatementShowsProgressAndStopsOnEsc()
     {
-        QFETCH(bool, postgres);
+        QFETCH(QString, engine);
         QFETCH(QString, sql);
         QFETCH(QString, message);
         RunWindow f;
-        const Source source = postgres ? Postgres() : Sqlite();
+        const Source source = SourceOf(engine);
         Fill(f.w, source, sql);
         Heartbeat heartbeat;
         QElapsedTimer sinceEsc;

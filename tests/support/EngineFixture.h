@@ -17,7 +17,9 @@ class EngineFixture : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override;
 
+    bool IsSqlite() const { return source.id == "sqlite"; }
     bool IsPostgres() const { return source.id == "postgres"; }
+    bool IsMaria() const { return source.id == "mariadb"; }
     // Connects db to the row's data source again, with this "BLOB SIZE".
     void Connect(std::string_view blobSizeKb = kDefaultBlobSizeKb);
     // Opens q on sql as the window runs it (StatementText).

@@ -20,6 +20,9 @@ TestDataSource DataSource(const std::string& id)
     if (id == "postgres")
         return {id, RequiredEnv("VOSTREL_TEST_PG_DSN"), RequiredEnv("VOSTREL_TEST_PG_USER"),
                 RequiredEnv("VOSTREL_TEST_PG_PASSWORD")};
+    if (id == "mariadb")
+        return {id, RequiredEnv("VOSTREL_TEST_MARIA_DSN"), RequiredEnv("VOSTREL_TEST_MARIA_USER"),
+                RequiredEnv("VOSTREL_TEST_MARIA_PASSWORD")};
     throw std::runtime_error("unknown test data source " + id);
 }
 

@@ -6,7 +6,7 @@
 namespace vostrel::test {
 
 struct TestDataSource {
-    std::string id; // "sqlite" or "postgres": the test name suffix
+    std::string id; // "sqlite", "postgres" or "mariadb": the test name suffix
     std::string dsn;
     std::string user;
     std::string password;
