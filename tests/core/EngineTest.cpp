@@ -357,9 +357,12 @@ TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithThe
                                      ? "substr(repeat('\u00e9a', 700), 1, 1000 + i % 50)"
                                      : "substr(replace(hex(zeroblob(700)), '00', '\u00e9a'), 1, 1000 + i % 50)";
     const std::string shortText = IsMaria() ? "concat('v', i)" : "'v' || i";
-    const std::string sql = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
-                            "select i, case when i % 7 = 0 then null else " +
-                            shortText + " end, case when i % 5 = 0 then " + longText + " else 'short' end from n";
+    // MariaDB stops a recursive query at 1,000 rounds; its sequence engine counts instead.
+    const std::string numbers =
+        IsMaria() ? "with n(i) as (select seq from seq_1_to_20000) "
+                  : "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) ";
+    const std::string sql = numbers + "select i, case when i % 7 = 0 then null else " + shortText +
+                            " end, case when i % 5 = 0 then " + longText + " else 'short' end from n";
     TQuery q(db);
     Run(q, sql);
     const std::vector<Row> inMemory = FetchAll(q);
