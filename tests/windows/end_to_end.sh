@@ -14,13 +14,12 @@
 set -euo pipefail
 prefix=$1 zip=$2 reader=$3 screenshot=${4:-}
 : "${VOSTREL_TEST_SQLITE_DSN:?run through ./test}"
-source "$(dirname "$0")/../../tools/common.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vostrel-e2e.XXXXXX")
 log=$work/wine.log
 pid=
 finish() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap finish EXIT
@@ -114,9 +113,9 @@ grep -qi 'syswow64\\\\odbcad32.exe' "$log" || fail "the ODBC button started no S
 echo "ODBC button: OK"
 
 # Close with Alt+F4 on the main window; the settings are written on the way out.
-for _ in $(seq 1 120); do
+for second in $(seq 1 120); do
     kill -0 "$pid" 2>/dev/null || break
-    if [ $((_ % 20)) = 1 ]; then
+    if [ $((second % 20)) = 1 ]; then
         click 700 34 # the panel, away from every control
         xdotool key alt+F4
     fi
@@ -137,6 +136,6 @@ grep -q sekret "$ini" && fail "the password is in Vostrel.INI"
 # The password, read back by the core's Credential Manager code. Qt names
 # the program by a path with forward slashes; its settings file likewise.
 winpath="Z:${ini}"
-stored=$(WINEDEBUG=-all QEMU_CPU= /usr/lib/wine/wine64 "$reader" "$winpath" 2>/dev/null | tr -d '\r')
+stored=$(WINEDEBUG=-all /usr/lib/wine/wine64 "$reader" "$winpath" 2>/dev/null | tr -d '\r')
 [ "$stored" = sekret-e2e ] || fail "the Credential Manager holds '$stored' for $winpath"
 echo "password in the Credential Manager: OK"
