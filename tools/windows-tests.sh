@@ -123,6 +123,9 @@ run_window() {
     wine_env "$prefix"
     export DISPLAY=$display
     export QEMU_CPU=Westmere
+    # Under qemu the native (Vista) style's drawing kills the program at its
+    # first paint; Qt's plain Windows style draws.
+    [ -e /proc/sys/fs/binfmt_misc/vostrel-i386 ] && export QT_STYLE_OVERRIDE=windows
     export WINEPATH="Z:$qt/bin;Z:$(dirname "$(i686-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)");Z:/usr/i686-w64-mingw32/lib"
     export QT_PLUGIN_PATH="Z:$qt/plugins"
     local out rc=0

@@ -39,6 +39,9 @@ export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all,trace+process
 # qemu announces AVX2 it cannot carry out, and Qt's drawing would pick it.
 export QEMU_CPU=Westmere
+# Under qemu the native (Vista) style's drawing kills the program at its
+# first paint; Qt's plain Windows style draws.
+[ -e /proc/sys/fs/binfmt_misc/vostrel-i386 ] && export QT_STYLE_OVERRIDE=windows
 /usr/lib/wine/wine64 "$exe" >"$log" 2>&1 </dev/null &
 pid=$!
 
