@@ -26,6 +26,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # any Windows (and under Wine) without MinGW's DLLs beside it.
 # CMake switches to -Bdynamic after a library given by its path (odbc32);
 # ending the link line static keeps libstdc++ and winpthreads out of DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_LINK_SEARCH_START_STATIC ON)
-set(CMAKE_LINK_SEARCH_END_STATIC ON)
+# A program with Qt's DLLs ships MinGW's DLLs anyway (Qt links them), and
+# shares them with Qt: one C++ runtime in the process.
+if(NOT VOSTREL_MINGW_DYNAMIC_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+  set(CMAKE_LINK_SEARCH_START_STATIC ON)
+  set(CMAKE_LINK_SEARCH_END_STATIC ON)
+endif()

@@ -23,6 +23,10 @@ VOSTREL_PACKAGES=(
 VOSTREL_WINDOWS_PACKAGES=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     wine wine64 wine32:i386 qemu-user-static googletest
+    # The Windows program under Wine: Wine's 32-bit odbc32 hands its calls
+    # to the 32-bit unixODBC and driver; the end-to-end run types and reads
+    # through xdotool and the clipboard; the zip is read with pefile.
+    libodbc2:i386 libodbcinst2:i386 libsqliteodbc:i386 xdotool xclip x11-apps netpbm unzip python3-pefile
 )
 
 as_root() {

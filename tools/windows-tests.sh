@@ -7,6 +7,8 @@
 #   windows-tests.sh start-prefix PREFIX      make the Wine prefix once, start its server
 #   windows-tests.sh stop-prefix PREFIX       stop the prefix's server and its programs
 #   windows-tests.sh run PREFIX EXE [ARGS]    run one test program under Wine
+#   windows-tests.sh build-app QT BUILD_DIR   cross-build the program with Qt for Windows, and its zip
+#   windows-tests.sh run-window PREFIX QT EXE run the window tests under Wine (on an X display)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -96,11 +98,51 @@ run() {
     return $rc
 }
 
+# The whole project for 32-bit Windows against the Qt in $1 (see
+# cmake/mingw-w64-i686-qt.cmake): Vostrel.exe, the window tests as a Windows
+# program, and the zip CPack makes of the installed program.
+build_app() {
+    local qt=$1 dir=$2
+    cmake -S "$VOSTREL_ROOT" -B "$dir" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$VOSTREL_ROOT/cmake/mingw-w64-i686-qt.cmake" -DVOSTREL_QT_MINGW="$qt" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DCMAKE_BUILD_TYPE=Release -DVOSTREL_BUILD_TESTS=OFF -DVOSTREL_BUILD_WINDOWS_WINDOW_TESTS=ON >/dev/null
+    cmake --build "$dir" -- Vostrel window_tests
+    rm -rf "$dir/package"
+    (cd "$dir" && cpack -G ZIP >/dev/null)
+    ls "$dir"/package/*.zip
+}
+
+# The window tests find Qt's DLLs and plugins in the toolchain and MinGW's
+# runtime where Debian puts it. Qt Test writes to a file: with Wine's console
+# its output would otherwise go to the debugger channel.
+run_window() {
+    local prefix=$1 qt=$2 exe=$3
+    shift 3
+    local display=${DISPLAY:?run under xvfb-run}
+    wine_env "$prefix"
+    export DISPLAY=$display
+    export QEMU_CPU=Westmere
+    # Under qemu the native (Vista) style's drawing kills the program at its
+    # first paint; Qt's plain Windows style draws.
+    [ -e /proc/sys/fs/binfmt_misc/vostrel-i386 ] && export QT_STYLE_OVERRIDE=windows
+    export WINEPATH="Z:$qt/bin;Z:$(dirname "$(i686-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)");Z:/usr/i686-w64-mingw32/lib"
+    export QT_PLUGIN_PATH="Z:$qt/plugins"
+    local out rc=0
+    out=$(mktemp "${TMPDIR:-/tmp}/vostrel-wine.XXXXXX")
+    "$WINE_LOADER" "$exe" -o "Z:$out,txt" "$@" >/dev/null 2>&1 </dev/null || rc=$?
+    cat "$out"
+    rm -f "$out"
+    return $rc
+}
+
 case ${1:-} in
     prepare) prepare ;;
     build) build "$2" "$3" ;;
     start-prefix) start_prefix "$2" ;;
     stop-prefix) stop_prefix "$2" ;;
     run) shift; run "$@" ;;
+    build-app) build_app "$2" "$3" ;;
+    run-window) shift; run_window "$@" ;;
     *) sed -n '2,10p' "$0" >&2; exit 2 ;;
 esac

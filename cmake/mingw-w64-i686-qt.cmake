@@ -1,0 +1,17 @@
+# Windows 32-bit (x86) with MinGW-w64 and the cross-built Qt for Windows:
+#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686-qt.cmake -DVOSTREL_QT_MINGW=<qt6-mingw-i686>
+#         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+# Qt's moc, rcc and uic come from the machine's own Qt of the same version.
+set(VOSTREL_MINGW_DYNAMIC_RUNTIME ON)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-i686.cmake)
+
+if(NOT VOSTREL_QT_MINGW)
+  set(VOSTREL_QT_MINGW "$ENV{VOSTREL_QT_MINGW}")
+endif()
+if(NOT EXISTS "${VOSTREL_QT_MINGW}/lib/cmake/Qt6/Qt6Config.cmake")
+  message(FATAL_ERROR "No Qt for 32-bit Windows in '${VOSTREL_QT_MINGW}' (set VOSTREL_QT_MINGW)")
+endif()
+# The checks CMake compiles on the side read this file again.
+set(ENV{VOSTREL_QT_MINGW} "${VOSTREL_QT_MINGW}")
+list(APPEND CMAKE_FIND_ROOT_PATH ${VOSTREL_QT_MINGW})
+list(APPEND CMAKE_PREFIX_PATH ${VOSTREL_QT_MINGW})

@@ -1,0 +1,95 @@
+"""The Windows zip as a Windows loader sees it, read with pefile on Linux.
+
+    package_check.py ZIP SYSTEM_DLL_DIR
+
+Vostrel.exe: a 32-bit GUI program whose version resource says 1.0.0.0 and
+whose manifest asks for common controls 6 and "asInvoker". The DLLs: every
+DLL that a file of the zip imports is in the zip or is one of Windows' own
+(SYSTEM_DLL_DIR: Wine's 32-bit DLLs), and every DLL of the zip is imported
+by the program or by a DLL it loads; the plugins are the windows platform
+and the native style, nothing else.
+"""
+import os
+import sys
+import tempfile
+import unittest
+import zipfile
+
+import pefile
+
+ZIP, SYSTEM_DLLS = sys.argv[1], sys.argv[2]
+del sys.argv[1:3]
+
+
+class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        with zipfile.ZipFile(ZIP) as z:
+            z.extractall(cls.tmp.name)
+        (top,) = os.listdir(cls.tmp.name)
+        assert top == os.path.basename(ZIP)[: -len(".zip")], f"the zip's folder is {top}"
+        cls.root = os.path.join(cls.tmp.name, top)
+        cls.files = sorted(os.path.relpath(os.path.join(d, f), cls.root).replace(os.sep, "/")
+                           for d, _, fs in os.walk(cls.root) for f in fs)
+        cls.exe = pefile.PE(os.path.join(cls.root, "Vostrel.exe"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_program_is_a_32_bit_windows_gui_program(self):
+        self.assertEqual(self.exe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
+        self.assertEqual(self.exe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
+
+    def test_version_resource(self):
+        fixed = self.exe.VS_FIXEDFILEINFO[0]
+        for ms, ls in ((fixed.FileVersionMS, fixed.FileVersionLS), (fixed.ProductVersionMS, fixed.ProductVersionLS)):
+            self.assertEqual((ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF), (1, 0, 0, 0))
+        strings = {}
+        for info in self.exe.FileInfo[0]:
+            if info.Key == b"StringFileInfo":
+                for table in info.StringTable:
+                    strings.update(table.entries)
+        self.assertEqual(strings[b"FileVersion"], b"1.0.0.0")
+        self.assertEqual(strings[b"ProductVersion"], b"1.0.0.0")
+        self.assertEqual(strings[b"OriginalFilename"], b"Vostrel.exe")
+
+    def test_manifest(self):
+        manifests = [e for e in self.exe.DIRECTORY_ENTRY_RESOURCE.entries
+                     if e.id == pefile.RESOURCE_TYPE["RT_MANIFEST"]]
+        self.assertEqual(len(manifests), 1)
+        (name,) = manifests[0].directory.entries
+        self.assertEqual(name.id, 1)  # CREATEPROCESS_MANIFEST_RESOURCE_ID
+        data = name.directory.entries[0].data.struct
+        text = self.exe.get_data(data.OffsetToData, data.Size).decode("utf-8")
+        self.assertIn('level="asInvoker"', text)
+        self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', text)
+
+    def imports(self, relpath):
+        pe = pefile.PE(os.path.join(self.root, relpath), fast_load=True)
+        pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]])
+        return {entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
+
+    def test_exactly_the_dlls_it_loads(self):
+        system = {f.lower() for f in os.listdir(SYSTEM_DLLS)}
+        shipped = {f.lower(): f for f in self.files if "/" not in f and f.lower().endswith(".dll")}
+        plugins = [f for f in self.files if "/" in f]
+        self.assertEqual(plugins, ["platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"])
+        self.assertEqual(set(self.files) - set(shipped.values()) - set(plugins), {"Vostrel.exe"})
+        loaded, todo = set(), ["Vostrel.exe"] + plugins
+        while todo:
+            relpath = todo.pop()
+            for dll in self.imports(relpath):
+                if dll in shipped:
+                    if dll not in loaded:
+                        loaded.add(dll)
+                        todo.append(shipped[dll])
+                # api-ms-win-*: API set names, which the loader maps to Windows' DLLs.
+                elif not dll.startswith("api-ms-win-") and dll not in system:
+                    self.fail(f"{relpath} imports {dll}: neither in the zip nor Windows' own")
+        self.assertEqual(loaded, set(shipped), "DLLs in the zip that nothing loads")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
