@@ -5,6 +5,8 @@
 #include "systools/Exception.h"
 #include "workbench/Database.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,15 +20,10 @@
 namespace vostrel {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ReadFile;
+using test::ScopedEnv;
 
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+namespace fs = std::filesystem;
 
 // A file with what unixODBC's own writer loses: comments, blanks around
 // "=", an unrelated data source, no line break at the end.
@@ -159,28 +156,6 @@ TEST(DriverForms, ConnectionStringBracesWhatItsSyntaxWouldRead)
               "Driver={PostgreSQL Unicode};Port=5432;PWD={a;b}}c};UID={}");
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class Registry : public testing::Test {
 protected:
     void SetUp() override
@@ -207,7 +182,7 @@ TEST_F(Registry, WritesOneDataSourceAndLeavesTheRestOfTheFileAlone)
     DataSourceRegistry registry;
     ASSERT_EQ(registry.UserFile(), user_.string());
     registry.Save("", "Added", {{"Description", "added by the test"}, {"Driver", "SQLite3"}, {"Database", "/tmp/a"}});
-    EXPECT_EQ(ReadWhole(user_),
+    EXPECT_EQ(ReadFile(user_),
               std::string(kUserFile) + "\n\n[Added]\nDescription=added by the test\nDriver=SQLite3\nDatabase=/tmp/a\n");
     EXPECT_EQ(fs::status(user_).permissions() & fs::perms::all, fs::perms(0640));
 
@@ -223,7 +198,7 @@ TEST_F(Registry, WritesOneDataSourceAndLeavesTheRestOfTheFileAlone)
 
     registry.Save("Added", "Renamed", {{"Driver", "SQLite3"}});
     registry.Remove("Renamed");
-    EXPECT_EQ(ReadWhole(user_), std::string(kUserFile) + "\n\n");
+    EXPECT_EQ(ReadFile(user_), std::string(kUserFile) + "\n\n");
     EXPECT_THROW(registry.Remove("Renamed"), Exception);
     EXPECT_THROW(registry.Save("", "unrelated", {{"Driver", "SQLite3"}}), Exception);
     EXPECT_THROW(registry.Save("", "NoDriver", {{"Database", "x"}}), Exception);

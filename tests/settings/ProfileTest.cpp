@@ -3,7 +3,7 @@
 // against the system's profile functions.
 #include "settings/Profile.h"
 
-#include "tests/settings/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #ifdef _WIN32
 #include "settings/LegacyPassword.h"
 #endif

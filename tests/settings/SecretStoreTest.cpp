@@ -2,7 +2,7 @@
 #include "settings/SecretStore.h"
 
 #include "systools/Exception.h"
-#include "tests/settings/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestKeyring.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "settings/Settings.h"
 
 #include "systools/Exception.h"
-#include "tests/settings/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestKeyring.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "settings/Profile.h"
 #include "tests/settings/FailingStore.h"
-#include "tests/settings/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 // programs, so stand-in scripts of the same names record how they were started.
 #include "systools/OdbcAdministrator.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -25,40 +27,10 @@
 namespace vostrel {
 namespace {
 
+using test::ReadFile;
+using test::ScopedEnv;
+
 namespace fs = std::filesystem;
-
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // What one stand-in program recorded: its name, its arguments, and the
 // parent and session it ran in.
@@ -114,7 +86,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!fs::exists(record))
             return std::nullopt;
-        std::istringstream in(ReadWhole(record));
+        std::istringstream in(ReadFile(record));
         Start s;
         int count = 0;
         in >> s.program >> s.parent >> s.session >> count;
@@ -236,7 +208,7 @@ TEST_F(OdbcAdministratorPosix, KeepsAnExistingDataSourceFileAsItIs)
     const std::optional<Start> start = WaitForStart();
     ASSERT_TRUE(start);
     EXPECT_EQ(start->arguments, std::vector<std::string>{ini.string()});
-    EXPECT_EQ(ReadWhole(ini), "[Demo]\nDriver=SQLite3\n");
+    EXPECT_EQ(ReadFile(ini), "[Demo]\nDriver=SQLite3\n");
 }
 
 // Without $ODBCINI the file is the one the driver manager itself names.
@@ -264,7 +236,7 @@ TEST_F(OdbcAdministratorPosix, AsksTheDriverManagerForTheUserDataSourceFile)
     // The user's own file is opened, never created or changed by this test.
     if (!fs::exists(named))
         GTEST_SKIP() << named << " does not exist";
-    const std::string before = ReadWhole(named);
+    const std::string before = ReadFile(named);
     AddProgram("bin1", "xdg-open");
     fs::create_symlink(real, root_ / "bin2" / "odbcinst");
     ScopedEnv path("PATH", SearchPath());
@@ -272,7 +244,7 @@ TEST_F(OdbcAdministratorPosix, AsksTheDriverManagerForTheUserDataSourceFile)
     const std::optional<Start> start = WaitForStart();
     ASSERT_TRUE(start);
     EXPECT_EQ(start->arguments, std::vector<std::string>{named});
-    EXPECT_EQ(ReadWhole(named), before);
+    EXPECT_EQ(ReadFile(named), before);
 }
 
 // Without an administrator program the launcher starts nothing, not even

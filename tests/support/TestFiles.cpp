@@ -1,4 +1,4 @@
-#include "tests/settings/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,5 +72,25 @@ std::string ListFolder(const std::filesystem::path& folder)
         list += n + "\n";
     return list;
 }
+
+#ifndef _WIN32
+ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name)
+{
+    if (const char* old = std::getenv(name))
+        old_ = old;
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (old_)
+        setenv(name_, old_->c_str(), 1);
+    else
+        unsetenv(name_);
+}
+#endif
 
 } // namespace vostrel::test

@@ -1,6 +1,7 @@
 #pragma once
-// Small file helpers shared by the settings tests.
+// Small file and environment helpers shared by the tests of several folders.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace vostrel::test {
@@ -26,5 +27,21 @@ bool Exists(const std::string& path);
 
 // The names in a folder, to show that a failed write left nothing behind.
 std::string ListFolder(const std::filesystem::path& folder);
+
+#ifndef _WIN32
+// Sets (or, with nullopt, removes) an environment variable for one test and
+// puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+#endif
 
 } // namespace vostrel::test
