@@ -135,7 +135,10 @@ DataSourceFields SplitOptions(const IniEntries& entries, DriverFamily family)
     const DriverForm& form = FormOf(family);
     DataSourceFields fields;
     std::size_t streamingSet = 0;
-    for (const auto& [name, value] : entries) {
+    for (const auto& entry : entries) {
+        // Named copies of the pair: clang 14 cannot capture structured bindings.
+        const std::string& name = entry.first;
+        const std::string& value = entry.second;
         const auto is = [&name](std::string_view key) { return !key.empty() && EqualIgnoringAsciiCase(name, key); };
         if (is("Description"))
             fields.description = value;
@@ -193,7 +196,9 @@ IniEntries ComposeOptions(const DataSourceFields& fields, DriverFamily family, b
         add(form.userKey, fields.user);
         add(form.passwordKey, fields.password);
     }
-    for (const auto& [key, value] : fields.others) {
+    for (const auto& other : fields.others) {
+        const std::string& key = other.first;
+        const std::string& value = other.second;
         const bool taken = std::any_of(entries.begin(), entries.end(),
                                        [&](const auto& e) { return EqualIgnoringAsciiCase(e.first, key); });
         if (!taken && !key.empty())
