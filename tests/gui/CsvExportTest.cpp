@@ -28,19 +28,6 @@ using namespace vostrel::test;
 
 namespace {
 
-struct Source {
-    QString alias, user, password;
-    bool postgres;
-};
-
-Source Sqlite() { return {SqliteDsn(), {}, {}, false}; }
-
-Source Postgres()
-{
-    return {qEnvironmentVariable("VOSTREL_TEST_PG_DSN"), qEnvironmentVariable("VOSTREL_TEST_PG_USER"),
-            qEnvironmentVariable("VOSTREL_TEST_PG_PASSWORD"), true};
-}
-
 // One row of awkward values; the column names say what each holds.
 QString AwkwardRow(bool postgres)
 {
@@ -140,7 +127,7 @@ private:
 };
 
 struct ExportWindow : FormFixture {
-    explicit ExportWindow(const Source& source, const QString& sql)
+    explicit ExportWindow(const DataSourceLogin& source, const QString& sql)
     {
         form->show();
         ticks.Push({0, 1, 0, 1, 0, 1});
@@ -184,7 +171,7 @@ class CsvExportTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!SqliteDsn().isEmpty() && !Postgres().alias.isEmpty(), "run the tests through ./test");
+        QVERIFY2(!SqliteDsn().isEmpty() && !PostgresLogin().alias.isEmpty(), "run the tests through ./test");
     }
 
     void awkwardValuesComeBackCellByCell_data()
@@ -204,7 +191,7 @@ private Q_SLOTS:
         QFETCH(bool, postgres);
         QFETCH(int, format);
         QFETCH(bool, quoteAll);
-        ExportWindow f(postgres ? Postgres() : Sqlite(), AwkwardRow(postgres));
+        ExportWindow f(postgres ? PostgresLogin() : SqliteLogin(), AwkwardRow(postgres));
         QCOMPARE(f.closer.boxes.size(), 0u);
         QCOMPARE(f.w.DataSource1->rowCount(), 1);
         const QString path = f.Path(QStringLiteral("awkward.csv"));
@@ -256,7 +243,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, postgres);
         QFETCH(QString, sql);
-        ExportWindow f(postgres ? Postgres() : Sqlite(), sql);
+        ExportWindow f(postgres ? PostgresLogin() : SqliteLogin(), sql);
         QCOMPARE(f.w.DataSource1->rowCount(), int(TQuery::kFirstBlockRows));
         const QString path = f.Path(QStringLiteral("all.csv"));
         f.Save(path);
@@ -272,8 +259,8 @@ private Q_SLOTS:
 
     void theContextMenuOffersCopyAndSave()
     {
-        ExportWindow f(Sqlite(), QStringLiteral("select 'a' || char(9) || 'b' as t, 'c' || char(10) || 'd' as l, "
-                                                "'<&>' as h, null as n"));
+        ExportWindow f(SqliteLogin(), QStringLiteral("select 'a' || char(9) || 'b' as t, 'c' || char(10) || 'd' as l, "
+                                                     "'<&>' as h, null as n"));
         f.w.DBGrid1->setFocus();
         // The menu key, as the window system hands it over: a context menu
         // event from the keyboard, whose position says nothing.
@@ -334,7 +321,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, postgres);
         QFETCH(QString, sql);
-        ExportWindow f(postgres ? Postgres() : Sqlite(), sql);
+        ExportWindow f(postgres ? PostgresLogin() : SqliteLogin(), sql);
         QCOMPARE(f.closer.boxes.size(), 0u);
         const QString path = f.Path(QStringLiteral("old.csv"));
         Write(path, "old contents");
@@ -396,7 +383,7 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(QString, folder);
         QFETCH(QString, message);
-        ExportWindow f(postgres ? Postgres() : Sqlite(), sql);
+        ExportWindow f(postgres ? PostgresLogin() : SqliteLogin(), sql);
         QCOMPARE(f.closer.boxes.size(), 0u);
         const QString path = folder.isEmpty() ? f.Path(QStringLiteral("out.csv"))
                                               : f.Path(folder + QStringLiteral("/out.csv"));

@@ -88,6 +88,20 @@ FormFixture::~FormFixture() { form.reset(); }
 
 QString SqliteDsn() { return qEnvironmentVariable("VOSTREL_TEST_SQLITE_DSN"); }
 
+DataSourceLogin SqliteLogin() { return {SqliteDsn(), {}, {}}; }
+
+DataSourceLogin PostgresLogin()
+{
+    return {qEnvironmentVariable("VOSTREL_TEST_PG_DSN"), qEnvironmentVariable("VOSTREL_TEST_PG_USER"),
+            qEnvironmentVariable("VOSTREL_TEST_PG_PASSWORD")};
+}
+
+DataSourceLogin MariaLogin()
+{
+    return {qEnvironmentVariable("VOSTREL_TEST_MARIA_DSN"), qEnvironmentVariable("VOSTREL_TEST_MARIA_USER"),
+            qEnvironmentVariable("VOSTREL_TEST_MARIA_PASSWORD")};
+}
+
 QStringList MemoLines(const QString& text) { return text.split(QLatin1Char('\n')); }
 
 } // namespace vostrel::test

@@ -84,6 +84,14 @@ struct FormFixture {
 // The SQLite test data source (VOSTREL_TEST_SQLITE_DSN, set by ./test).
 QString SqliteDsn();
 
+// What a test types into the connection fields for one of ./test's servers.
+struct DataSourceLogin {
+    QString alias, user, password;
+};
+DataSourceLogin SqliteLogin();
+DataSourceLogin PostgresLogin();
+DataSourceLogin MariaLogin();
+
 // The lines of a memo as the user sees them (its text split at line breaks).
 QStringList MemoLines(const QString& text);
 

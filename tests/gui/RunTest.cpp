@@ -32,30 +32,14 @@ const QString kManySqliteRows =
     QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000000) "
                    "select i, 'row ' || i as name from n");
 
-struct Source {
-    QString alias, user, password;
-};
-
-Source Sqlite() { return {SqliteDsn(), {}, {}}; }
-
-Source Postgres()
+DataSourceLogin SourceOf(const QString& engine)
 {
-    return {qEnvironmentVariable("VOSTREL_TEST_PG_DSN"), qEnvironmentVariable("VOSTREL_TEST_PG_USER"),
-            qEnvironmentVariable("VOSTREL_TEST_PG_PASSWORD")};
+    return engine == QLatin1String("postgres")  ? PostgresLogin()
+           : engine == QLatin1String("mariadb") ? MariaLogin()
+                                                : SqliteLogin();
 }
 
-Source Maria()
-{
-    return {qEnvironmentVariable("VOSTREL_TEST_MARIA_DSN"), qEnvironmentVariable("VOSTREL_TEST_MARIA_USER"),
-            qEnvironmentVariable("VOSTREL_TEST_MARIA_PASSWORD")};
-}
-
-Source SourceOf(const QString& engine)
-{
-    return engine == QLatin1String("postgres") ? Postgres() : engine == QLatin1String("mariadb") ? Maria() : Sqlite();
-}
-
-void Fill(TMainForm& form, const Source& source, const QString& sql)
+void Fill(TMainForm& form, const DataSourceLogin& source, const QString& sql)
 {
     form.AliasEdt->setText(source.alias);
     form.UserEdt->setText(source.user);
@@ -129,7 +113,7 @@ class RunTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!SqliteDsn().isEmpty() && !Postgres().alias.isEmpty() && !Maria().alias.isEmpty(),
+        QVERIFY2(!SqliteDsn().isEmpty() && !PostgresLogin().alias.isEmpty() && !MariaLogin().alias.isEmpty(),
                  "run the tests through ./test");
     }
 
@@ -150,7 +134,7 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(QString, message);
         RunWindow f;
-        const Source source = SourceOf(engine);
+        const DataSourceLogin source = SourceOf(engine);
         Fill(f.w, source, sql);
         Heartbeat heartbeat;
         QElapsedTimer sinceEsc;
@@ -188,7 +172,7 @@ private Q_SLOTS:
     void aShortRunNeverShowsTheProgressWindow()
     {
         RunWindow f;
-        Fill(f.w, Sqlite(), QStringLiteral("select * from items"));
+        Fill(f.w, SqliteLogin(), QStringLiteral("select * from items"));
         ProgressWatch watch(f.w);
         f.w.acQuery->trigger();
         f.w.acQuery->trigger();
@@ -200,7 +184,7 @@ private Q_SLOTS:
     void aCancelledCtrlEndKeepsItsRowsAndTheResultOpen()
     {
         RunWindow f;
-        Fill(f.w, Sqlite(), kManySqliteRows);
+        Fill(f.w, SqliteLogin(), kManySqliteRows);
         f.w.acQuery->trigger();
         QCOMPARE(f.w.DataSource1->rowCount(), int(TQuery::kFirstBlockRows));
         ProgressWatch watch(f.w, [&] {
@@ -230,7 +214,7 @@ private Q_SLOTS:
         RunWindow f;
         // The driver returns from its cancel and goes on with the statement.
         f.w.DB.SetStatementCanceller([](void*) {});
-        Fill(f.w, Postgres(), QStringLiteral("select pg_sleep(6)"));
+        Fill(f.w, PostgresLogin(), QStringLiteral("select pg_sleep(6)"));
         QElapsedTimer clock;
         clock.start();
         qint64 offeredAfterMs = -1;
@@ -254,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(f.closer.boxes[0].text, QString::fromUtf8(kAbandonedMessage.data(), kAbandonedMessage.size()));
         QVERIFY(!f.w.DB.Connected());
         QCOMPARE(f.w.DataSource1->rowCount(), 0);
-        QCOMPARE(f.w.AliasEdt->text(), Postgres().alias);
+        QCOMPARE(f.w.AliasEdt->text(), PostgresLogin().alias);
 
         // The next F9 connects afresh.
         f.w.DB.SetStatementCanceller({});
@@ -295,7 +279,7 @@ private Q_SLOTS:
         RunWindow f;
         // The worst case: the driver never answers the cancel.
         f.w.DB.SetStatementCanceller([](void*) {});
-        Fill(f.w, Postgres(), QStringLiteral("select pg_sleep(8)"));
+        Fill(f.w, PostgresLogin(), QStringLiteral("select pg_sleep(8)"));
         QElapsedTimer sinceClose;
         After(600, [&] {
             sinceClose.start();
@@ -309,7 +293,7 @@ private Q_SLOTS:
         QVERIFY2(sinceClose.elapsed() < 5000, qPrintable(QString::number(sinceClose.elapsed())));
         QCOMPARE(f.closer.boxes.size(), 0u);
         const ConnectionFields saved = LoadSettings(f.settingsPath, stored);
-        QCOMPARE(QString::fromStdString(saved.alias), Postgres().alias);
+        QCOMPARE(QString::fromStdString(saved.alias), PostgresLogin().alias);
     }
 };
 
