@@ -2,10 +2,49 @@
 
 #include "workbench/Texts.h"
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QWidget>
 
 namespace vostrel {
+
+namespace {
+
+const QEvent::Type kWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class WorkEvent final : public QEvent {
+public:
+    explicit WorkEvent(std::function<void()> work) : QEvent(kWorkEvent), work_(std::move(work)) {}
+    void Run() const { work_(); }
+
+private:
+    std::function<void()> work_;
+};
+
+// Receives the work: the event, and the function with it, is deleted by the
+// event loop of this object's thread.
+class WorkInbox final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kWorkEvent)
+            return QObject::event(event);
+        static_cast<WorkEvent*>(event)->Run();
+        return true;
+    }
+};
+
+} // namespace
+
+std::function<void(std::function<void()>)> ApplicationThreadDelivery()
+{
+    static WorkInbox* const inbox = new WorkInbox(QCoreApplication::instance());
+    return [inbox = inbox](std::function<void()> work) {
+        QCoreApplication::postEvent(inbox, new WorkEvent(std::move(work)));
+    };
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -19,6 +20,13 @@ public:
     // Last line of defence for exceptions thrown inside event delivery.
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Returns a function any thread may call to have work done on the
+// application's thread. The work runs there and is destroyed there, so what
+// it captured never ends its life on the thread that sent it. Call it first
+// on the application's thread; work still queued when the application ends is
+// dropped.
+std::function<void(std::function<void()>)> ApplicationThreadDelivery();
 
 // The executable's file name up to its first full stop, letters after the
 // first in lower case.

@@ -113,11 +113,9 @@ void TMainForm::CreateComponents()
     SQLMmo = new TSyntaxMemo(client);
     SQLMmo->setObjectName(QStringLiteral("SQLMmo"));
     SQLMmo->setFixedHeight(200);
-    // The engine thread's answers are queued to this thread; qApp outlives the window, and the catalogue drops answers
-    // that come after it has gone.
-    Names = std::make_unique<Catalogue>(DB, [](std::function<void()> answer) {
-        QMetaObject::invokeMethod(qApp, std::move(answer), Qt::QueuedConnection);
-    });
+    // The engine thread's answers are queued to this thread, to a receiver that outlives the window; the catalogue
+    // drops answers that come after it has gone.
+    Names = std::make_unique<Catalogue>(DB, ApplicationThreadDelivery());
     completer_ = std::make_unique<Completer>(*Names);
     Names->Changed = [this] { SQLMmo->CatalogueChanged(); };
     SQLMmo->SetCompleter(completer_.get());
