@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vostrel {
@@ -200,20 +201,49 @@ void TMainForm::FormCreate()
 {
     if (!store_)
         return;
-    const ConnectionFields fields = LoadSettings(settingsPath_, *store_);
-    passwordUnread_ = fields.passwordUnread;
+    const ConnectionFields fields = LoadSettingsFile(settingsPath_);
     AliasEdt->setText(ToQString(fields.alias));
     UserEdt->setText(ToQString(fields.user));
+    // The store may take a while to answer (a D-Bus round trip, a keyring
+    // that has to start): it is asked once the window has been painted.
+    // Whatever sets the field first decides the password.
+    passwordPending_ = true;
+    connect(PassEdt, &QLineEdit::textChanged, this, [this] { passwordPending_ = false; });
+}
+
+void TMainForm::ReadStoredPassword()
+{
+    if (!passwordPending_)
+        return;
+    ConnectionFields fields;
+    LoadPassword(settingsPath_, *store_, fields);
+    // Typed while the store was answering: the typing wins.
+    if (!passwordPending_)
+        return;
+    passwordPending_ = false;
+    passwordUnread_ = fields.passwordUnread;
     PassEdt->setText(ToQString(fields.password));
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && passwordPending_ && !passwordReadQueued_) {
+        passwordReadQueued_ = true;
+        // Queued: the first paint reaches the screen before the store is asked.
+        QTimer::singleShot(0, this, [this] { RunGuarded([this] { ReadStoredPassword(); }); });
+    }
+    return QMainWindow::event(event);
 }
 
 void TMainForm::FormDestroy()
 {
     if (!store_)
         return;
+    // Closed before the store was asked: the password is unknown, not empty,
+    // and the store keeps what it holds.
     SaveSettings(settingsPath_,
                  ConnectionFields{AliasEdt->text().toStdString(), UserEdt->text().toStdString(),
-                                  PassEdt->text().toStdString(), passwordUnread_},
+                                  PassEdt->text().toStdString(), passwordUnread_ || passwordPending_},
                  *store_);
 }
 
@@ -238,6 +268,7 @@ void TMainForm::ShowErrorBox(std::string_view message)
 void TMainForm::acConnectExecute()
 {
     try {
+        ReadStoredPassword();
         ConnectAs(DB, AliasEdt->text().toStdString(), UserEdt->text().toStdString(), PassEdt->text().toStdString());
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());

@@ -91,9 +91,16 @@ public Q_SLOTS:
     // Asks for the file and its format, then writes the whole result there.
     void acSaveCsvExecute();
 
+    // Fills the password field from the system's store, where that has not
+    // been done yet and nothing has set the field meanwhile. Done once the
+    // window has first been painted, and before connecting.
+    void ReadStoredPassword();
+    bool PasswordPending() const { return passwordPending_; }
+
 protected:
     // Closing during a run cancels the run; the window closes once it has ended.
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void CreateComponents();
@@ -111,6 +118,9 @@ private:
     std::unique_ptr<SecretStore> store_;
     // The store could not be read at start: an empty password is not a wish to forget it.
     bool passwordUnread_ = false;
+    // The store has not been asked yet, and the field holds no password of anybody's.
+    bool passwordPending_ = false;
+    bool passwordReadQueued_ = false;
     TickSource ticks_;
     std::unique_ptr<Completer> completer_;
 };

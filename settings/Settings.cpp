@@ -100,15 +100,25 @@ std::string ProgramSettingsFilePath(std::string_view executablePath)
     return SettingsFilePath(executablePath);
 }
 
-ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& store)
+ConnectionFields LoadSettingsFile(const std::string& settingsPath)
 {
     ConnectionFields fields;
     try {
         fields.alias = ReadProfileValue(settingsPath, kSection, kAlias).value_or("");
         fields.user = ReadProfileValue(settingsPath, kSection, kUser).value_or("");
+    } catch (const std::exception&) {
+        // Only running out of memory gets here; the fields read so far stay.
+    }
+    return fields;
+}
+
+void LoadPassword(const std::string& settingsPath, SecretStore& store, ConnectionFields& fields)
+{
+    try {
         std::optional<std::string> stored;
         try {
             stored = store.Read(settingsPath);
+            fields.passwordUnread = false;
         } catch (const std::exception&) {
             // The store cannot answer now; the old value, where the file
             // still holds one, is the best we have.
@@ -117,8 +127,14 @@ ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& stor
         fields.password = stored ? *stored
                                  : DecodeLegacyPassword(ReadProfileValue(settingsPath, kSection, kPass).value_or(""));
     } catch (const std::exception&) {
-        // Only running out of memory gets here; the fields read so far stay.
+        // Only running out of memory gets here.
     }
+}
+
+ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& store)
+{
+    ConnectionFields fields = LoadSettingsFile(settingsPath);
+    LoadPassword(settingsPath, store, fields);
     return fields;
 }
 

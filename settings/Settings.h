@@ -42,6 +42,12 @@ std::string ProgramSettingsFilePath(std::string_view executablePath);
 // file's old "Pass" value.
 ConnectionFields LoadSettings(const std::string& settingsPath, SecretStore& store);
 
+// The two halves of LoadSettings, for a program that shows its window before
+// it waits for the store: the alias and user name from the file, then the
+// password (and passwordUnread) into the fields.
+ConnectionFields LoadSettingsFile(const std::string& settingsPath);
+void LoadPassword(const std::string& settingsPath, SecretStore& store, ConnectionFields& fields);
+
 // Writes "Alias", then "User", then stores the password (an empty one
 // deletes the store's entry, unless it was never read) and only then deletes
 // "Pass". The per-user file's folder (Vostrel in the configuration folder)

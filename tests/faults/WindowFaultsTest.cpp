@@ -85,6 +85,9 @@ struct SettingsWindow {
         QElapsedTimer clock;
         clock.start();
         form = std::make_unique<TMainForm>(path, std::move(store));
+        // The store is asked once the window has been painted.
+        form->show();
+        QVERIFY(QTest::qWaitFor([this] { return !form->PasswordPending(); }, 20000));
         startMs = clock.elapsed();
     }
     // Closes the window (the settings are saved), recording the boxes shown.

@@ -718,23 +718,48 @@ private Q_SLOTS:
         QVERIFY(!f.w.DB.Connected());
     }
 
+    // The alias and user name come with the window; the password once the
+    // window has been painted, or at the latest when the user connects.
+    // Closed before that, the store keeps the password it holds.
+    void settingsAreLoadedAtStartAndSavedAtEnd_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("shown") << "show";
+        QTest::newRow("connected before it was painted") << "connect";
+        QTest::newRow("closed before it was painted") << "close";
+    }
+
     void settingsAreLoadedAtStartAndSavedAtEnd()
     {
+        QFETCH(QString, before);
         QTemporaryDir dir;
         const std::string path = dir.filePath(QStringLiteral("Vostrel.INI")).toStdString();
+        const QString alias = SqliteDsn();
         {
             QFile file(QString::fromStdString(path));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[Settings]\nAlias=Demo\nUser=anna\n");
+            file.write(("[Settings]\nAlias=" + alias.toStdString() + "\nUser=anna\n").c_str());
         }
         auto store = std::make_unique<MemorySecretStore>();
         (*store->entries)[path] = "sekret";
         const auto entries = store->entries;
         QueuedTicks ticks;
         auto form = std::make_unique<TMainForm>(path, std::move(store), ticks.Source());
-        QCOMPARE(form->AliasEdt->text(), QStringLiteral("Demo"));
+        QCOMPARE(form->AliasEdt->text(), alias);
         QCOMPARE(form->UserEdt->text(), QStringLiteral("anna"));
-        QCOMPARE(form->PassEdt->text(), QStringLiteral("sekret"));
+        if (before == QStringLiteral("close")) {
+            form.reset();
+            QCOMPARE(entries->at(path), std::string("sekret"));
+            return;
+        }
+        if (before == QStringLiteral("show")) {
+            form->show();
+            QTRY_COMPARE(form->PassEdt->text(), QStringLiteral("sekret"));
+        } else {
+            form->acConnect->trigger();
+            QVERIFY(form->DB.Connected());
+            QCOMPARE(form->PassEdt->text(), QStringLiteral("sekret"));
+        }
         form->AliasEdt->setText(QStringLiteral("Inny"));
         form->UserEdt->setText(QStringLiteral("łucja"));
         form->PassEdt->setText(QStringLiteral("nowe"));
