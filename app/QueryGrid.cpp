@@ -4,6 +4,7 @@
 #include "workbench/CsvFormat.h"
 #include "workbench/DatabaseError.h"
 #include "workbench/Query.h"
+#include "workbench/RowCache.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,6 +55,11 @@ TQueryModel::TQueryModel(TQuery& query, QObject* parent) : QAbstractTableModel(p
 {
     query_.SetStateListener([this] { Reset(); });
     Reset();
+    // A table view keeps a section of its row header, 8 bytes, for every row
+    // it is told of: 160 MB for 20 million rows. Counted against the row
+    // caches' memory limit, so that the rows give way to the temporary file
+    // and the result's whole cost stays within the limit.
+    RowCache::SetOutsideBytesPerRow(kViewBytesPerRow);
 }
 
 TQueryModel::~TQueryModel() { query_.SetStateListener({}); }

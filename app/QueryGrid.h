@@ -40,6 +40,8 @@ public:
     void TakeNewRows();
     // Rows the view is told of in one pass of the event loop.
     static constexpr int kInsertBatchRows = 50000;
+    // What the view keeps for each row it is told of.
+    static constexpr std::size_t kViewBytesPerRow = 8;
 
 Q_SIGNALS:
     // The engine failed while more rows were fetched; delivered once control

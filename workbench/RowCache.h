@@ -64,8 +64,14 @@ public:
     // The limit of the memory all row caches together keep their blocks in.
     static std::size_t MemoryLimit();
     static void SetMemoryLimit(std::size_t bytes);
-    // Bytes of blocks in memory, of every row cache.
+    // Bytes of blocks in memory, of every row cache, with the rows' memory
+    // outside the caches (below).
     static std::size_t MemoryInUse();
+    // Memory kept elsewhere for each row a cache holds (a view's entry per
+    // row), counted against the limit as the blocks are: the rows give way
+    // to the file, so that the whole cost of a result larger than memory
+    // stays within the limit.
+    static void SetOutsideBytesPerRow(std::size_t bytes);
 
 private:
     struct Block;
@@ -90,6 +96,13 @@ private:
     // Starts a block with room for at least needed more bytes, carrying the row in progress over.
     void Grow(std::size_t needed);
     std::shared_ptr<Block> NewBlock(std::size_t size);
+    // Brings this cache's share of the memory in use up to date with its rows.
+    void ChargeRows();
+    void ReleaseCharge();
+    // Moves full blocks from memory to the file, oldest first, while all
+    // caches together keep more than the limit in memory (their rows'
+    // outside memory grew since the blocks were made).
+    void KeepWithinLimit();
     const Segment& SegmentOf(std::size_t row) const;
 
     std::size_t columns_ = 0;
@@ -99,6 +112,7 @@ private:
     std::size_t nextBlockSize_ = kFirstBlock;
     std::vector<Segment> segments_;
     std::shared_ptr<cachestorage::SpillFile> spill_;
+    std::size_t charged_ = 0; // bytes of the rows' outside memory counted as in use
 };
 
 } // namespace vostrel
