@@ -58,4 +58,10 @@ stop_test_keyring() {
 
 start_test_keyring
 export VOSTREL_TEST_KEYRING=1
+# Services the bus starts on demand (the accessibility bus) keep their
+# sockets in this session's own folder: without a runtime folder they would
+# use one path in the home folder for every session on the machine, and a
+# session ending would take another's socket with it.
+mkdir -m 700 "$KEYRING_DIR/services"
+dbus-update-activation-environment XDG_RUNTIME_DIR="$KEYRING_DIR/services"
 "$@"
