@@ -129,11 +129,21 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void TMemo::AppendLine(std::string_view line)
+void TMemo::AppendLine(std::string_view line) { AppendLines({line}); }
+
+void TMemo::AppendLines(std::initializer_list<std::string_view> lines)
 {
-    QString text = ToQString(line);
+    QString text;
+    bool first = true;
+    for (std::string_view line : lines) {
+        if (!first)
+            text += QChar::LineSeparator;
+        text += ToQString(line);
+        first = false;
+    }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextDocument* doc = document();
     // Lines the program adds are no edit to undo: recorded, a history of days
     // of runs would keep every line a second time in the undo stack.
@@ -143,8 +153,9 @@ void TMemo::AppendLine(std::string_view line)
     cursor.movePosition(QTextCursor::End);
     // Text the user typed after the last line break stays a line of its own.
     if (!cursor.block().text().isEmpty())
-        text.prepend(QLatin1Char('\n'));
-    cursor.insertText(text + QLatin1Char('\n'));
+        cursor.insertBlock();
+    cursor.insertText(text);
+    cursor.insertBlock();
     doc->setUndoRedoEnabled(undo);
 }
 

@@ -298,9 +298,7 @@ void TMainForm::Execute(const std::string& text)
         const std::uint32_t start = ticks_();
         Q.Open();
         const std::uint32_t end = ticks_();
-        LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), ElapsedTicks(start, end)));
-        LogMmo->AppendLine(TrimControl(text));
-        LogMmo->AppendLine("");
+        LogMmo->AppendLines({HistoryHeaderLine(CurrentTimestamp(), ElapsedTicks(start, end)), TrimControl(text), ""});
         ListFields();
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
