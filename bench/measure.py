@@ -427,8 +427,18 @@ def main():
     parser.add_argument("--sqlite-db", default="", help="the SQLite file, for the sqlite3 -csv peer figure")
     parser.add_argument("--sources", default="",
                         help="only these data sources (comma-separated), without the completion and startup figures")
+    parser.add_argument("--figures", default="",
+                        help="only these figures (comma-separated: first_screen, fetch_all, scroll_block_ms, "
+                             "ui_stall_ms, export_csv, completion_keystroke_ms, long_session, huge_result, startup)")
     args = parser.parse_args()
     chosen = set(filter(None, args.sources.split(",")))
+    only = set(filter(None, args.figures.split(",")))
+    unknown = only - set(TARGETS)
+    if unknown:
+        parser.error(f"unknown figures: {', '.join(sorted(unknown))}")
+
+    def wanted(name):
+        return not only or name in only
     b = Bench(args.bin, args.rounds)
     started = datetime.datetime.now(datetime.timezone.utc)
     t0 = datetime.datetime.now()
@@ -439,30 +449,35 @@ def main():
             continue
         log(f"== {dsn}")
         env = credentials(database)
-        ratio = first_screen(b, dsn, env, streams)
-        if streams:
-            figures["first_screen"].append(ratio)
-        fetch, qodbc, memory = fetch_all(b, dsn, env, streams)
-        figures["fetch_all"].append(fetch)
-        figures["qodbc_over_ours"].append(qodbc)
-        if streams:
-            figures["memory"].append(memory)
+        if wanted("first_screen"):
+            ratio = first_screen(b, dsn, env, streams)
+            if streams:
+                figures["first_screen"].append(ratio)
+        if wanted("fetch_all"):
+            fetch, qodbc, memory = fetch_all(b, dsn, env, streams)
+            figures["fetch_all"].append(fetch)
+            figures["qodbc_over_ours"].append(qodbc)
+            if streams:
+                figures["memory"].append(memory)
         if b.has("bench_grid"):
-            figures["scroll_block_ms"].append(scroll(b, dsn, env))
-            figures["ui_stall_ms"].append(ui_stall(b, dsn, env))
-            figures["export_csv"].append(export_csv(b, dsn, env, streams, args.sqlite_db))
-    if b.has("bench_completion") and not chosen:
+            if wanted("scroll_block_ms"):
+                figures["scroll_block_ms"].append(scroll(b, dsn, env))
+            if wanted("ui_stall_ms"):
+                figures["ui_stall_ms"].append(ui_stall(b, dsn, env))
+            if wanted("export_csv"):
+                figures["export_csv"].append(export_csv(b, dsn, env, streams, args.sqlite_db))
+    if b.has("bench_completion") and not chosen and wanted("completion_keystroke_ms"):
         for dsn, database in CATALOGUE_SOURCES:
             log(f"== {dsn}: completion")
             figures["completion_keystroke_ms"].append(completion(b, dsn, credentials(database)))
-    if b.has("bench_session"):
+    if b.has("bench_session") and wanted("long_session"):
         for dsn, database in SESSION_SOURCES:
             log(f"== {dsn}: long_session")
             figures["long_session"].append(long_session(b, dsn, database))
-    if b.has("bench_grid") and os.environ.get("BENCH_SKIP_HUGE") != "1":
+    if b.has("bench_grid") and os.environ.get("BENCH_SKIP_HUGE") != "1" and wanted("huge_result"):
         log("== huge_result")
         figures["huge_result"].append(huge_result(b))
-    if b.has("bench_window") and b.has("bench_empty_window") and not chosen:
+    if b.has("bench_window") and b.has("bench_empty_window") and not chosen and wanted("startup"):
         log("== startup")
         figures["startup"].append(startup(b))
 
