@@ -129,21 +129,11 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void TMemo::AppendLine(std::string_view line) { AppendLines({line}); }
-
-void TMemo::AppendLines(std::initializer_list<std::string_view> lines)
+void TMemo::AppendLine(std::string_view line)
 {
-    QString text;
-    bool first = true;
-    for (std::string_view line : lines) {
-        if (!first)
-            text += QChar::LineSeparator;
-        text += ToQString(line);
-        first = false;
-    }
+    QString text = ToQString(line);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QTextDocument* doc = document();
     // Lines the program adds are no edit to undo: recorded, a history of days
     // of runs would keep every line a second time in the undo stack.
@@ -153,9 +143,8 @@ void TMemo::AppendLines(std::initializer_list<std::string_view> lines)
     cursor.movePosition(QTextCursor::End);
     // Text the user typed after the last line break stays a line of its own.
     if (!cursor.block().text().isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(text);
-    cursor.insertBlock();
+        text.prepend(QLatin1Char('\n'));
+    cursor.insertText(text + QLatin1Char('\n'));
     doc->setUndoRedoEnabled(undo);
 }
 

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <initializer_list>
 #include <string_view>
 
 namespace vostrel {
@@ -75,13 +74,6 @@ public:
     // Adds one line after the last one; the memo's text holds every line
     // followed by a line break, so an empty line is kept as one.
     void AppendLine(std::string_view line);
-
-    // Adds lines that belong together (a run's entry in the history) as one
-    // paragraph broken into lines: the text reads as if each were appended
-    // on its own, but the memo keeps one text block and one layout for the
-    // entry instead of one per line, which is most of what days of history
-    // cost beyond their text.
-    void AppendLines(std::initializer_list<std::string_view> lines);
 };
 
 // A push button that shows its command's caption and triggers it when clicked.

@@ -298,7 +298,9 @@ void TMainForm::Execute(const std::string& text)
         const std::uint32_t start = ticks_();
         Q.Open();
         const std::uint32_t end = ticks_();
-        LogMmo->AppendLines({HistoryHeaderLine(CurrentTimestamp(), ElapsedTicks(start, end)), TrimControl(text), ""});
+        LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), ElapsedTicks(start, end)));
+        LogMmo->AppendLine(TrimControl(text));
+        LogMmo->AppendLine("");
         ListFields();
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());

@@ -393,11 +393,6 @@ private Q_SLOTS:
                                       "",
                                       ""};
         QCOMPARE(UntimedLines(f.w.LogMmo->toPlainText()), expected);
-        // Copied, the history reads as it is shown: lines broken by line feeds.
-        f.w.LogMmo->selectAll();
-        QApplication::clipboard()->clear();
-        f.w.LogMmo->copy();
-        QCOMPARE(QApplication::clipboard()->text(), f.w.LogMmo->toPlainText());
         // The editor holds five lines, the last two empty; each is sent with CR LF.
         QCOMPARE(f.w.Q.SQL, std::string("\r\n\t select id\r\n  from items  \r\n\r\n\r\n"));
         QCOMPARE(f.w.DataSource1->rowCount(), 3);
