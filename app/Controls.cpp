@@ -139,12 +139,17 @@ void TMemo::AppendLine(std::string_view line)
     // of runs would keep every line a second time in the undo stack.
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
+    // Inside an edit block the cursor does not lay lines out to find its
+    // place: a line laid out keeps its layout for as long as the memo lives,
+    // while the memo itself lays out only the lines it shows.
     QTextCursor cursor(doc);
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     // Text the user typed after the last line break stays a line of its own.
     if (!cursor.block().text().isEmpty())
         text.prepend(QLatin1Char('\n'));
     cursor.insertText(text + QLatin1Char('\n'));
+    cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 }
 
