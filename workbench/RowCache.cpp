@@ -131,15 +131,20 @@ std::shared_ptr<RowCache::Block> RowCache::NewBlock(std::size_t size)
         }
     }
     gMemoryInUse -= size;
-    if (!spill_)
-        spill_ = cachestorage::CreateSpillFile();
-    const cachestorage::Region region = cachestorage::MapFromFile(*spill_, size);
+    const cachestorage::Region region = MapFileRegion(size);
     try {
         return std::make_shared<Block>(region, spill_);
     } catch (...) {
         cachestorage::Unmap(region);
         throw;
     }
+}
+
+cachestorage::Region RowCache::MapFileRegion(std::size_t size)
+{
+    if (!spill_)
+        spill_ = cachestorage::CreateSpillFile();
+    return cachestorage::MapFromFile(*spill_, size);
 }
 
 std::size_t RowCache::Room() const
@@ -270,9 +275,7 @@ void RowCache::KeepWithinLimit()
             continue;
         previous = &block;
         try {
-            if (!spill_)
-                spill_ = cachestorage::CreateSpillFile();
-            const cachestorage::Region region = cachestorage::MapFromFile(*spill_, block.region.size);
+            const cachestorage::Region region = MapFileRegion(block.region.size);
             std::memcpy(region.base, block.region.base, block.region.size);
             cachestorage::DropResident(region);
             cachestorage::FreeMemory(block.region);

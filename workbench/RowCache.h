@@ -23,7 +23,8 @@ namespace vostrel {
 
 namespace cachestorage {
 class SpillFile;
-}
+struct Region;
+} // namespace cachestorage
 
 class RowCache {
 public:
@@ -96,6 +97,8 @@ private:
     // Starts a block with room for at least needed more bytes, carrying the row in progress over.
     void Grow(std::size_t needed);
     std::shared_ptr<Block> NewBlock(std::size_t size);
+    // A region of size bytes at the end of the cache's temporary file, made at the first call.
+    cachestorage::Region MapFileRegion(std::size_t size);
     // Brings this cache's share of the memory in use up to date with its rows.
     void ChargeRows();
     void ReleaseCharge();
