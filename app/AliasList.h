@@ -4,7 +4,7 @@
 // stays a plain edit: what is typed is what the Connect command passes; the
 // list only offers names. It is read anew each time it opens, so a data
 // source added meanwhile is there without a restart.
-#include "workbench/DataSources.h"
+#include "workbench/datasources/DataSources.h"
 
 #include <QCompleter>
 #include <QLineEdit>

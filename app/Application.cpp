@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "workbench/Texts.h"
+#include "workbench/texts/Texts.h"
 
 #include <QEvent>
 #include <QMessageBox>

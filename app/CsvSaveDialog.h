@@ -1,7 +1,7 @@
 #pragma once
 // The save dialog of "Zapisz jako CSV…": the file name, one of the three
 // formats as the file type, and "quote every field".
-#include "workbench/CsvFormat.h"
+#include "workbench/csv/CsvFormat.h"
 
 #include <QFileDialog>
 #include <QString>

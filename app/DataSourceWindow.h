@@ -3,10 +3,10 @@
 // the user's and the system's data sources with their drivers, and a form
 // to add, edit, copy and remove one. The files are read and written by the
 // core's DataSourceRegistry; this window only shows and asks.
-#include "workbench/DataSources.h"
+#include "workbench/datasources/DataSources.h"
 
 #ifndef _WIN32
-#include "workbench/Database.h"
+#include "workbench/engine/Database.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,10 +11,10 @@
 #include "app/SyntaxMemo.h"
 #include "settings/Settings.h"
 #include "systools/OdbcAdministrator.h"
-#include "workbench/Catalogue.h"
-#include "workbench/Completion.h"
-#include "workbench/CsvFormat.h"
-#include "workbench/Texts.h"
+#include "workbench/csv/CsvFormat.h"
+#include "workbench/sqltext/Catalogue.h"
+#include "workbench/sqltext/Completion.h"
+#include "workbench/texts/Texts.h"
 
 #include "settings/SecretStore.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // The main window: the connection fields, the SQL editor, the result grid,
 // the field listing and the history, and the three commands.
-#include "workbench/Database.h"
-#include "workbench/Query.h"
-#include "workbench/Ticks.h"
+#include "systools/Ticks.h"
+#include "workbench/engine/Database.h"
+#include "workbench/engine/Query.h"
 
 #include <QAction>
 #include <QFrame>

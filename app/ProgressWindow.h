@@ -3,7 +3,7 @@
 // its event loop turning while a connect, a statement or a fetch runs, and a
 // run that lasts shows a small window with what runs, the seconds and the
 // rows so far, and the buttons to stop it.
-#include "workbench/EngineThread.h"
+#include "workbench/engine/EngineThread.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

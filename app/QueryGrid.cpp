@@ -1,10 +1,10 @@
 #include "app/QueryGrid.h"
 
 #include "app/QtText.h"
-#include "workbench/CsvFormat.h"
-#include "workbench/DatabaseError.h"
-#include "workbench/Query.h"
-#include "workbench/RowCache.h"
+#include "workbench/csv/CsvFormat.h"
+#include "workbench/engine/DatabaseError.h"
+#include "workbench/engine/Query.h"
+#include "workbench/rows/RowCache.h"
 
 #include <QApplication>
 #include <QClipboard>

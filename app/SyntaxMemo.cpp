@@ -3,8 +3,8 @@
 #include "app/Controls.h"
 #include "app/FindBar.h"
 #include "app/QtText.h"
-#include "workbench/Completion.h"
-#include "workbench/StatementAtCaret.h"
+#include "workbench/sqltext/Completion.h"
+#include "workbench/sqltext/StatementAtCaret.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>

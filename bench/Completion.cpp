@@ -10,7 +10,7 @@
 #include "app/MainUnit.h"
 #include "app/SyntaxMemo.h"
 #include "settings/SecretStore.h"
-#include "workbench/Catalogue.h"
+#include "workbench/sqltext/Catalogue.h"
 
 #include <QKeyEvent>
 

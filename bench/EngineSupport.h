@@ -3,7 +3,7 @@
 // as the window does, with vostrel::ConnectAs.
 #include "bench/BenchSupport.h"
 
-#include "workbench/Database.h"
+#include "workbench/engine/Database.h"
 
 #include <exception>
 

@@ -21,9 +21,9 @@
 
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
-#include "workbench/CsvFormat.h"
-#include "workbench/Database.h"
-#include "workbench/Query.h"
+#include "workbench/csv/CsvFormat.h"
+#include "workbench/engine/Database.h"
+#include "workbench/engine/Query.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 // result's size as display text (the denominator of the memory figure).
 #include "bench/EngineSupport.h"
 
-#include "workbench/Database.h"
-#include "workbench/Query.h"
+#include "workbench/engine/Database.h"
+#include "workbench/engine/Query.h"
 
 namespace {
 

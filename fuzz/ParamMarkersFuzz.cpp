@@ -5,7 +5,7 @@
 // "," or ";") and checks that every marker the scanner reports lies outside
 // quotes, has a non-empty name free of delimiters, and that both agree.
 #include "fuzz/Require.h"
-#include "workbench/ParamMarkers.h"
+#include "workbench/sqltext/ParamMarkers.h"
 
 #include <cstdint>
 #include <cstdlib>

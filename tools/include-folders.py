@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes every include of a project header name its folder.
 
-    #include "Database.h"  ->  #include "workbench/Database.h"
+    #include "Database.h"  ->  #include "workbench/engine/Database.h"
 
 and makes the repository's root the one include folder of the build: the
 core libraries export it (so that the program, the tests and the Windows

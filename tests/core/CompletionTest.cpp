@@ -1,4 +1,4 @@
-#include "workbench/Completion.h"
+#include "workbench/sqltext/Completion.h"
 
 #include <gtest/gtest.h>
 

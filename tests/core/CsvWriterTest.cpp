@@ -2,10 +2,10 @@
 // whole files of awkward values read back by Python's csv module, and files
 // that fail or are not finished leaving the old file as it was and nothing
 // else behind.
-#include "workbench/CsvWriter.h"
-#include "workbench/CsvFormat.h"
-#include "workbench/RowCache.h"
-#include "workbench/StagedFile.h"
+#include "workbench/csv/CsvWriter.h"
+#include "systools/StagedFile.h"
+#include "workbench/csv/CsvFormat.h"
+#include "workbench/rows/RowCache.h"
 
 #include "systools/Exception.h"
 

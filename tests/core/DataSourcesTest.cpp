@@ -1,9 +1,9 @@
 // The data source files and lists: edits that leave every other byte of the
 // file alone, the driver manager seeing what was written, and the form's
 // fields mapped to each driver's option names.
-#include "workbench/DataSources.h"
+#include "workbench/datasources/DataSources.h"
 #include "systools/Exception.h"
-#include "workbench/Database.h"
+#include "workbench/engine/Database.h"
 
 #include "tests/support/TestFiles.h"
 

@@ -2,10 +2,10 @@
 #include "tests/support/CacheLimit.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SpillFolder.h"
-#include "workbench/Database.h"
-#include "workbench/DatabaseError.h"
-#include "workbench/Query.h"
-#include "workbench/Texts.h"
+#include "workbench/engine/Database.h"
+#include "workbench/engine/DatabaseError.h"
+#include "workbench/engine/Query.h"
+#include "workbench/texts/Texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The engine thread on its own: work runs there in order, errors come back
 // to the waiting thread, a cancel interrupts only what is running and only
 // from a thread of its own, and an abandoned call lets the waiter go.
-#include "workbench/EngineThread.h"
+#include "workbench/engine/EngineThread.h"
 #include "systools/Exception.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "workbench/FieldTypes.h"
+#include "workbench/engine/FieldTypes.h"
 
-#include "workbench/OdbcSupport.h"
+#include "workbench/engine/OdbcSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "workbench/ParamMarkers.h"
+#include "workbench/sqltext/ParamMarkers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The row cache's temporary file as the system sees it: its folder, its
 // descriptor, a killed program, a folder without room.
 #include "systools/Exception.h"
-#include "tests/core/RowCacheRows.h"
 #include "tests/support/CacheLimit.h"
+#include "tests/support/RowCacheRows.h"
 #include "tests/support/SpillFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "workbench/RowCache.h"
+#include "workbench/rows/RowCache.h"
 
-#include "tests/core/RowCacheRows.h"
 #include "tests/support/CacheLimit.h"
+#include "tests/support/RowCacheRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "workbench/StatementAtCaret.h"
+#include "workbench/sqltext/StatementAtCaret.h"
 
 #include <gtest/gtest.h>
 

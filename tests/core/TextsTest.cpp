@@ -1,7 +1,7 @@
-#include "workbench/Texts.h"
-#include "workbench/Database.h"
-#include "workbench/Query.h"
-#include "workbench/Ticks.h"
+#include "workbench/texts/Texts.h"
+#include "systools/Ticks.h"
+#include "workbench/engine/Database.h"
+#include "workbench/engine/Query.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // real drivers: values too large or malformed, very wide results, rejected
 // statements, a server restarted or a session killed under a run, and a
 // server that never answers.
-#include "tests/faults/FaultSupport.h"
 #include "tests/support/EngineFixture.h"
-#include "workbench/Database.h"
-#include "workbench/DatabaseError.h"
-#include "workbench/Query.h"
-#include "workbench/Texts.h"
+#include "tests/support/FaultSupport.h"
+#include "workbench/engine/Database.h"
+#include "workbench/engine/DatabaseError.h"
+#include "workbench/engine/Query.h"
+#include "workbench/texts/Texts.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "app/SyntaxMemo.h"
 #include "settings/Profile.h"
 #include "settings/SecretStore.h"
-#include "tests/faults/FaultSupport.h"
-#include "tests/gui/GuiSupport.h"
+#include "tests/support/FaultSupport.h"
+#include "tests/support/GuiSupport.h"
 #include "tests/support/TestDataSources.h"
 #include "tests/support/TestKeyring.h"
 

@@ -10,8 +10,8 @@
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
-#include "tests/gui/GuiSupport.h"
-#include "workbench/Database.h"
+#include "tests/support/GuiSupport.h"
+#include "workbench/engine/Database.h"
 
 #include <QCheckBox>
 #include <QClipboard>

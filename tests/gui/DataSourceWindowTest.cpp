@@ -7,7 +7,7 @@
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/MainUnit.h"
-#include "tests/gui/GuiSupport.h"
+#include "tests/support/GuiSupport.h"
 
 #include <QAbstractItemView>
 #include <QFile>

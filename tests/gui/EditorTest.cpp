@@ -7,8 +7,8 @@
 #include "app/MainUnit.h"
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
-#include "tests/gui/GuiSupport.h"
-#include "workbench/Catalogue.h"
+#include "tests/support/GuiSupport.h"
+#include "workbench/sqltext/Catalogue.h"
 
 #include <QAction>
 #include <QTest>

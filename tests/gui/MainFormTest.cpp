@@ -8,8 +8,8 @@
 #include "app/SyntaxMemo.h"
 #include "systools/Exception.h"
 #include "systools/OdbcAdministrator.h"
-#include "tests/gui/GuiSupport.h"
-#include "workbench/Texts.h"
+#include "tests/support/GuiSupport.h"
+#include "workbench/texts/Texts.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>

@@ -10,9 +10,9 @@
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
 #include "settings/Settings.h"
-#include "tests/faults/FaultSupport.h"
-#include "tests/gui/GuiSupport.h"
-#include "workbench/Database.h"
+#include "tests/support/FaultSupport.h"
+#include "tests/support/GuiSupport.h"
+#include "workbench/engine/Database.h"
 
 #include <QElapsedTimer>
 #include <QTest>

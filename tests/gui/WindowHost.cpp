@@ -13,7 +13,7 @@
 #include "app/DataSourceWindow.h"
 #include "app/MainUnit.h"
 #include "app/SyntaxMemo.h"
-#include "tests/gui/GuiSupport.h"
+#include "tests/support/GuiSupport.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

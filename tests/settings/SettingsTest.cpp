@@ -2,7 +2,7 @@
 #include "settings/Settings.h"
 
 #include "settings/Profile.h"
-#include "tests/settings/FailingStore.h"
+#include "tests/support/FailingStore.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 // A memory limit of the row caches for one test, counted from what they hold now.
-#include "workbench/RowCache.h"
+#include "workbench/rows/RowCache.h"
 
 namespace vostrel::test {
 

@@ -1,6 +1,6 @@
 #include "tests/support/EngineFixture.h"
 
-#include "workbench/Texts.h"
+#include "workbench/texts/Texts.h"
 
 namespace vostrel::test {
 

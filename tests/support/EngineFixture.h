@@ -3,8 +3,8 @@
 // data sources of ./test per row, made as the Connect command makes it, and
 // the few steps those tests take again and again.
 #include "tests/support/TestDataSources.h"
-#include "workbench/Database.h"
-#include "workbench/Query.h"
+#include "workbench/engine/Database.h"
+#include "workbench/engine/Query.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,82 @@
+#include "systools/StagedFile.h"
+
+#include "systools/Exception.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vostrel {
+
+StagedFile::StagedFile(std::string target) : target_(std::move(target))
+{
+    const std::size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0;; ++attempt) {
+        // A hidden name of our own beside the target: the rename stays within one file system.
+        temporary_ = folder + "." + name + "." + std::to_string(random() % 1000000000u) + ".tmp";
+        // 0666 lets the umask decide, as for any file the user creates.
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0)
+            return;
+        if (errno != EEXIST || attempt == 100) {
+            const int error = errno;
+            temporary_.clear();
+            Fail(error);
+        }
+    }
+}
+
+StagedFile::~StagedFile() { Discard(); }
+
+void StagedFile::Discard() noexcept
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!committed_ && !temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+void StagedFile::Fail(int error) const { throw Exception(FileErrorMessage(target_, std::strerror(error))); }
+
+void StagedFile::Write(std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd_, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void StagedFile::Commit()
+{
+    int error = 0;
+    if (::fsync(fd_) != 0)
+        error = errno;
+    // close reports what a network file system refused late.
+    if (::close(fd_) != 0 && error == 0)
+        error = errno;
+    fd_ = -1;
+    if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        Discard();
+        Fail(error);
+    }
+    committed_ = true;
+    temporary_.clear();
+}
+
+} // namespace vostrel

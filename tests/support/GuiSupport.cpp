@@ -1,0 +1,107 @@
+#include "tests/support/GuiSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTextDocument>
+
+namespace vostrel::test {
+
+std::optional<std::string> MemorySecretStore::Read(const std::string& settingsPath)
+{
+    const auto it = entries->find(settingsPath);
+    if (it == entries->end())
+        return std::nullopt;
+    return it->second;
+}
+
+void MemorySecretStore::Store(const std::string& settingsPath, const std::string& password)
+{
+    (*entries)[settingsPath] = password;
+}
+
+void MemorySecretStore::Delete(const std::string& settingsPath) { entries->erase(settingsPath); }
+
+TickSource QueuedTicks::Source()
+{
+    return [this]() -> std::uint32_t {
+        if (readings_.empty()) {
+            qWarning("the tick counter was read more often than the test expected");
+            return 0;
+        }
+        const std::uint32_t value = readings_.front();
+        readings_.pop_front();
+        return value;
+    };
+}
+
+ModalCloser::ModalCloser(QWidget* expectedParent) : expectedParent_(expectedParent)
+{
+    connect(&timer_, &QTimer::timeout, this, &ModalCloser::Poll);
+    timer_.start(10);
+}
+
+void ModalCloser::Poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    SeenBox seen;
+    seen.title = modal->windowTitle();
+    seen.parentIsForm = expectedParent_ && modal->parentWidget() == expectedParent_;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen.text = box->text();
+        seen.shown = seen.text;
+        const Qt::TextFormat format = box->textFormat();
+        if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(seen.text))) {
+            QTextDocument rendered;
+            rendered.setHtml(seen.text);
+            seen.shown = rendered.toPlainText();
+        }
+        seen.icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << button->text().remove(QLatin1Char('&'));
+        boxes.push_back(seen);
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->click();
+            return;
+        }
+    } else {
+        boxes.push_back(seen);
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->accept();
+    else
+        modal->close();
+}
+
+FormFixture::FormFixture()
+{
+    settingsPath = dir.filePath(QStringLiteral("Vostrel.INI")).toStdString();
+    auto memory = std::make_unique<MemorySecretStore>();
+    store = memory.get();
+    form = std::make_unique<TMainForm>(settingsPath, std::move(memory), ticks.Source());
+}
+
+FormFixture::~FormFixture() { form.reset(); }
+
+QString SqliteDsn() { return qEnvironmentVariable("VOSTREL_TEST_SQLITE_DSN"); }
+
+DataSourceLogin SqliteLogin() { return {SqliteDsn(), {}, {}}; }
+
+DataSourceLogin PostgresLogin()
+{
+    return {qEnvironmentVariable("VOSTREL_TEST_PG_DSN"), qEnvironmentVariable("VOSTREL_TEST_PG_USER"),
+            qEnvironmentVariable("VOSTREL_TEST_PG_PASSWORD")};
+}
+
+DataSourceLogin MariaLogin()
+{
+    return {qEnvironmentVariable("VOSTREL_TEST_MARIA_DSN"), qEnvironmentVariable("VOSTREL_TEST_MARIA_USER"),
+            qEnvironmentVariable("VOSTREL_TEST_MARIA_PASSWORD")};
+}
+
+QStringList MemoLines(const QString& text) { return text.split(QLatin1Char('\n')); }
+
+} // namespace vostrel::test

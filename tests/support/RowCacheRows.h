@@ -1,0 +1,58 @@
+#pragma once
+// Rows of the row cache's tests: every kind of value, NULL and cut flag, put
+// in the way a query puts them, and checked cell by cell.
+#include "workbench/rows/RowCache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace vostrel::test {
+
+// The cells of row r of the spill tests: every kind of value, NULL and cut flag.
+struct Expected {
+    std::string text;
+    bool isNull;
+    bool truncated;
+};
+inline Expected CellOf(std::size_t r, std::size_t c)
+{
+    switch (c) {
+    case 0:
+        return {std::to_string(r), false, false};
+    case 1:
+        return r % 7 == 0 ? Expected{"", true, false} : Expected{"v" + std::to_string(r), false, false};
+    default:
+        return {std::string(r % 97 * 13, char('a' + r % 26)), false, r % 11 == 0};
+    }
+}
+
+// Fills main the way a query does: small calls, each into a cache that goes on after main's rows.
+inline void FetchInCalls(RowCache& main, std::size_t rows, std::size_t perCall)
+{
+    RowCache incoming(3);
+    for (std::size_t r = 0; r < rows;) {
+        incoming.ContinueAfter(main);
+        for (const std::size_t end = std::min(rows, r + perCall); r < end; ++r)
+            for (std::size_t c = 0; c < 3; ++c) {
+                const Expected e = CellOf(r, c);
+                incoming.AppendCell(e.text, e.isNull, e.truncated);
+            }
+        main.Append(incoming);
+    }
+}
+
+inline void ExpectRows(const RowCache& cache, std::size_t rows)
+{
+    ASSERT_EQ(cache.RowCount(), rows);
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+            const Expected e = CellOf(r, c);
+            const CellView cell = cache.Cell(r, c);
+            ASSERT_TRUE(cell.text == e.text && cell.isNull == e.isNull && cell.truncated == e.truncated)
+                << "row " << r << " column " << c;
+        }
+}
+
+} // namespace vostrel::test

@@ -1,0 +1,41 @@
+#pragma once
+// Fields and lines of comma-separated text as RFC 4180 has them: a field is
+// quoted when it holds the separator, a double quote, CR or LF (or always,
+// when asked), quotes inside are doubled, never escaped with a backslash,
+// and lines end with CR LF. A NULL is an empty field and an empty text is
+// "", so that a reader can tell them apart.
+#include "workbench/engine/Query.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vostrel {
+
+enum class CsvFormat {
+    Comma, // comma, UTF-8
+    Excel, // semicolon, UTF-8 with a byte-order mark, which the spreadsheet needs to read UTF-8
+    Tab,   // tab-separated, UTF-8
+};
+
+struct CsvOptions {
+    CsvFormat format = CsvFormat::Comma;
+    // Quotes every field that holds a value, not only those that need it.
+    bool quoteEveryField = false;
+};
+
+char CsvSeparator(CsvFormat format);
+// What the file starts with (the UTF-8 byte-order mark for Excel, else nothing).
+std::string_view CsvPreamble(CsvFormat format);
+inline constexpr std::string_view kCsvLineEnd = "\r\n";
+
+// Appends text as one field, quoted when it holds separator, a double quote,
+// CR or LF, or when always is set.
+void AppendQuotedField(std::string& out, std::string_view text, char separator, bool always);
+// Appends one cell: a NULL as nothing, an empty text as "", any other text
+// as AppendQuotedField writes it. A cut value is written as it is held.
+void AppendCsvCell(std::string& out, const CellView& cell, const CsvOptions& options);
+// Appends the header line of the columns' names, with its line end.
+void AppendCsvHeader(std::string& out, const std::vector<TField>& fields, const CsvOptions& options);
+
+} // namespace vostrel

@@ -1,0 +1,314 @@
+#include "workbench/engine/ColumnReader.h"
+
+#include "systools/Utf.h"
+#include "workbench/rows/RowCache.h"
+
+#include <algorithm>
+
+namespace vostrel {
+
+namespace {
+// Long values are read in pieces of this many bytes (binary) or characters (text).
+constexpr std::size_t kPiece = 32 * 1024;
+// Most values are short: the first piece is small so that a short value costs little.
+constexpr std::size_t kFirstPiece = 256;
+
+bool IsBinary(SQLSMALLINT sqlType)
+{
+    return sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY;
+}
+
+void AppendHex(std::string& out, std::string_view bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out.reserve(out.size() + bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 0x0F]);
+    }
+}
+
+// The longest prefix of text that is at most limit bytes and ends on a character boundary.
+std::size_t Utf8Prefix(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    std::size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
+}
+
+// The widest text a short column can produce, in characters; 0 when it has no
+// such bound. Numbers, dates and GUIDs come as ASCII text (SQL_C_CHAR).
+std::size_t BoundWidth(SQLSMALLINT sqlType, SQLULEN size, bool narrowTextIsUtf8, SQLSMALLINT& cType)
+{
+    constexpr SQLULEN kMaxBoundCharacters = 2000;
+    cType = SQL_C_CHAR;
+    switch (sqlType) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+        if (size == 0 || size > kMaxBoundCharacters)
+            return 0;
+        if (narrowTextIsUtf8)
+            return 4 * std::size_t(size); // the most UTF-8 bytes a character takes
+        cType = SQL_C_WCHAR;
+        return 2 * std::size_t(size); // characters outside the BMP take two UTF-16 units
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+        cType = SQL_C_BINARY;
+        return size > 0 && size <= 2 * kMaxBoundCharacters ? std::size_t(size) : 0;
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_BIT:
+        return 24;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return 40;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        return size > 0 && size <= 200 ? std::size_t(size) + 4 : 0;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIME:
+    case SQL_TIMESTAMP:
+        return 48;
+    case SQL_GUID:
+        return 40;
+    default:
+        return 0;
+    }
+}
+
+// Reads one value in pieces into buffer, at most limit units (bytes for
+// binary, UTF-16 units for text), and returns how many units it holds; cut
+// tells that more was left unread. The buffer only grows, so that reading
+// a cell neither allocates nor clears memory once the first rows are in.
+template <class Unit>
+std::size_t ReadPieces(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::basic_string<Unit>& buffer,
+                       std::size_t limit, bool& isNull, bool& cut)
+{
+    const std::size_t terminator = cType == SQL_C_BINARY ? 0 : 1; // text pieces end with a NUL the driver writes
+    std::size_t length = 0;
+    while (true) {
+        const std::size_t room = limit - length;
+        if (room == 0) {
+            cut = true; // the driver said there was more
+            return length;
+        }
+        const std::size_t piece = std::min(room, length == 0 ? kFirstPiece : kPiece);
+        if (buffer.size() < length + piece + terminator)
+            buffer.resize(std::max(length + piece + terminator, 2 * buffer.size()));
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(stmt, column, cType, buffer.data() + length,
+                                        SQLLEN((piece + terminator) * sizeof(Unit)), &indicator);
+        if (rc == SQL_NO_DATA)
+            return length;
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt, "Reading a value");
+        if (indicator == SQL_NULL_DATA) {
+            isNull = true;
+            return length;
+        }
+        if (indicator == SQL_NO_TOTAL || std::size_t(indicator) / sizeof(Unit) > piece) {
+            length += piece; // the piece is full and more follows
+            continue;
+        }
+        return length + std::size_t(indicator) / sizeof(Unit);
+    }
+}
+} // namespace
+
+std::vector<TField> ColumnReader::Prepare(SQLHSTMT stmt, SQLSMALLINT columns, const Options& options)
+{
+    Clear();
+    stmt_ = stmt;
+    blobBytes_ = options.blobBytes;
+    std::vector<TField> fields = Describe(columns, options.narrowTextIsUtf8, options.narrowNames);
+    BindColumns(options.getDataExtensions);
+    return fields;
+}
+
+std::vector<TField> ColumnReader::Describe(SQLSMALLINT count, bool narrowTextIsUtf8, bool narrowNames)
+{
+    std::vector<TField> fields;
+    fields.reserve(std::size_t(count));
+    plan_.reserve(std::size_t(count));
+    // A driver without Unicode entry points gets the narrow call: its names
+    // are UTF-8 bytes that the driver manager would widen byte by byte.
+    std::u16string wideName(1024, u'\0');
+    std::string narrowName(1024, '\0');
+    for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        std::string fieldName;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SQLRETURN rc;
+            if (narrowNames)
+                rc = SQLDescribeCol(stmt_, i, reinterpret_cast<SQLCHAR*>(narrowName.data()),
+                                    SQLSMALLINT(narrowName.size()), &nameLength, &sqlType, &size, &digits, &nullable);
+            else
+                rc = SQLDescribeColW(stmt_, i, odbc::W(wideName), SQLSMALLINT(wideName.size()), &nameLength, &sqlType,
+                                     &size, &digits, &nullable);
+            odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Describing a column");
+            const std::size_t room = narrowNames ? narrowName.size() : wideName.size();
+            const std::size_t length = std::size_t(std::max<SQLSMALLINT>(nameLength, 0));
+            if (length < room || attempt == 1) {
+                const std::size_t kept = std::min(length, room - 1);
+                if (narrowNames) {
+                    fieldName.assign(narrowName.data(), kept);
+                } else {
+                    const std::u16string_view name(wideName.data(), kept);
+                    fieldName = Utf16ToUtf8(name.substr(0, name.find(u'\0')));
+                }
+                break;
+            }
+            narrowName.assign(length + 1, '\0');
+            wideName.assign(length + 1, u'\0');
+        }
+        bool isUnsigned = false;
+        if (sqlType == SQL_TINYINT || sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER) {
+            SQLLEN flag = SQL_FALSE;
+            if (odbc::Succeeded(SQLColAttributeW(stmt_, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &flag)))
+                isUnsigned = flag == SQL_TRUE;
+        }
+        const FieldTypeInfo info = MapOdbcType(sqlType, isUnsigned, size, digits);
+        ColumnPlan columnPlan;
+        columnPlan.sqlType = sqlType;
+        columnPlan.capacity = BoundWidth(sqlType, size, narrowTextIsUtf8, columnPlan.cType);
+        plan_.push_back(columnPlan);
+        TField field;
+        field.FieldName = std::move(fieldName);
+        field.DataType = info.type;
+        field.Size = info.size;
+        fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
+void ColumnReader::BindColumns(unsigned getDataExtensions)
+{
+    // Bound columns spare a driver-manager call per cell. A bound value that
+    // does not fit (a driver whose declared sizes are not enforced) is read
+    // again whole with SQLGetData, which needs SQL_GD_BOUND; unbound columns
+    // between bound ones need SQL_GD_ANY_COLUMN.
+    const bool anyUnbound =
+        std::any_of(plan_.begin(), plan_.end(), [](const ColumnPlan& p) { return p.capacity == 0; });
+    if (!(getDataExtensions & SQL_GD_BOUND) || (anyUnbound && !(getDataExtensions & SQL_GD_ANY_COLUMN)))
+        return;
+    std::size_t total = 0;
+    for (ColumnPlan& p : plan_) {
+        if (p.capacity == 0)
+            continue;
+        const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
+        const std::size_t terminator = p.cType == SQL_C_BINARY ? 0 : unit;
+        p.capacity = p.capacity * unit + terminator;
+        p.offset = total;
+        total += (p.capacity + 7) & ~std::size_t(7);
+    }
+    rowBuffer_.assign((total + 7) / 8, 0);
+    auto* base = reinterpret_cast<char*>(rowBuffer_.data());
+    for (std::size_t i = 0; i < plan_.size(); ++i) {
+        ColumnPlan& p = plan_[i];
+        if (p.capacity == 0)
+            continue;
+        const SQLRETURN rc =
+            SQLBindCol(stmt_, SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity), &p.indicator);
+        p.bound = odbc::Succeeded(rc);
+    }
+}
+
+void ColumnReader::AppendRow(RowCache& cache)
+{
+    const auto columns = SQLUSMALLINT(plan_.size());
+    for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+        if (plan_[c - 1].bound)
+            ReadBoundCell(c, cache);
+        else
+            ReadCell(c, cache);
+    }
+}
+
+void ColumnReader::ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut)
+{
+    const std::size_t length = ReadPieces(stmt_, column, SQL_C_BINARY, bytes_, blobBytes_, isNull, cut);
+    text_.clear();
+    AppendHex(text_, std::string_view(bytes_.data(), length));
+}
+
+void ColumnReader::ReadText(SQLUSMALLINT column, bool& isNull, bool& cut)
+{
+    // Every UTF-16 unit makes at least one UTF-8 byte: reading more units
+    // than the byte limit could never be shown.
+    const std::size_t length = ReadPieces(stmt_, column, SQL_C_WCHAR, wide_, blobBytes_, isNull, cut);
+    text_.clear();
+    AppendUtf16AsUtf8(text_, std::u16string_view(wide_.data(), length));
+    if (text_.size() > blobBytes_) {
+        text_.resize(Utf8Prefix(text_, blobBytes_));
+        cut = true;
+    }
+}
+
+void ColumnReader::ReadBoundCell(SQLUSMALLINT column, RowCache& cache)
+{
+    ColumnPlan& p = plan_[column - 1];
+    if (p.indicator == SQL_NULL_DATA) {
+        cache.AppendCell({}, true, false);
+        return;
+    }
+    const std::size_t terminator = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : p.cType == SQL_C_CHAR ? 1 : 0;
+    if (p.indicator == SQL_NO_TOTAL || p.indicator < 0 || std::size_t(p.indicator) + terminator > p.capacity) {
+        ReadCell(column, cache); // longer than its declared size: read it whole
+        return;
+    }
+    const char* data = reinterpret_cast<const char*>(rowBuffer_.data()) + p.offset;
+    const auto length = std::size_t(p.indicator);
+    if (p.cType == SQL_C_CHAR) {
+        // MariaDB's driver hands a BIT(1) over as its raw byte, not as "0" or "1".
+        if (p.sqlType == SQL_BIT && length == 1 && (data[0] == '\0' || data[0] == '\1'))
+            cache.AppendCell(data[0] ? "1" : "0", false, false);
+        else
+            cache.AppendCell(std::string_view(data, length), false, false);
+    } else if (p.cType == SQL_C_WCHAR) {
+        text_.clear();
+        const auto* units = reinterpret_cast<const char16_t*>(data);
+        AppendUtf16AsUtf8(text_, std::u16string_view(units, length / sizeof(char16_t)));
+        cache.AppendCell(text_, false, false);
+    } else {
+        text_.clear();
+        AppendHex(text_, std::string_view(data, length));
+        cache.AppendCell(text_, false, false);
+    }
+}
+
+void ColumnReader::ReadCell(SQLUSMALLINT column, RowCache& cache)
+{
+    bool isNull = false;
+    bool cut = false;
+    if (IsBinary(plan_[column - 1].sqlType)) {
+        ReadBinary(column, isNull, cut);
+    } else {
+        ReadText(column, isNull, cut);
+    }
+    cache.AppendCell(text_, isNull, cut);
+}
+
+void ColumnReader::Clear() noexcept
+{
+    stmt_ = SQL_NULL_HSTMT;
+    plan_.clear();
+    rowBuffer_.clear();
+    rowBuffer_.shrink_to_fit();
+    wide_.clear();
+    wide_.shrink_to_fit();
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+}
+
+} // namespace vostrel

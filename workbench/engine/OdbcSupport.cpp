@@ -1,0 +1,92 @@
+#include "workbench/engine/OdbcSupport.h"
+
+#include "systools/Utf.h"
+#include "workbench/engine/DatabaseError.h"
+
+#include <vector>
+
+namespace vostrel::odbc {
+
+Handle::Handle(SQLSMALLINT type, SQLHANDLE input) : type_(type)
+{
+    SQLRETURN rc = SQLAllocHandle(type, input, &h_);
+    if (!Succeeded(rc)) {
+        h_ = SQL_NULL_HANDLE;
+        if (input != SQL_NULL_HANDLE)
+            Fail(type == SQL_HANDLE_STMT ? SQL_HANDLE_DBC : SQL_HANDLE_ENV, input, "Allocating an ODBC handle");
+        throw EDatabaseError("Allocating an ODBC handle failed", {});
+    }
+}
+
+void Handle::Reset() noexcept
+{
+    if (h_ != SQL_NULL_HANDLE) {
+        SQLFreeHandle(type_, h_);
+        h_ = SQL_NULL_HANDLE;
+    }
+}
+
+std::u16string Wide(std::string_view utf8) { return Utf8ToUtf16(utf8); }
+
+SQLRETURN ExecDirect(SQLHSTMT stmt, std::string_view utf8, bool narrow)
+{
+    if (narrow) {
+        std::string text(utf8); // null-terminated for the empty case
+        return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()),
+                             text.empty() ? SQL_NTS : SQLINTEGER(text.size()));
+    }
+    // A zero length is not a valid argument; an empty text is still sent, as typed.
+    std::u16string text = Wide(utf8);
+    return SQLExecDirectW(stmt, W(text), text.empty() ? SQL_NTS : SQLINTEGER(text.size()));
+}
+
+std::string Narrow(const SQLWCHAR* text, std::size_t length)
+{
+    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+}
+
+[[noreturn]] void Fail(SQLSMALLINT type, SQLHANDLE handle, std::string_view what)
+{
+    std::vector<DiagRecord> records;
+    std::string message;
+    for (SQLSMALLINT i = 1; handle != SQL_NULL_HANDLE; ++i) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        std::u16string text(1024, u'\0');
+        SQLSMALLINT textLength = 0;
+        SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &native, W(text), SQLSMALLINT(text.size()), &textLength);
+        if (rc == SQL_SUCCESS_WITH_INFO && textLength >= SQLSMALLINT(text.size())) {
+            text.assign(std::size_t(textLength) + 1, u'\0');
+            rc = SQLGetDiagRecW(type, handle, i, state, &native, W(text), SQLSMALLINT(text.size()), &textLength);
+        }
+        if (!Succeeded(rc))
+            break;
+        text.resize(std::min<std::size_t>(std::size_t(textLength), text.size()));
+        std::size_t stateLength = 0;
+        while (stateLength < 5 && state[stateLength] != 0)
+            ++stateLength;
+        DiagRecord record{Narrow(state, stateLength), native, Utf16ToUtf8(text)};
+        while (!record.message.empty() && (record.message.back() == '\n' || record.message.back() == '\r'))
+            record.message.pop_back();
+        if (!record.message.empty()) {
+            if (!message.empty())
+                message += '\n';
+            message += record.message;
+        }
+        records.push_back(std::move(record));
+    }
+    if (message.empty()) {
+        message = std::string(what) + " failed";
+        if (!records.empty() && !records.front().sqlState.empty())
+            message += " (SQLSTATE " + records.front().sqlState + ")";
+    }
+    throw EDatabaseError(message, std::move(records));
+}
+
+void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, std::string_view what)
+{
+    if (!Succeeded(rc))
+        Fail(type, handle, what);
+}
+
+} // namespace vostrel::odbc

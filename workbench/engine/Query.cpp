@@ -1,0 +1,319 @@
+#include "workbench/engine/Query.h"
+
+#include "workbench/csv/CsvWriter.h"
+#include "workbench/engine/ColumnReader.h"
+#include "workbench/engine/Database.h"
+#include "workbench/engine/DatabaseError.h"
+#include "workbench/engine/OdbcSupport.h"
+#include "workbench/engine/Session.h"
+#include "workbench/rows/RowCache.h"
+#include "workbench/sqltext/ParamMarkers.h"
+
+namespace vostrel {
+
+bool TField::IsNumeric() const
+{
+    using enum TFieldType;
+    switch (DataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFMTBcd:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftExtended:
+    case ftSingle:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string TruncationNote(std::size_t blobSizeBytes)
+{
+    return " [… cut at " + std::to_string(blobSizeBytes / 1024) + " KB]";
+}
+
+// The open result as the engine thread holds it: the statement, how its
+// columns are read, and the rows of the call in progress, which the owner
+// takes over once the call has ended.
+struct Cursor {
+    ColumnReader reader;
+    odbc::Handle stmt;
+    std::vector<TField> fields;
+    RowCache incoming;
+    bool allFetched = false;
+
+    void Open(Session& session, EngineCall& call, const std::string& sql, std::size_t blobBytes);
+    // Fetches up to maxRows rows into incoming; stops early, keeping what
+    // came, when the call is cancelled.
+    void Fetch(Session& session, EngineCall& call, std::size_t maxRows);
+    // Ends the cursor (and a server-side transaction) once the last row is in.
+    void Finish() noexcept { SQLFreeStmt(stmt.get(), SQL_CLOSE); }
+};
+
+namespace {
+// Lets a cancel interrupt the driver call running while it is alive.
+class Interruptible {
+public:
+    Interruptible(Session& session, EngineCall& call, SQLHSTMT stmt) : call_(call) { session.ArmInterrupt(call, stmt); }
+    ~Interruptible() { call_.DisarmInterrupt(); }
+    Interruptible(const Interruptible&) = delete;
+    Interruptible& operator=(const Interruptible&) = delete;
+
+private:
+    EngineCall& call_;
+};
+} // namespace
+
+void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, std::size_t blobBytes)
+{
+    stmt = odbc::Handle(SQL_HANDLE_STMT, session.dbc.get());
+    // A forward-only, read-only cursor lets the drivers stream the result
+    // instead of loading all of it before the first row.
+    SQLSetStmtAttrW(stmt.get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    SQLSetStmtAttrW(stmt.get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+    SQLRETURN rc;
+    {
+        Interruptible interruptible(session, call, stmt.get());
+        rc = odbc::ExecDirect(stmt.get(), sql, session.narrowStatements);
+    }
+    if (rc != SQL_NO_DATA)
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Statement");
+    if (call.Stopping())
+        throw Exception(std::string(kCancelledMessage));
+    SQLSMALLINT columns = 0;
+    odbc::Check(SQLNumResultCols(stmt.get(), &columns), SQL_HANDLE_STMT, stmt.get(), "Statement");
+    if (columns <= 0)
+        throw Exception("Error creating cursor handle");
+    ColumnReader::Options options;
+    options.narrowTextIsUtf8 = session.narrowTextIsUtf8;
+    options.narrowNames = session.narrowStatements;
+    options.getDataExtensions = session.getDataExtensions;
+    options.blobBytes = blobBytes;
+    fields = reader.Prepare(stmt.get(), columns, options);
+    incoming.Reset(std::size_t(columns));
+    Fetch(session, call, TQuery::kFirstBlockRows);
+    if (call.Stopping())
+        throw Exception(std::string(kCancelledMessage));
+}
+
+void Cursor::Fetch(Session& session, EngineCall& call, std::size_t maxRows)
+{
+    Interruptible interruptible(session, call, stmt.get());
+    std::size_t fetched = 0;
+    try {
+        while (fetched < maxRows && !call.Stopping()) {
+            const SQLRETURN rc = SQLFetch(stmt.get());
+            if (rc == SQL_NO_DATA) {
+                allFetched = true;
+                break;
+            }
+            odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Fetch");
+            reader.AppendRow(incoming);
+            ++fetched;
+            call.AddRows(1);
+        }
+    } catch (...) {
+        incoming.DropPartialRow();
+        allFetched = true;
+        throw;
+    }
+}
+
+struct TQuery::Impl {
+    // Shared with the engine thread's calls; only they touch it while one runs.
+    std::shared_ptr<Cursor> cursor;
+    std::vector<TField> fields;
+    // Shared with an export's call, which writes it out on the engine thread
+    // while the grid goes on reading it; nothing appends to it meanwhile.
+    std::shared_ptr<RowCache> cache = std::make_shared<RowCache>();
+    bool active = false;
+    bool exporting = false;
+    bool allFetched = false;
+    std::size_t blobBytes = 0;
+
+    // Takes over the rows the last call fetched; the next call's rows go on
+    // in the same block.
+    void TakeRows()
+    {
+        cache->Append(cursor->incoming);
+        cursor->incoming.ContinueAfter(*cache);
+    }
+};
+
+TQuery::TQuery(TDatabase& database) : database_(database), impl_(std::make_unique<Impl>()) { database_.Attach(this); }
+
+TQuery::~TQuery()
+{
+    listener_ = nullptr;
+    Close();
+    database_.Detach(this);
+}
+
+void TQuery::SetStateListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+bool TQuery::Active() const { return impl_->active; }
+
+const std::vector<TField>& TQuery::Fields() const { return impl_->fields; }
+
+std::size_t TQuery::RecordCount() const { return impl_->cache->RowCount(); }
+
+bool TQuery::AllFetched() const { return !impl_->active || impl_->allFetched; }
+
+CellView TQuery::Cell(std::size_t row, std::size_t column) const { return impl_->cache->Cell(row, column); }
+
+std::string TQuery::DisplayText(std::size_t row, std::size_t column) const
+{
+    const CellView cell = Cell(row, column);
+    std::string s(cell.text);
+    if (cell.truncated)
+        s += TruncationNote(impl_->blobBytes);
+    return s;
+}
+
+void TQuery::Close() noexcept
+{
+    Impl& d = *impl_;
+    const bool wasActive = d.active;
+    if (d.cursor) {
+        // The statement is freed on the engine thread, after whatever it still does with it.
+        database_.Forget([cursor = std::move(d.cursor)](Session&) mutable { cursor.reset(); });
+        d.cursor.reset();
+    }
+    if (d.cache->RowCount() > 0) {
+        // Giving back the memory of millions of rows takes a moment: the engine thread does it.
+        database_.Forget([rows = std::move(d.cache)](Session&) {});
+    }
+    d.cache = std::make_shared<RowCache>();
+    d.active = false;
+    d.allFetched = false;
+    d.fields.clear();
+    if (wasActive && listener_)
+        listener_();
+}
+
+void TQuery::Open()
+{
+    Close();
+    if (const std::vector<ParamMarker> markers = FindParamMarkers(SQL); !markers.empty())
+        throw Exception(Name + ": No value for parameter '" + markers.front().name + "'");
+    if (!database_.Connected())
+        throw Exception(Name + ": Database " + DatabaseName + " is not connected");
+
+    Impl& d = *impl_;
+    d.blobBytes = database_.BlobSizeBytes();
+    d.cursor = std::make_shared<Cursor>();
+    try {
+        database_.Call(EngineWork::Execute, [cursor = d.cursor, sql = SQL, blobBytes = d.blobBytes](
+                                                Session& s, EngineCall& c) { cursor->Open(s, c, sql, blobBytes); });
+        d.fields = d.cursor->fields;
+        d.cache->Reset(d.fields.size());
+        d.TakeRows();
+        d.active = true;
+        FinishIfAllFetched();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    if (listener_)
+        listener_();
+}
+
+std::size_t TQuery::FetchMore(std::size_t maxRows)
+{
+    Impl& d = *impl_;
+    // The view may ask for rows while an export waits: the export fetches them.
+    if (!d.active || d.allFetched || d.exporting)
+        return 0;
+    const std::size_t before = d.cache->RowCount();
+    try {
+        database_.Call(EngineWork::Fetch,
+                       [cursor = d.cursor, maxRows](Session& s, EngineCall& c) { cursor->Fetch(s, c, maxRows); });
+    } catch (...) {
+        // Given up, the query was closed with the connection; otherwise the
+        // rows that came before the failure stay, and no more are fetched.
+        if (d.cursor) {
+            d.TakeRows();
+            d.allFetched = true;
+            database_.Forget([cursor = d.cursor](Session&) { cursor->Finish(); });
+        }
+        throw;
+    }
+    d.TakeRows();
+    FinishIfAllFetched();
+    return d.cache->RowCount() - before;
+}
+
+CsvExportSummary TQuery::SaveAsCsv(const std::string& path, const CsvOptions& options)
+{
+    Impl& d = *impl_;
+    if (!d.active)
+        throw Exception(Name + ": Cannot perform this operation on a closed dataset");
+    d.exporting = true;
+    struct Done {
+        bool& exporting;
+        ~Done() { exporting = false; }
+    } done{d.exporting};
+    auto summary = std::make_shared<CsvExportSummary>();
+    const bool fetchRest = !d.allFetched;
+    try {
+        database_.Call(EngineWork::Export, [cursor = d.cursor, cache = d.cache, fields = d.fields, path, options,
+                                            fetchRest, summary](Session& s, EngineCall& c) {
+            const auto stopIfCancelled = [&c] {
+                if (c.Stopping())
+                    throw Exception(std::string(kCancelledMessage));
+            };
+            CsvWriter writer(path, options);
+            writer.WriteHeader(fields);
+            for (std::size_t row = 0; row < cache->RowCount(); row += kExportBlockRows) {
+                stopIfCancelled();
+                const std::size_t to = std::min(cache->RowCount(), row + kExportBlockRows);
+                writer.WriteRows(*cache, row, to);
+                c.AddRows(to - row);
+            }
+            // The rest is fetched a block at a time into the rows the query
+            // takes over afterwards, and each block is written as it comes.
+            while (fetchRest && !cursor->allFetched) {
+                stopIfCancelled();
+                const std::size_t from = cursor->incoming.RowCount();
+                cursor->Fetch(s, c, kExportBlockRows);
+                writer.WriteRows(cursor->incoming, from, cursor->incoming.RowCount());
+            }
+            stopIfCancelled();
+            writer.Commit();
+            *summary = {writer.RowsWritten(), writer.CutValues()};
+        });
+    } catch (...) {
+        // The rows that came stay, as after FetchMore; a cursor that failed
+        // (or was given up with the connection) gives no more.
+        if (d.cursor && fetchRest) {
+            d.TakeRows();
+            FinishIfAllFetched();
+        }
+        throw;
+    }
+    if (fetchRest && d.cursor) {
+        d.TakeRows();
+        FinishIfAllFetched();
+    }
+    return *summary;
+}
+
+void TQuery::FinishIfAllFetched()
+{
+    Impl& d = *impl_;
+    if (d.allFetched || !d.cursor->allFetched)
+        return;
+    d.allFetched = true;
+    // Freeing a driver's copy of a large result takes a while: nobody waits for it.
+    database_.Forget([cursor = d.cursor](Session&) { cursor->Finish(); });
+}
+
+} // namespace vostrel

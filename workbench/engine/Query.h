@@ -1,0 +1,109 @@
+#pragma once
+// The one query: the statement text, its open result's fields, and the rows
+// fetched so far. Rows come from a forward-only cursor in blocks, on demand,
+// and are kept in a compact cache so that the grid can scroll back.
+#include "workbench/engine/FieldTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vostrel {
+
+class TDatabase;
+struct CsvOptions;
+
+// What a finished export wrote.
+struct CsvExportSummary {
+    std::size_t rows = 0;
+    // Values cut at BLOB SIZE, written as they are held.
+    std::size_t cutValues = 0;
+};
+
+struct TField {
+    std::string FieldName;
+    TFieldType DataType = TFieldType::ftUnknown;
+    std::int32_t Size = 0;
+
+    // Numbers are right-aligned by the grid.
+    bool IsNumeric() const;
+};
+
+// One fetched cell. text is the display text (numbers as the engine gives
+// them, dates and times in ISO form, binary as hexadecimal); a NULL has empty
+// text and isNull set; a value longer than "BLOB SIZE" holds its first part
+// and has truncated set.
+struct CellView {
+    std::string_view text;
+    bool isNull = false;
+    bool truncated = false;
+};
+
+class TQuery {
+public:
+    explicit TQuery(TDatabase& database);
+    ~TQuery();
+    TQuery(const TQuery&) = delete;
+    TQuery& operator=(const TQuery&) = delete;
+
+    const std::string Name = "Q";
+    const std::string DatabaseName = "DB";
+    std::string SQL;
+
+    // Checks the parameter markers, runs SQL as one statement and reads the
+    // first block of rows. Throws Exception / EDatabaseError; the query is
+    // closed after a failure.
+    void Open();
+    // Frees the result; a no-op when closed. Never throws.
+    void Close() noexcept;
+    bool Active() const;
+
+    const std::vector<TField>& Fields() const;
+
+    // Rows fetched so far, and whether the cursor has given its last row.
+    std::size_t RecordCount() const;
+    bool AllFetched() const;
+    // Fetches up to maxRows more rows; returns how many came. Throws
+    // EDatabaseError when the engine fails mid-result (the rows fetched
+    // before stay, and no more are fetched).
+    std::size_t FetchMore(std::size_t maxRows);
+
+    // Writes the whole result to path as CSV: the rows fetched so far, then
+    // the rest of the cursor in blocks on the engine thread, each block
+    // written as it comes. The fetched rows join the query's rows as
+    // FetchMore's do, so the result is held once. The file is written under
+    // a temporary name and renamed over path at the end; a cancel or any
+    // failure leaves path as it was and throws (Exception with the path and
+    // the system's reason for the file, EDatabaseError for the engine).
+    CsvExportSummary SaveAsCsv(const std::string& path, const CsvOptions& options);
+
+    CellView Cell(std::size_t row, std::size_t column) const;
+    // The text the grid shows: the value, with a note when it was cut.
+    std::string DisplayText(std::size_t row, std::size_t column) const;
+
+    // Called after the query opened or closed (also when the connection
+    // closes it), so that a view can reset.
+    void SetStateListener(std::function<void()> listener);
+
+    // How many rows Open reads before it returns.
+    static constexpr std::size_t kFirstBlockRows = 100;
+    // Rows an export fetches and writes between two looks at a cancel.
+    static constexpr std::size_t kExportBlockRows = 10000;
+
+    struct Impl;
+
+private:
+    friend class TDatabase;
+    void FinishIfAllFetched();
+    TDatabase& database_;
+    std::unique_ptr<Impl> impl_;
+    std::function<void()> listener_;
+};
+
+// The note appended to a cut value's display text.
+std::string TruncationNote(std::size_t blobSizeBytes);
+
+} // namespace vostrel

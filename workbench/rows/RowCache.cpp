@@ -1,0 +1,330 @@
+#include "workbench/rows/RowCache.h"
+
+#include "systools/Exception.h"
+#include "workbench/rows/CacheStorage.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace vostrel {
+
+namespace {
+std::atomic<std::size_t> gMemoryInUse{0};
+std::atomic<std::size_t> gOutsideBytesPerRow{0};
+
+std::size_t DefaultLimit()
+{
+    if (const char* mb = std::getenv("VOSTREL_CACHE_LIMIT_MB"); mb && *mb) {
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(mb, &end, 10);
+        if (end && *end == '\0')
+            return std::size_t(value) << 20;
+    }
+    return cachestorage::PhysicalMemoryBytes() / 4;
+}
+
+std::atomic<std::size_t>& Limit()
+{
+    static std::atomic<std::size_t> limit{DefaultLimit()};
+    return limit;
+}
+
+std::size_t RoundUp(std::size_t bytes)
+{
+    return (bytes + cachestorage::kGranularity - 1) / cachestorage::kGranularity * cachestorage::kGranularity;
+}
+
+inline std::size_t PutVarint(char* out, std::uint64_t v)
+{
+    std::size_t n = 0;
+    while (v >= 0x80) {
+        out[n++] = char((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    out[n++] = char(v);
+    return n;
+}
+
+inline std::uint64_t GetVarint(const char*& p)
+{
+    std::uint64_t v = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        v |= std::uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return v;
+    }
+}
+} // namespace
+
+// A region holding rows, shared by the caches that continue one another.
+struct RowCache::Block {
+    cachestorage::Region region;
+    std::shared_ptr<cachestorage::SpillFile> file; // null for memory
+
+    Block(cachestorage::Region region, std::shared_ptr<cachestorage::SpillFile> file)
+        : region(region), file(std::move(file))
+    {}
+    ~Block()
+    {
+        if (file) {
+            cachestorage::Unmap(region);
+        } else {
+            cachestorage::FreeMemory(region);
+            gMemoryInUse -= region.size;
+        }
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    std::uint32_t* Slot(std::size_t slot) const
+    {
+        return reinterpret_cast<std::uint32_t*>(region.base + region.size) - (slot + 1);
+    }
+};
+
+RowCache::~RowCache() { ReleaseCharge(); }
+
+std::size_t RowCache::MemoryLimit() { return Limit().load(); }
+void RowCache::SetMemoryLimit(std::size_t bytes) { Limit() = bytes; }
+std::size_t RowCache::MemoryInUse() { return gMemoryInUse.load(); }
+void RowCache::SetOutsideBytesPerRow(std::size_t bytes) { gOutsideBytesPerRow = bytes; }
+
+void RowCache::ChargeRows()
+{
+    const std::size_t due = rows_ * gOutsideBytesPerRow.load();
+    if (due > charged_) {
+        gMemoryInUse += due - charged_;
+        charged_ = due;
+    }
+}
+
+void RowCache::ReleaseCharge()
+{
+    gMemoryInUse -= charged_;
+    charged_ = 0;
+}
+
+void RowCache::Reset(std::size_t columns)
+{
+    ReleaseCharge();
+    columns_ = columns;
+    rows_ = 0;
+    cellsInRow_ = 0;
+    rowStart_ = 0;
+    nextBlockSize_ = kFirstBlock;
+    segments_.clear();
+    segments_.shrink_to_fit();
+    spill_.reset();
+}
+
+std::shared_ptr<RowCache::Block> RowCache::NewBlock(std::size_t size)
+{
+    if (gMemoryInUse.fetch_add(size) + size <= Limit().load()) {
+        try {
+            return std::make_shared<Block>(cachestorage::AllocateMemory(size), nullptr);
+        } catch (...) {
+            gMemoryInUse -= size;
+            throw;
+        }
+    }
+    gMemoryInUse -= size;
+    const cachestorage::Region region = MapFileRegion(size);
+    try {
+        return std::make_shared<Block>(region, spill_);
+    } catch (...) {
+        cachestorage::Unmap(region);
+        throw;
+    }
+}
+
+cachestorage::Region RowCache::MapFileRegion(std::size_t size)
+{
+    if (!spill_)
+        spill_ = cachestorage::CreateSpillFile();
+    return cachestorage::MapFromFile(*spill_, size);
+}
+
+std::size_t RowCache::Room() const
+{
+    const Segment& s = segments_.back();
+    const std::size_t slotsEnd = (std::size_t(s.firstSlot) + s.rows + 1) * sizeof(std::uint32_t);
+    const std::size_t used = s.dataEnd + slotsEnd;
+    return used >= s.block->region.size ? 0 : s.block->region.size - used;
+}
+
+void RowCache::Grow(std::size_t needed)
+{
+    const std::size_t partial = segments_.empty() ? 0 : segments_.back().dataEnd - rowStart_;
+    const std::size_t wanted = partial + needed + 2 * sizeof(std::uint32_t);
+    if (wanted > (std::size_t(1) << 31))
+        throw Exception("A row is too large to be held");
+    const std::size_t size = RoundUp(std::max(nextBlockSize_, wanted));
+    nextBlockSize_ = std::min(kLargestBlock, std::max(nextBlockSize_, size * 2));
+    ChargeRows();
+    std::shared_ptr<Block> block = NewBlock(size);
+    if (!segments_.empty()) {
+        Segment& last = segments_.back();
+        std::memcpy(block->region.base, last.block->region.base + rowStart_, partial);
+        last.dataEnd = rowStart_;
+        // The block is full: its pages in a file need not stay in memory.
+        if (last.block->file)
+            cachestorage::DropResident(last.block->region);
+        if (last.rows == 0)
+            segments_.pop_back();
+    }
+    Segment segment;
+    segment.block = std::move(block);
+    segment.firstRow = rows_;
+    segment.dataEnd = partial;
+    segments_.push_back(std::move(segment));
+    rowStart_ = 0;
+}
+
+void RowCache::AppendCell(std::string_view text, bool isNull, bool truncated)
+{
+    if (text.size() > kMaxCell)
+        throw Exception("A value is too large to be held");
+    if (cellsInRow_ == 0 && !segments_.empty())
+        rowStart_ = segments_.back().dataEnd;
+    const std::size_t needed = text.size() + 10;
+    if (segments_.empty() || Room() < needed)
+        Grow(needed);
+    Segment& s = segments_.back();
+    char* out = s.block->region.base + s.dataEnd;
+    const std::size_t head =
+        PutVarint(out, (std::uint64_t(text.size()) << 2) | (isNull ? kNullFlag : 0) | (truncated ? kCutFlag : 0));
+    if (!text.empty())
+        std::memcpy(out + head, text.data(), text.size());
+    s.dataEnd += head + text.size();
+    if (++cellsInRow_ == columns_) {
+        *s.block->Slot(std::size_t(s.firstSlot) + s.rows) = std::uint32_t(rowStart_);
+        ++s.rows;
+        cellsInRow_ = 0;
+        ++rows_;
+    }
+}
+
+void RowCache::DropPartialRow()
+{
+    if (cellsInRow_ == 0 || segments_.empty())
+        return;
+    segments_.back().dataEnd = rowStart_;
+    cellsInRow_ = 0;
+}
+
+void RowCache::ContinueAfter(const RowCache& owner)
+{
+    Reset(owner.columns_);
+    spill_ = owner.spill_;
+    nextBlockSize_ = owner.nextBlockSize_;
+    if (owner.segments_.empty())
+        return;
+    const Segment& tail = owner.segments_.back();
+    Segment segment;
+    segment.block = tail.block;
+    segment.firstSlot = tail.firstSlot + tail.rows;
+    segment.dataBegin = segment.dataEnd = tail.dataEnd;
+    segments_.push_back(std::move(segment));
+}
+
+void RowCache::Append(RowCache& other)
+{
+    const std::size_t base = rows_;
+    for (Segment& segment : other.segments_) {
+        if (!segments_.empty()) {
+            Segment& last = segments_.back();
+            if (last.block == segment.block && std::size_t(last.firstSlot) + last.rows == segment.firstSlot &&
+                last.dataEnd == segment.dataBegin) {
+                // Rows that went on in our last block.
+                last.rows += segment.rows;
+                last.dataEnd = segment.dataEnd;
+                continue;
+            }
+        }
+        if (segment.rows == 0)
+            continue;
+        segment.firstRow += base;
+        segments_.push_back(std::move(segment));
+    }
+    rows_ += other.rows_;
+    charged_ += other.charged_;
+    other.charged_ = 0;
+    ChargeRows();
+    KeepWithinLimit();
+    if (!spill_)
+        spill_ = other.spill_;
+    nextBlockSize_ = std::max(nextBlockSize_, other.nextBlockSize_);
+    other.Reset(other.columns_);
+}
+
+void RowCache::KeepWithinLimit()
+{
+    if (segments_.empty())
+        return;
+    // The last block is left alone: a fetch may be going on in its free part.
+    const Block* last = segments_.back().block.get();
+    const Block* previous = nullptr;
+    for (const Segment& segment : segments_) {
+        if (gMemoryInUse.load() <= Limit().load())
+            return;
+        Block& block = *segment.block;
+        if (&block == previous || &block == last || block.file)
+            continue;
+        previous = &block;
+        try {
+            const cachestorage::Region region = MapFileRegion(block.region.size);
+            std::memcpy(region.base, block.region.base, block.region.size);
+            cachestorage::DropResident(region);
+            cachestorage::FreeMemory(block.region);
+            gMemoryInUse -= block.region.size;
+            block.region = region;
+            block.file = spill_;
+        } catch (const std::exception&) {
+            // No room in the temporary folder: the rows stay in memory, and
+            // the next block the fetch needs reports the folder's trouble.
+            return;
+        }
+    }
+}
+
+const RowCache::Segment& RowCache::SegmentOf(std::size_t row) const
+{
+    auto it = std::upper_bound(segments_.begin(), segments_.end(), row,
+                               [](std::size_t r, const Segment& s) { return r < s.firstRow; });
+    // A segment without rows shares its firstRow with the next one: take the last.
+    return *(it - 1);
+}
+
+CellView RowCache::Cell(std::size_t row, std::size_t column) const
+{
+    if (row >= rows_ || column >= columns_)
+        return {};
+    const Segment& s = SegmentOf(row);
+    const char* p = s.block->region.base + *s.block->Slot(s.firstSlot + (row - s.firstRow));
+    for (std::size_t c = 0; c < column; ++c)
+        p += GetVarint(p) >> 2;
+    const std::uint64_t head = GetVarint(p);
+    return {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
+}
+
+std::size_t RowCache::MemoryBytes() const
+{
+    std::size_t bytes = segments_.capacity() * sizeof(Segment);
+    for (const Segment& s : segments_)
+        bytes += s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t);
+    return bytes;
+}
+
+std::size_t RowCache::FileBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Segment& s : segments_)
+        if (s.block->file)
+            bytes += s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t);
+    return bytes;
+}
+
+} // namespace vostrel

@@ -1,0 +1,121 @@
+#pragma once
+// The rows of an open result, kept compactly so that a large result costs
+// little more than its text. Cells are appended row by row into large blocks:
+// each cell is its length (a variable-length number that also carries the
+// NULL and cut flags, one byte for short values) followed by its text, from
+// the block's start; each row's 32-bit start offset is stored from the
+// block's end backwards. No object per cell, no allocation per row.
+//
+// Blocks live in memory while the memory all row caches hold stays within a
+// limit (a quarter of the physical memory, or VOSTREL_CACHE_LIMIT_MB); past
+// it, new blocks are regions of a temporary file mapped into memory (see
+// CacheStorage.h), so that a result larger than memory can be held to its
+// end. Reading a row is the same either way.
+#include "workbench/engine/Query.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vostrel {
+
+namespace cachestorage {
+class SpillFile;
+struct Region;
+} // namespace cachestorage
+
+class RowCache {
+public:
+    explicit RowCache(std::size_t columns = 0) { Reset(columns); }
+    ~RowCache();
+    RowCache(const RowCache&) = delete;
+    RowCache& operator=(const RowCache&) = delete;
+
+    // Forgets every row and sets the number of cells in a row.
+    void Reset(std::size_t columns);
+
+    // Cells of the next row, in column order. A row counts once all its
+    // cells are in; DropPartialRow() forgets a row left half-made by an error.
+    // Throws Exception when a value is too large, or when there is neither
+    // memory nor room in the temporary folder for it: the rows before stay.
+    void AppendCell(std::string_view text, bool isNull, bool truncated);
+    void DropPartialRow();
+
+    // Makes this cache (emptied) go on where owner's last row ends, in the
+    // free space of owner's last block, so that rows fetched in many small
+    // calls still fill large blocks. Until owner takes them with Append,
+    // nothing else may append to owner; owner's rows can be read meanwhile,
+    // also from another thread.
+    void ContinueAfter(const RowCache& owner);
+    // Moves every row of other (which has the same columns and no row half
+    // made) to the end of this cache, without copying them; other is left empty.
+    void Append(RowCache& other);
+
+    std::size_t Columns() const { return columns_; }
+    std::size_t RowCount() const { return rows_; }
+    CellView Cell(std::size_t row, std::size_t column) const;
+
+    // Bytes of the rows held (in memory and in the file), for the memory
+    // budget and its tests; FileBytes the part of them in the temporary file.
+    std::size_t MemoryBytes() const;
+    std::size_t FileBytes() const;
+
+    // The limit of the memory all row caches together keep their blocks in.
+    static std::size_t MemoryLimit();
+    static void SetMemoryLimit(std::size_t bytes);
+    // Bytes of blocks in memory, of every row cache, with the rows' memory
+    // outside the caches (below).
+    static std::size_t MemoryInUse();
+    // Memory kept elsewhere for each row a cache holds (a view's entry per
+    // row), counted against the limit as the blocks are: the rows give way
+    // to the file, so that the whole cost of a result larger than memory
+    // stays within the limit.
+    static void SetOutsideBytesPerRow(std::size_t bytes);
+
+private:
+    struct Block;
+    // The rows of this cache in one block: slots firstSlot.. of the block's
+    // offsets, text from dataBegin to dataEnd.
+    struct Segment {
+        std::shared_ptr<Block> block;
+        std::size_t firstRow = 0;
+        std::uint32_t firstSlot = 0;
+        std::uint32_t rows = 0;
+        std::size_t dataBegin = 0;
+        std::size_t dataEnd = 0;
+    };
+    static constexpr unsigned kNullFlag = 1;
+    static constexpr unsigned kCutFlag = 2;
+    static constexpr std::size_t kFirstBlock = 256u << 10;
+    static constexpr std::size_t kLargestBlock = 8u << 20;
+    static constexpr std::size_t kMaxCell = 256u << 20;
+
+    // Room left in the last block for the row in progress (its offset slot counted).
+    std::size_t Room() const;
+    // Starts a block with room for at least needed more bytes, carrying the row in progress over.
+    void Grow(std::size_t needed);
+    std::shared_ptr<Block> NewBlock(std::size_t size);
+    // A region of size bytes at the end of the cache's temporary file, made at the first call.
+    cachestorage::Region MapFileRegion(std::size_t size);
+    // Brings this cache's share of the memory in use up to date with its rows.
+    void ChargeRows();
+    void ReleaseCharge();
+    // Moves full blocks from memory to the file, oldest first, while all
+    // caches together keep more than the limit in memory (their rows'
+    // outside memory grew since the blocks were made).
+    void KeepWithinLimit();
+    const Segment& SegmentOf(std::size_t row) const;
+
+    std::size_t columns_ = 0;
+    std::size_t rows_ = 0;
+    std::size_t cellsInRow_ = 0;
+    std::size_t rowStart_ = 0; // where the row being appended begins in the last block
+    std::size_t nextBlockSize_ = kFirstBlock;
+    std::vector<Segment> segments_;
+    std::shared_ptr<cachestorage::SpillFile> spill_;
+    std::size_t charged_ = 0; // bytes of the rows' outside memory counted as in use
+};
+
+} // namespace vostrel

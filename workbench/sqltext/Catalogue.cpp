@@ -1,0 +1,110 @@
+#include "workbench/sqltext/Catalogue.h"
+
+#include "systools/Ascii.h"
+
+#include <algorithm>
+
+namespace vostrel {
+
+namespace {
+
+bool LessIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
+}
+
+} // namespace
+
+void SortIgnoringCase(std::vector<std::string>& names)
+{
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return LessIgnoringCase(a, b); });
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+Catalogue::Catalogue(TDatabase& db, Deliver deliver)
+    : db_(db), deliver_(std::move(deliver)), self_(std::make_shared<Catalogue*>(this))
+{}
+
+std::function<void()> Catalogue::Answer(std::weak_ptr<Catalogue*> self, std::uint64_t serial,
+                                        std::function<void(Catalogue&)> apply)
+{
+    return [self = std::move(self), serial, apply = std::move(apply)] {
+        const auto alive = self.lock();
+        if (!alive || (*alive)->serial_ != serial)
+            return;
+        Catalogue& catalogue = **alive;
+        apply(catalogue);
+        if (catalogue.Changed)
+            catalogue.Changed();
+    };
+}
+
+void Catalogue::Sync()
+{
+    const std::uint64_t serial = db_.Connected() ? db_.ConnectionSerial() : 0;
+    if (serial == serial_)
+        return;
+    serial_ = serial;
+    tables_.clear();
+    tablesRead_ = false;
+    columns_.clear();
+    if (serial == 0)
+        return;
+    // The engine thread sees only copies: the catalogue may be gone when it answers.
+    db_.ReadTableNames(kMaxTables, [deliver = deliver_, self = std::weak_ptr(self_), serial](auto names) {
+        // On the engine thread: the sorting too, so that the owner only swaps.
+        SortIgnoringCase(names);
+        deliver(Answer(self, serial, [names = std::move(names)](Catalogue& c) mutable {
+            c.tables_ = std::move(names);
+            c.tablesRead_ = true;
+        }));
+    });
+}
+
+std::vector<std::string> Catalogue::TablesStartingWith(std::string_view prefix, std::size_t max) const
+{
+    // A binary search: the cost of a key press does not grow with the catalogue.
+    auto it = std::lower_bound(tables_.begin(), tables_.end(), prefix,
+                               [](const std::string& name, std::string_view p) { return LessIgnoringCase(name, p); });
+    std::vector<std::string> found;
+    for (; it != tables_.end() && found.size() < max && StartsWithIgnoringCase(*it, prefix); ++it)
+        found.push_back(*it);
+    return found;
+}
+
+std::string Catalogue::FindTable(std::string_view name) const
+{
+    const std::vector<std::string> found = TablesStartingWith(name, 64);
+    std::string match;
+    for (const std::string& table : found) {
+        if (table == name)
+            return table;
+        if (match.empty() && table.size() == name.size())
+            match = table;
+    }
+    return match;
+}
+
+const std::vector<std::string>* Catalogue::Columns(const std::string& table)
+{
+    if (const auto it = columns_.find(table); it != columns_.end())
+        return it->second ? &*it->second : nullptr;
+    if (serial_ == 0)
+        return nullptr;
+    columns_[table]; // asked for: no value until the answer comes
+    db_.ReadColumnNames(table, kMaxColumns,
+                        [deliver = deliver_, self = std::weak_ptr(self_), serial = serial_, table](auto names) {
+                            deliver(Answer(self, serial, [table, names = std::move(names)](Catalogue& c) mutable {
+                                c.columns_[table] = std::move(names);
+                            }));
+                        });
+    return nullptr;
+}
+
+} // namespace vostrel

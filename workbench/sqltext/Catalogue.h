@@ -1,0 +1,74 @@
+#pragma once
+// The catalogue of the connected database as completion needs it: the names
+// of the tables and views, read once after a connect, and the columns of a
+// table, read the first time they are asked for. Everything is read on the
+// connection's engine thread, never while the caller waits; the answers come
+// back through the owner's deliver function (the window queues them to its
+// own thread). What was read from one connection is dropped when it ends.
+#include "workbench/engine/Database.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vostrel {
+
+class Catalogue {
+public:
+    // Runs a function later on the owner's thread. Called on the engine thread.
+    using Deliver = std::function<void(std::function<void()>)>;
+
+    // Bounds of what is read: a database with more tables offers the first
+    // ones the driver lists.
+    static constexpr std::size_t kMaxTables = 200000;
+    static constexpr std::size_t kMaxColumns = 5000;
+
+    Catalogue(TDatabase& db, Deliver deliver);
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+    // Follows the connection: drops what was read from an earlier one and
+    // asks for the tables of the one now open. Cheap when nothing changed.
+    void Sync();
+
+    // The tables and views read so far, sorted without regard to ASCII case.
+    const std::vector<std::string>& Tables() const { return tables_; }
+    bool TablesRead() const { return tablesRead_; }
+    // Those of Tables() that start with prefix without regard to ASCII case, at most max.
+    std::vector<std::string> TablesStartingWith(std::string_view prefix, std::size_t max) const;
+    // The table as the catalogue spells it, found without regard to ASCII case; empty when unknown.
+    std::string FindTable(std::string_view name) const;
+    // The columns of a table of Tables(); null while they are being read (the
+    // first ask starts the read).
+    const std::vector<std::string>* Columns(const std::string& table);
+
+    // Called on the owner's thread when tables or columns have arrived.
+    std::function<void()> Changed;
+
+private:
+    // What the engine thread hands back: applied on the owner's thread, unless
+    // the catalogue is gone or follows another connection by then.
+    static std::function<void()> Answer(std::weak_ptr<Catalogue*> self, std::uint64_t serial,
+                                        std::function<void(Catalogue&)> apply);
+
+    TDatabase& db_;
+    Deliver deliver_;
+    // Answers for a catalogue that is gone are dropped.
+    std::shared_ptr<Catalogue*> self_;
+    std::uint64_t serial_ = 0; // the connection read from; 0 for none
+    std::vector<std::string> tables_;
+    bool tablesRead_ = false;
+    // No value while the columns are being read.
+    std::map<std::string, std::optional<std::vector<std::string>>> columns_;
+};
+
+// Sorts names without regard to ASCII case.
+void SortIgnoringCase(std::vector<std::string>& names);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+
+} // namespace vostrel

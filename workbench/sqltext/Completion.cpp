@@ -1,0 +1,155 @@
+#include "workbench/sqltext/Completion.h"
+
+#include "systools/Ascii.h"
+#include "workbench/sqltext/StatementAtCaret.h"
+
+#include <algorithm>
+
+namespace vostrel {
+
+namespace {
+
+bool InName(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool IsKeyword(std::string_view word)
+{
+    const auto& keywords = SqlKeywords();
+    return std::any_of(keywords.begin(), keywords.end(),
+                       [word](const std::string& k) { return EqualIgnoringAsciiCase(k, word); });
+}
+
+// The statement's words and single marks, without quoted texts and comments;
+// a name in double quotes is a word, "a.b" one word.
+std::vector<std::string> Tokens(std::string_view s)
+{
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            const std::size_t eol = s.find('\n', i);
+            i = eol == std::string_view::npos ? s.size() : eol;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            const std::size_t stop = s.find("*/", i + 2);
+            i = stop == std::string_view::npos ? s.size() : stop + 2;
+        } else if (c == '\'') {
+            const std::size_t stop = s.find('\'', i + 1);
+            i = stop == std::string_view::npos ? s.size() : stop + 1;
+        } else if (InName(c) || c == '"') {
+            std::string word;
+            while (i < s.size() && (InName(s[i]) || s[i] == '"' || s[i] == '.')) {
+                if (s[i] == '"') {
+                    const std::size_t stop = s.find('"', i + 1);
+                    const std::size_t end = stop == std::string_view::npos ? s.size() : stop;
+                    word.append(s.substr(i + 1, end - i - 1));
+                    i = end == s.size() ? end : end + 1;
+                } else {
+                    word += s[i++];
+                }
+            }
+            tokens.push_back(std::move(word));
+        } else {
+            if (c == ',' || c == '(' || c == ')' || c == ';')
+                tokens.emplace_back(1, c);
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+std::string LastPart(const std::string& dotted)
+{
+    const std::size_t dot = dotted.rfind('.');
+    return dot == std::string::npos ? dotted : dotted.substr(dot + 1);
+}
+
+void AddMatching(const std::vector<std::string>& names, std::string_view prefix, std::vector<std::string>& out)
+{
+    for (const std::string& name : names)
+        if (StartsWithIgnoringCase(name, prefix))
+            out.push_back(name);
+}
+
+} // namespace
+
+const std::vector<std::string>& SqlKeywords()
+{
+    static const std::vector<std::string> keywords = {
+        "ALL",   "ALTER",  "AND",  "AS",       "ASC",    "BETWEEN", "BY",        "CASE",   "CAST",   "COUNT", "CREATE",
+        "CROSS", "DELETE", "DESC", "DISTINCT", "DROP",   "ELSE",    "END",       "EXCEPT", "EXISTS", "FROM",  "FULL",
+        "GROUP", "HAVING", "IN",   "INDEX",    "INNER",  "INSERT",  "INTERSECT", "INTO",   "IS",     "JOIN",  "LEFT",
+        "LIKE",  "LIMIT",  "NOT",  "NULL",     "OFFSET", "ON",      "OR",        "ORDER",  "OUTER",  "RIGHT", "SELECT",
+        "SET",   "TABLE",  "THEN", "UNION",    "UPDATE", "USING",   "VALUES",    "VIEW",   "WHEN",   "WHERE", "WITH",
+    };
+    return keywords;
+}
+
+CompletionPlace PlaceAt(std::string_view text, std::size_t caret)
+{
+    caret = std::min(caret, text.size());
+    std::size_t start = caret;
+    while (start > 0 && InName(text[start - 1]))
+        --start;
+    CompletionPlace place;
+    place.prefix = std::string(text.substr(start, caret - start));
+    if (start > 0 && text[start - 1] == '.') {
+        std::size_t b = start - 1;
+        while (b > 0 && InName(text[b - 1]))
+            --b;
+        place.qualifier = std::string(text.substr(b, start - 1 - b));
+    }
+    return place;
+}
+
+std::string AliasTarget(std::string_view statement, std::string_view alias)
+{
+    const std::vector<std::string> t = Tokens(statement);
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        const std::string& before = t[i - 1];
+        if (!EqualIgnoringAsciiCase(before, "from") && !EqualIgnoringAsciiCase(before, "join") && before != ",")
+            continue;
+        if (IsKeyword(t[i]) || !InName(t[i][0]))
+            continue;
+        std::size_t a = i + 1;
+        if (EqualIgnoringAsciiCase(t[a], "as") && a + 1 < t.size())
+            ++a;
+        if (EqualIgnoringAsciiCase(t[a], alias) && !IsKeyword(t[a]))
+            return LastPart(t[i]);
+    }
+    return {};
+}
+
+Completer::Offer Completer::At(std::string_view text, std::size_t caret)
+{
+    catalogue_.Sync();
+    const CompletionPlace place = PlaceAt(text, caret);
+    Offer offer;
+    offer.prefixLength = place.prefix.size();
+    if (!place.qualifier.empty()) {
+        const TextRange range = StatementAt(text, caret);
+        std::string table = AliasTarget(text.substr(range.begin, range.end - range.begin), place.qualifier);
+        table = catalogue_.FindTable(table.empty() ? place.qualifier : table);
+        if (table.empty())
+            return offer;
+        const std::vector<std::string>* columns = catalogue_.Columns(table);
+        if (!columns) {
+            offer.waiting = true;
+            return offer;
+        }
+        AddMatching(*columns, place.prefix, offer.entries);
+    } else {
+        AddMatching(SqlKeywords(), place.prefix, offer.entries);
+        const std::vector<std::string> tables = catalogue_.TablesStartingWith(place.prefix, kMaxShown);
+        offer.entries.insert(offer.entries.end(), tables.begin(), tables.end());
+    }
+    SortIgnoringCase(offer.entries);
+    if (offer.entries.size() > kMaxShown)
+        offer.entries.resize(kMaxShown);
+    return offer;
+}
+
+} // namespace vostrel

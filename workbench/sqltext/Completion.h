@@ -1,0 +1,48 @@
+#pragma once
+// What the editor offers to complete at the caret: SQL keywords and the
+// tables of the catalogue for a word, the columns of a table after "table."
+// or after an alias the statement's FROM or JOIN gives ("o." in "from orders
+// o"). Names match their beginning without regard to ASCII case.
+#include "workbench/sqltext/Catalogue.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vostrel {
+
+const std::vector<std::string>& SqlKeywords();
+
+// The word being typed before the caret, and the name before a "." right in front of it.
+struct CompletionPlace {
+    std::string qualifier; // "o" in "o.na|"; empty without a "."
+    std::string prefix;    // "na" in "o.na|"
+};
+CompletionPlace PlaceAt(std::string_view text, std::size_t caret);
+
+// The table an alias stands for in a statement's FROM or JOIN ("orders o",
+// "orders as o", "public.orders o": "orders"); empty when none gives it.
+std::string AliasTarget(std::string_view statement, std::string_view alias);
+
+class Completer {
+public:
+    // Entries shown at most: a catalogue of 100,000 tables must not make one list of them.
+    static constexpr std::size_t kMaxShown = 200;
+
+    explicit Completer(Catalogue& catalogue) : catalogue_(catalogue) {}
+
+    struct Offer {
+        std::size_t prefixLength = 0; // bytes before the caret that an entry replaces
+        std::vector<std::string> entries;
+        // The columns to offer are being read: ask again when the catalogue changes.
+        bool waiting = false;
+    };
+    // What to offer at caret (a byte offset in the UTF-8 text).
+    Offer At(std::string_view text, std::size_t caret);
+
+private:
+    Catalogue& catalogue_;
+};
+
+} // namespace vostrel
