@@ -5,7 +5,7 @@
 #include "app/Controls.h"
 #include "app/CsvSaveDialog.h"
 #include "app/DataSourceWindow.h"
-#include "app/ProgressWindow.h"
+#include "app/EventLoopWaiter.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
