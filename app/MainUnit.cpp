@@ -265,6 +265,12 @@ void TMainForm::ShowErrorBox(std::string_view message)
     ShowErrorMessage(this, QStringLiteral("Error"), ToQString(message));
 }
 
+void TMainForm::ReportFailure(std::string_view message)
+{
+    ShowErrorBox(message);
+    LogMmo->AppendLine(FailureLine(CurrentTimestamp(), message));
+}
+
 void TMainForm::acConnectExecute()
 {
     try {
@@ -303,8 +309,7 @@ void TMainForm::Execute(const std::string& text)
         LogMmo->AppendLine("");
         ListFields();
     } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
-        LogMmo->AppendLine(FailureLine(CurrentTimestamp(), e.what()));
+        ReportFailure(e.what());
     }
 }
 
@@ -362,8 +367,7 @@ void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
     } catch (const std::exception& e) {
         // The rows fetched before a cancel or a failure stay in the grid.
         DataSource1->TakeNewRows();
-        ShowErrorBox(e.what());
-        LogMmo->AppendLine(FailureLine(CurrentTimestamp(), e.what()));
+        ReportFailure(e.what());
     }
 }
 
@@ -378,9 +382,7 @@ void TMainForm::FetchFailed(const QString& message)
 {
     // Rows that the engine could not deliver after a good open: reported like
     // a failed run, while the rows fetched before stay in the grid.
-    const std::string text = message.toStdString();
-    ShowErrorBox(text);
-    LogMmo->AppendLine(FailureLine(CurrentTimestamp(), text));
+    ReportFailure(message.toStdString());
 }
 
 } // namespace vostrel
