@@ -116,9 +116,9 @@ void TMainForm::CreateComponents()
     SQLMmo->setFixedHeight(200);
     // The engine thread's answers are queued to this thread, to a receiver that outlives the window; the catalogue
     // drops answers that come after it has gone.
-    Names = std::make_unique<Catalogue>(DB, ApplicationThreadDelivery());
-    completer_ = std::make_unique<Completer>(*Names);
-    Names->Changed = [this] { SQLMmo->CatalogueChanged(); };
+    DBCatalogue = std::make_unique<Catalogue>(DB, ApplicationThreadDelivery());
+    completer_ = std::make_unique<Completer>(*DBCatalogue);
+    DBCatalogue->Changed = [this] { SQLMmo->CatalogueChanged(); };
     SQLMmo->SetCompleter(completer_.get());
     SQLMmo->Editor()->ReserveKeys(QList<QKeySequence>{acQuery->shortcut()} + acQueryAtCaret->shortcuts());
 
@@ -279,7 +279,7 @@ void TMainForm::acConnectExecute()
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     }
-    Names->Sync();
+    DBCatalogue->Sync();
 }
 
 void TMainForm::acQueryExecute() { Execute(SQLMmo->Text().toStdString()); }

@@ -72,8 +72,8 @@ public:
     QAction* acQueryAtCaret;
     QAction* acConnect;
     QAction* acODBC;
-    // Tables and columns for completion, read on the engine thread.
-    std::unique_ptr<Catalogue> Names;
+    // The connection's catalogue: tables and columns for completion, read on the engine thread.
+    std::unique_ptr<Catalogue> DBCatalogue;
     // "Zapisz jako CSV…", offered by the grid's context menu.
     QAction* acSaveCsv;
     // Waits for the connection's engine thread with the event loop turning.
