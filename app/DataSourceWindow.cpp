@@ -5,6 +5,9 @@
 #include "app/Controls.h"
 #include "app/EventLoopWaiter.h"
 #include "app/QtText.h"
+#include "systools/Exception.h"
+#include "systools/OdbcAdministrator.h"
+#include "workbench/texts/Texts.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -459,6 +462,28 @@ void TDataSourceWindow::RemoveExecute()
         ShowError(e);
     }
     Reload();
+}
+
+void OpenDataSourceWindow(QWidget* owner)
+{
+    // One window at a time.
+    if (auto* open = owner->findChild<TDataSourceWindow*>(QStringLiteral("DataSourceWindow"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    std::string failure;
+    try {
+        auto* window = new TDataSourceWindow(owner);
+        window->show();
+        return;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (OpenDataSourceFileWithDesktop())
+        return;
+    // Nothing could be opened: say what would help.
+    throw Exception(DataSourceWindowFailure(failure, UserDataSourceFile()));
 }
 
 } // namespace vostrel

@@ -117,5 +117,11 @@ private:
     TDataSourceEditor* editor_ = nullptr;
 };
 
+// The ODBC command where no administrator program is installed: the data
+// source window of owner, brought forward when it is open already; where the
+// data source files cannot be read, the user's file opened with the desktop.
+// Throws, saying which file to edit and what to install, when neither opens.
+void OpenDataSourceWindow(QWidget* owner);
+
 } // namespace vostrel
 #endif

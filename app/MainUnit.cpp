@@ -321,27 +321,12 @@ void TMainForm::acODBCExecute()
     if (vostrel::LaunchOdbcAdministrator(nullptr))
         return;
 #ifndef _WIN32
-    // No administrator program installed: the window of our own, one at a time.
-    if (auto* open = findChild<TDataSourceWindow*>(QStringLiteral("DataSourceWindow"))) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    std::string failure;
+    // No administrator program installed: the window of our own.
     try {
-        auto* window = new TDataSourceWindow(this);
-        window->show();
-        return;
+        OpenDataSourceWindow(this);
     } catch (const std::exception& e) {
-        failure = e.what();
+        ShowErrorBox(e.what());
     }
-    if (OpenDataSourceFileWithDesktop())
-        return;
-    // Nothing could be opened: say what would help.
-    ShowErrorBox("Nie można otworzyć okna źródeł danych ODBC: " + failure + "\n\nŹródła danych można zmienić w pliku " +
-                 UserDataSourceFile() +
-                 " w edytorze tekstu albo zainstalować program do ich obsługi (ODBCManageDataSourcesQ5) lub xdg-open "
-                 "(Debian: xdg-utils).");
 #endif
 }
 
