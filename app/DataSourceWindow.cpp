@@ -43,6 +43,23 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     setFont(UiFont());
     db_->SetWaiter(waiter_);
 
+    QFormLayout* form = CreateDriverFields(name);
+    QGroupBox* othersBox = CreateOtherOptions();
+    QGroupBox* loginBox = CreateLogin();
+    CreateButtons();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(othersBox, 1);
+    layout->addWidget(loginBox);
+    layout->addWidget(Buttons);
+    resize(520, 560);
+
+    ShowOptions(options);
+    ConnectControls();
+}
+
+QFormLayout* TDataSourceEditor::CreateDriverFields(const QString& name)
+{
     auto* form = new QFormLayout;
     NameEdt = new QLineEdit(name, this);
     NameEdt->setObjectName(QStringLiteral("NameEdt"));
@@ -81,7 +98,11 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     StreamingChk = new QCheckBox(this);
     StreamingChk->setObjectName(QStringLiteral("StreamingChk"));
     form->addRow(QString(), StreamingChk);
+    return form;
+}
 
+QGroupBox* TDataSourceEditor::CreateOtherOptions()
+{
     auto* othersBox = new QGroupBox(QStringLiteral("Inne opcje"), this);
     OptionsTbl = new QTableWidget(0, 2, othersBox);
     OptionsTbl->setObjectName(QStringLiteral("OptionsTbl"));
@@ -99,7 +120,11 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     auto* othersLayout = new QVBoxLayout(othersBox);
     othersLayout->addWidget(OptionsTbl);
     othersLayout->addLayout(othersButtons);
+    return othersBox;
+}
 
+QGroupBox* TDataSourceEditor::CreateLogin()
+{
     auto* loginBox = new QGroupBox(QStringLiteral("Logowanie"), this);
     auto* loginForm = new QFormLayout(loginBox);
     UserEdt = new QLineEdit(loginBox);
@@ -119,7 +144,11 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     PlainTextWarningLbl->setWordWrap(true);
     PlainTextWarningLbl->setVisible(false);
     loginForm->addRow(QString(), PlainTextWarningLbl);
+    return loginBox;
+}
 
+void TDataSourceEditor::CreateButtons()
+{
     TestBtn = new QPushButton(QStringLiteral("&Test"), this);
     TestBtn->setObjectName(QStringLiteral("TestBtn"));
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -127,15 +156,10 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
     Buttons->addButton(TestBtn, QDialogButtonBox::ActionRole);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(othersBox, 1);
-    layout->addWidget(loginBox);
-    layout->addWidget(Buttons);
-    resize(520, 560);
-
-    // The fields from the entries, for the driver they name.
+void TDataSourceEditor::ShowOptions(const IniEntries& options)
+{
     const std::string driver = [&] {
         for (const auto& [key, value] : options) {
             if (QString::fromStdString(key).compare(QStringLiteral("Driver"), Qt::CaseInsensitive) == 0)
@@ -161,7 +185,10 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     FillOthers(fields.others);
     shown_ = Family();
     ShowFamily();
+}
 
+void TDataSourceEditor::ConnectControls()
+{
     connect(DriverCmb, &QComboBox::currentIndexChanged, this, [this] {
         // The fields move to the new driver's keys; what the form does not
         // know stays in the table.
@@ -342,8 +369,9 @@ TDataSourceWindow::TDataSourceWindow(QWidget* parent) : QDialog(parent)
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
     connect(SourcesLst, &QTreeWidget::currentItemChanged, this, &TDataSourceWindow::UpdateButtons);
     connect(SourcesLst, &QTreeWidget::itemDoubleClicked, this, &TDataSourceWindow::EditExecute);
+    // Read once: a window that cannot read the files does not open.
     sources_ = registry_.List();
-    Reload();
+    ShowSources();
 }
 
 void TDataSourceWindow::Reload()
@@ -353,6 +381,11 @@ void TDataSourceWindow::Reload()
     } catch (const std::exception& e) {
         ShowError(e);
     }
+    ShowSources();
+}
+
+void TDataSourceWindow::ShowSources()
+{
     SourcesLst->clear();
     for (const DataSourceInfo& s : sources_) {
         auto* item = new QTreeWidgetItem(

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +72,14 @@ public Q_SLOTS:
     void TestExecute();
 
 private:
+    // The parts of the form, created in tab order.
+    QFormLayout* CreateDriverFields(const QString& name);
+    QGroupBox* CreateOtherOptions();
+    QGroupBox* CreateLogin();
+    void CreateButtons();
+    // The fields filled from a data source's entries, for the driver they name.
+    void ShowOptions(const IniEntries& options);
+    void ConnectControls();
     void ShowFamily();
     DataSourceFields Fields() const;
     void FillOthers(const IniEntries& others);
@@ -105,6 +115,8 @@ public Q_SLOTS:
     void RemoveExecute();
 
 private:
+    // The list filled from sources_ as last read.
+    void ShowSources();
     // The selected data source, or nothing.
     const DataSourceInfo* Selected() const;
     void UpdateButtons();
