@@ -36,7 +36,7 @@ const char* const kStreamingCaptions[] = {
 
 TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, const IniEntries& options,
                                      const QString& name, QWidget* parent)
-    : QDialog(parent), drivers_(drivers), waiter_(new EventLoopWaiter(this)), db_(std::make_unique<TDatabase>())
+    : QDialog(parent), drivers_(drivers), waiter_(new TEventLoopWaiter(this)), db_(std::make_unique<TDatabase>())
 {
     setObjectName(QStringLiteral("DataSourceEditor"));
     setWindowTitle(QStringLiteral("Źródło danych ODBC"));

@@ -26,7 +26,7 @@
 
 namespace vostrel {
 
-class EventLoopWaiter;
+class TEventLoopWaiter;
 
 // One data source in a form: the fields of its driver's family (file or
 // server, port, database, streaming), a table of any other options, and a
@@ -86,7 +86,7 @@ private:
 
     std::vector<DriverInfo> drivers_;
     DriverFamily shown_ = DriverFamily::Other;
-    EventLoopWaiter* waiter_;
+    TEventLoopWaiter* waiter_;
     std::unique_ptr<TDatabase> db_;
 };
 

@@ -38,16 +38,17 @@ bool IsUserInput(QEvent::Type type)
 
 } // namespace
 
-EventLoopWaiter::EventLoopWaiter(QWidget* owner) : QObject(owner), owner_(owner), progress_(new ProgressWindow(owner))
+TEventLoopWaiter::TEventLoopWaiter(QWidget* owner)
+    : QObject(owner), owner_(owner), progress_(new TProgressWindow(owner))
 {}
 
-EventLoopWaiter::~EventLoopWaiter()
+TEventLoopWaiter::~TEventLoopWaiter()
 {
     if (filtering_)
         qApp->removeEventFilter(this);
 }
 
-void EventLoopWaiter::Wait(EngineCall& call)
+void TEventLoopWaiter::Wait(EngineCall& call)
 {
     // Most calls (a block of rows from a streaming cursor) are over at once.
     if (call.WaitFor(std::chrono::milliseconds(2)))
@@ -96,7 +97,7 @@ void EventLoopWaiter::Wait(EngineCall& call)
         QTimer::singleShot(0, owner_, &QWidget::close);
 }
 
-void EventLoopWaiter::RequestClose()
+void TEventLoopWaiter::RequestClose()
 {
     closeRequested_ = true;
     progress_->SetClosing();
@@ -104,7 +105,7 @@ void EventLoopWaiter::RequestClose()
         current_->Cancel();
 }
 
-bool EventLoopWaiter::eventFilter(QObject* watched, QEvent* event)
+bool TEventLoopWaiter::eventFilter(QObject* watched, QEvent* event)
 {
     if (!IsUserInput(event->type()) || !watched->isWidgetType())
         return false;

@@ -77,7 +77,7 @@ void TMainForm::CreateComponents()
     setPalette(face);
     resize(kClientWidth, kClientHeight);
 
-    Waiter = new EventLoopWaiter(this);
+    Waiter = new TEventLoopWaiter(this);
     Waiter->setObjectName(QStringLiteral("Waiter"));
     DB.SetWaiter(Waiter);
 
@@ -334,7 +334,7 @@ void TMainForm::acSaveCsvExecute()
 {
     if (!Q.Active())
         return;
-    if (const std::optional<CsvTarget> target = CsvSaveDialog::Ask(this))
+    if (const std::optional<CsvTarget> target = TCsvSaveDialog::Ask(this))
         SaveCsv(target->path, target->options);
 }
 

@@ -21,7 +21,7 @@ namespace vostrel {
 class Catalogue;
 class TAliasList;
 class Completer;
-class EventLoopWaiter;
+class TEventLoopWaiter;
 class SecretStore;
 class TDBGrid;
 class TLabeledEdit;
@@ -77,7 +77,7 @@ public:
     // "Zapisz jako CSV…", offered by the grid's context menu.
     QAction* acSaveCsv;
     // Waits for the connection's engine thread with the event loop turning.
-    EventLoopWaiter* Waiter;
+    TEventLoopWaiter* Waiter;
 
     // The client area at 96 dots per inch.
     static constexpr int kClientWidth = 947;
