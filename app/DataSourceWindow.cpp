@@ -221,7 +221,7 @@ void TDataSourceEditor::ConnectControls()
             if (Save)
                 Save();
         } catch (const std::exception& e) {
-            ShowErrorMessage(this, QStringLiteral("Error"), ToQString(e.what()));
+            ShowErrorBox(this, e.what());
             return;
         }
         accept();
@@ -313,7 +313,7 @@ void TDataSourceEditor::TestExecute()
                                  QStringLiteral("Połączenie z „%1” udane (%2).")
                                      .arg(Name(), ToQString(db_->DbmsName().empty() ? "ODBC" : db_->DbmsName())));
     } catch (const std::exception& e) {
-        ShowErrorMessage(this, QStringLiteral("Error"), ToQString(e.what()));
+        ShowErrorBox(this, e.what());
     }
 }
 
@@ -416,10 +416,7 @@ void TDataSourceWindow::UpdateButtons()
     RemoveBtn->setEnabled(changeable);
 }
 
-void TDataSourceWindow::ShowError(const std::exception& e)
-{
-    ShowErrorMessage(this, QStringLiteral("Error"), ToQString(e.what()));
-}
+void TDataSourceWindow::ShowError(const std::exception& e) { ShowErrorBox(this, e.what()); }
 
 void TDataSourceWindow::OpenEditor(const IniEntries& options, const QString& name, const std::string& oldName,
                                    bool system)

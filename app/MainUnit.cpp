@@ -262,7 +262,7 @@ void TMainForm::ShowErrorBox(std::string_view message)
     // A window on its way out has nobody to close the box.
     if (Waiter->CloseRequested())
         return;
-    ShowErrorMessage(this, QStringLiteral("Error"), ToQString(message));
+    vostrel::ShowErrorBox(this, message);
 }
 
 void TMainForm::ReportFailure(std::string_view message)
