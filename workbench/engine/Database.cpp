@@ -45,44 +45,6 @@ SQLSMALLINT ArgLength(const std::u16string& s, const char* what)
     return SQLSMALLINT(s.size());
 }
 
-// What the connection knows about each engine it names. A new engine is a
-// new DbmsKind and one row here; it must take a bare SELECT of a literal
-// (the encoding probes send one).
-struct EngineTraits {
-    DbmsKind kind;
-    // What SQLGetInfo(SQL_DBMS_NAME) says for it.
-    std::string_view dbmsName;
-    // Not every driver honours the read-only access mode: the engine's own
-    // setting for it, run once connected.
-    std::string_view readOnlyStatement;
-};
-
-constexpr EngineTraits kEngines[] = {
-    {DbmsKind::SQLite, "SQLite", "PRAGMA query_only = 1"},
-    {DbmsKind::PostgreSQL, "PostgreSQL", "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"},
-    // The MariaDB driver names the server it reached; every later
-    // transaction, each statement's own under autocommit included, refuses
-    // to write.
-    {DbmsKind::MariaDB, "MariaDB", "SET SESSION TRANSACTION READ ONLY"},
-    {DbmsKind::MySQL, "MySQL", "SET SESSION TRANSACTION READ ONLY"},
-};
-
-const EngineTraits* TraitsOf(DbmsKind kind)
-{
-    for (const EngineTraits& e : kEngines)
-        if (e.kind == kind)
-            return &e;
-    return nullptr;
-}
-
-DbmsKind KindOf(std::string_view dbmsName)
-{
-    for (const EngineTraits& e : kEngines)
-        if (e.dbmsName == dbmsName)
-            return e.kind;
-    return DbmsKind::Other;
-}
-
 } // namespace
 
 void TParams::SetValue(std::string_view name, std::string_view value)
@@ -174,7 +136,7 @@ void Session::ReadDbms()
     dbmsName.clear();
     if (odbc::Succeeded(SQLGetInfoW(dbc.get(), SQL_DBMS_NAME, name, sizeof name, &length)))
         dbmsName = odbc::Narrow(name, std::min<std::size_t>(std::size_t(length) / sizeof(SQLWCHAR), 127));
-    dbms = KindOf(dbmsName);
+    dbms = EngineNamed(dbmsName);
 }
 
 void Session::ReadGetDataExtensions()
@@ -191,7 +153,7 @@ void Session::ProbeEncodings()
     // literal. A driver without Unicode entry points loses every letter
     // beyond Latin-1 of a wide statement in the driver manager; it takes
     // UTF-8 through the narrow ones.
-    if (!TraitsOf(dbms))
+    if (dbms == DbmsKind::Other)
         return;
     narrowStatements = !LiteralComesBack(false, SQL_C_WCHAR) && LiteralComesBack(true, SQL_C_WCHAR);
     narrowTextIsUtf8 = LiteralComesBack(narrowStatements, SQL_C_CHAR);
@@ -199,8 +161,8 @@ void Session::ProbeEncodings()
 
 void Session::EnforceReadOnly()
 {
-    if (const EngineTraits* engine = TraitsOf(dbms))
-        Execute(engine->readOnlyStatement);
+    if (const std::string_view statement = EngineOf(dbms).readOnlyStatement; !statement.empty())
+        Execute(statement);
 }
 
 void Session::Drop() noexcept
@@ -279,11 +241,7 @@ void Session::Connect(const std::string& alias, const TParams& params, bool read
 
 void Session::PrepareInterrupt()
 {
-    // The SQLite driver's cancel interrupts the whole connection and then
-    // closes the statement it was given, while that statement may still be
-    // in use on the engine thread. Given a statement of its own, it closes
-    // one nobody uses.
-    if (dbms == DbmsKind::SQLite)
+    if (EngineOf(dbms).interrupt == Interrupt::StatementOfItsOwn)
         interruptStatement = odbc::Handle(SQL_HANDLE_STMT, dbc.get());
 }
 

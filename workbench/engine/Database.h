@@ -2,6 +2,7 @@
 // The one database connection: an ODBC data source opened by its name (the
 // alias) with the user name and password from the parameter list.
 #include "workbench/engine/EngineThread.h"
+#include "workbench/engine/Engines.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,10 +23,6 @@ inline constexpr std::string_view kCancelledMessage = "The statement was cancell
 inline constexpr std::string_view kConnectCancelledMessage = "Connecting was cancelled";
 inline constexpr std::string_view kAbandonedMessage =
     "The driver did not stop the statement: the connection was given up";
-
-// The engines the connection knows by name, decided once at connect from
-// what the driver says it is; Other for any other.
-enum class DbmsKind { Other, SQLite, PostgreSQL, MariaDB, MySQL };
 
 // The names of the connection parameters, and the values the Connect
 // command passes for the two it does not take from the window's fields.
