@@ -4,6 +4,7 @@
 #include "workbench/datasources/DataSources.h"
 #include "systools/Exception.h"
 #include "workbench/engine/Database.h"
+#include "workbench/engine/DatabaseError.h"
 
 #include "tests/support/TestFiles.h"
 
@@ -239,7 +240,8 @@ TEST_F(Registry, TestConnectionReportsTheDriversMessage)
     EXPECT_EQ(db.Dbms(), DbmsKind::SQLite);
     // The data source's name is untouched: the next Connect uses the alias again.
     EXPECT_TRUE(db.AliasName.empty());
-    EXPECT_TRUE(db.DriverConnection.empty());
+    db.SetConnected(false);
+    EXPECT_THROW(db.SetConnected(true), EDatabaseError) << "the options were not kept for the next connect";
     try {
         TestConnection(db, {{"Driver", "No Such Driver"}}, "", "");
         FAIL() << "connected without a driver";

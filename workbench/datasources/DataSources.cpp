@@ -217,22 +217,9 @@ void TestConnection(TDatabase& db, const IniEntries& options, std::string_view u
     }
     if (ValueOf(attributes, "Driver").empty())
         throw Exception("Choose a driver first");
-    db.SetConnected(false);
-    const std::string alias = db.AliasName;
-    db.AliasName.clear();
-    db.DriverConnection = ConnectionString(attributes);
-    struct Restore {
-        TDatabase& db;
-        std::string alias;
-        ~Restore()
-        {
-            db.DriverConnection.clear();
-            db.AliasName = alias;
-        }
-    } restore{db, alias};
     db.Params.SetValue(kParamUserName, user);
     db.Params.SetValue(kParamPassword, password);
-    db.SetConnected(true);
+    db.ConnectToDriver(ConnectionString(attributes));
 }
 
 #ifndef _WIN32

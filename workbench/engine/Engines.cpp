@@ -67,17 +67,6 @@ const EngineRow kEngines[] = {
      .databaseCaption = kDatabase},
 };
 
-bool Contains(std::string_view text, std::string_view part)
-{
-    if (part.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-        if (EqualIgnoringAsciiCase(text.substr(i, part.size()), part))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::span<const EngineRow> Engines() { return kEngines; }
@@ -101,8 +90,8 @@ DbmsKind EngineNamed(std::string_view dbmsName)
 DbmsKind EngineOfDriver(std::string_view name, std::string_view library)
 {
     for (const EngineRow& e : kEngines)
-        if ((!e.driverName.empty() && Contains(name, e.driverName)) ||
-            (!e.driverLibrary.empty() && Contains(library, e.driverLibrary)))
+        if ((!e.driverName.empty() && ContainsIgnoringCase(name, e.driverName)) ||
+            (!e.driverLibrary.empty() && ContainsIgnoringCase(library, e.driverLibrary)))
             return e.kind;
     return DbmsKind::Other;
 }

@@ -86,7 +86,7 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
     }
     if (rc != SQL_NO_DATA)
         odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Statement");
-    if (call.Stopping())
+    if (call.CancelRequested())
         throw Exception(std::string(kCancelledMessage));
     SQLSMALLINT columns = 0;
     odbc::Check(SQLNumResultCols(stmt.get(), &columns), SQL_HANDLE_STMT, stmt.get(), "Statement");
@@ -100,7 +100,7 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
     fields = reader.Prepare(stmt.get(), columns, options);
     incoming.Reset(std::size_t(columns));
     Fetch(session, call, TQuery::kFirstBlockRows);
-    if (call.Stopping())
+    if (call.CancelRequested())
         throw Exception(std::string(kCancelledMessage));
 }
 
@@ -109,7 +109,7 @@ void Cursor::Fetch(Session& session, EngineCall& call, std::size_t maxRows)
     Interruptible interruptible(session, call, stmt.get());
     std::size_t fetched = 0;
     try {
-        while (fetched < maxRows && !call.Stopping()) {
+        while (fetched < maxRows && !call.CancelRequested()) {
             const SQLRETURN rc = SQLFetch(stmt.get());
             if (rc == SQL_NO_DATA) {
                 allFetched = true;
@@ -267,7 +267,7 @@ CsvExportSummary TQuery::SaveAsCsv(const std::string& path, const CsvOptions& op
         database_.Call(EngineWork::Export, [cursor = d.cursor, cache = d.cache, fields = d.fields, path, options,
                                             fetchRest, summary](Session& s, EngineCall& c) {
             const auto stopIfCancelled = [&c] {
-                if (c.Stopping())
+                if (c.CancelRequested())
                     throw Exception(std::string(kCancelledMessage));
             };
             CsvWriter writer(path, options);
