@@ -157,20 +157,41 @@ TEST(DriverForms, ConnectionStringBracesWhatItsSyntaxWouldRead)
               "Driver={PostgreSQL Unicode};Port=5432;PWD={a;b}}c};UID={}");
 }
 
+// Each call's line and, under a failed one, the driver manager's records;
+// nothing without the variable.
+TEST(OdbcTrace, WritesEachCallItsReturnCodeAndDiagnostics)
+{
+    std::string traced;
+    {
+        ScopedEnv trace("VOSTREL_ODBC_TRACE", "1");
+        testing::internal::CaptureStderr();
+        ListDataSources();
+        TDatabase db;
+        db.AliasName = "No such data source";
+        EXPECT_THROW(db.SetConnected(true), EDatabaseError);
+        traced = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_NE(traced.find("ODBC SQLSetEnvAttr(SQL_ATTR_ODBC_VERSION): SQL_SUCCESS\n"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("ODBC SQLSetConnectAttr(SQL_ATTR_LOGIN_TIMEOUT): SQL_SUCCESS\n"), std::string::npos)
+        << traced;
+    EXPECT_NE(traced.find("ODBC Connect: SQL_ERROR\n  [IM002] 0 "), std::string::npos) << traced;
+
+    ScopedEnv quiet("VOSTREL_ODBC_TRACE", std::nullopt);
+    testing::internal::CaptureStderr();
+    ListDataSources();
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("ODBC "), std::string::npos);
+}
+
 class Registry : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vostrel-dsn.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         user_ = root_ / "odbc.ini";
         std::ofstream(user_, std::ios::binary) << kUserFile;
         fs::permissions(user_, fs::perms(0640));
     }
-    void TearDown() override { fs::remove_all(root_); }
-
-    fs::path root_;
+    test::TempDir dir_;
+    const fs::path root_ = dir_.Path();
     fs::path user_;
 };
 

@@ -48,7 +48,8 @@ std::vector<DataSourceName> ListDataSources()
     std::vector<DataSourceName> list;
     // An environment of its own: listing is no connection's work.
     odbc::Handle env(SQL_HANDLE_ENV, SQLHANDLE{});
-    SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    // Refused, the listing below finds nothing: no data source to offer is no failure.
+    odbc::SetAttribute(env, SQL_ATTR_ODBC_VERSION, SQL_OV_ODBC3, "SQL_ATTR_ODBC_VERSION", odbc::Need::Optional);
     for (const SQLUSMALLINT first : {SQLUSMALLINT(SQL_FETCH_FIRST_USER), SQLUSMALLINT(SQL_FETCH_FIRST_SYSTEM)}) {
         SQLUSMALLINT direction = first;
         for (;;) {

@@ -76,9 +76,11 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
 {
     stmt = odbc::Handle(SQL_HANDLE_STMT, session.dbc.get());
     // A forward-only, read-only cursor lets the drivers stream the result
-    // instead of loading all of it before the first row.
-    SQLSetStmtAttrW(stmt.get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-    SQLSetStmtAttrW(stmt.get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+    // instead of loading all of it before the first row; a driver that
+    // refuses them still runs the statement.
+    odbc::SetAttribute(stmt, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_FORWARD_ONLY, "SQL_ATTR_CURSOR_TYPE",
+                       odbc::Need::Optional);
+    odbc::SetAttribute(stmt, SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY, "SQL_ATTR_CONCURRENCY", odbc::Need::Optional);
     SQLRETURN rc;
     {
         Interruptible interruptible(session, call, stmt.get());

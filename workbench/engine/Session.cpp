@@ -35,8 +35,7 @@ void Session::AllocateEnvironment()
     if (env)
         return;
     auto made = std::make_shared<odbc::Handle>(SQL_HANDLE_ENV, SQLHANDLE{});
-    odbc::Check(SQLSetEnvAttr(made->get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                SQL_HANDLE_ENV, made->get(), "Setting up ODBC");
+    odbc::SetAttribute(*made, SQL_ATTR_ODBC_VERSION, SQL_OV_ODBC3, "SQL_ATTR_ODBC_VERSION", odbc::Need::Required);
     shared = made;
     env = std::move(made);
 }
@@ -44,11 +43,15 @@ void Session::AllocateEnvironment()
 odbc::Handle Session::NewConnectionHandle(bool readOnly)
 {
     odbc::Handle handle(SQL_HANDLE_DBC, env->get());
-    // A server that accepts the connection and never answers must not hang the window forever.
-    SQLSetConnectAttrW(handle.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(TDatabase::LoginTimeoutSeconds)), 0);
+    // A server that accepts the connection and never answers must not hang
+    // the window forever. A driver that refuses either attribute still
+    // connects (a refused read-only mode is made good by the engine's own
+    // statement); what it said is in the trace.
+    odbc::SetAttribute(handle, SQL_ATTR_LOGIN_TIMEOUT, TDatabase::LoginTimeoutSeconds, "SQL_ATTR_LOGIN_TIMEOUT",
+                       odbc::Need::Optional);
     if (readOnly)
-        SQLSetConnectAttrW(handle.get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+        odbc::SetAttribute(handle, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY, "SQL_ATTR_ACCESS_MODE",
+                           odbc::Need::Optional);
     return handle;
 }
 
