@@ -112,7 +112,7 @@ std::string AliasTarget(std::string_view statement, std::string_view alias)
     return {};
 }
 
-Completer::Offer Completer::At(std::string_view text, std::size_t caret)
+Completer::Offer Completer::SyncAndOffer(std::string_view text, std::size_t caret)
 {
     catalogue_.Sync();
     const CompletionPlace place = PlaceAt(text, caret);
