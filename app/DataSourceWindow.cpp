@@ -25,13 +25,6 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 
 QString KindText(bool system) { return system ? QStringLiteral("systemowe") : QStringLiteral("użytkownika"); }
 
-const char* const kStreamingCaptions[] = {
-    "",
-    "Czytaj wynik krok po kroku (StepAPI=1)",
-    "Czytaj wynik porcjami kursorem (UseDeclareFetch=1, Fetch=1000)",
-    "Wynik strumieniowo, kursor tylko do przodu (FORWARDONLY=1, NO_CACHE=1)",
-};
-
 } // namespace
 
 TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, const IniEntries& options,
@@ -249,11 +242,10 @@ void TDataSourceEditor::ShowFamily()
     PortEdt->setVisible(!form.portKey.empty());
     DatabaseLbl->setVisible(!form.databaseKey.empty());
     DatabaseEdt->setVisible(!form.databaseKey.empty());
-    DatabaseLbl->setText(shown_ == DriverFamily::SQLite ? QStringLiteral("Plik &bazy danych")
-                                                        : QStringLiteral("&Baza danych"));
-    BrowseBtn->setVisible(shown_ == DriverFamily::SQLite);
+    DatabaseLbl->setText(ToQString(form.databaseCaption));
+    BrowseBtn->setVisible(form.databaseIsFile);
     StreamingChk->setVisible(!form.streaming.empty());
-    StreamingChk->setText(QString::fromUtf8(kStreamingCaptions[static_cast<int>(shown_)]));
+    StreamingChk->setText(ToQString(form.streamingCaption));
     const bool takesLogin = !form.userKey.empty();
     StoreCredentialsChk->setEnabled(takesLogin);
     if (!takesLogin)
