@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/Controls.h"
 #include "app/QtText.h"
 #include "workbench/texts/Texts.h"
 
@@ -47,7 +48,16 @@ std::function<void(std::function<void()>)> ApplicationThreadDelivery()
     };
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+#ifdef _WIN32
+    // Every window in the main window's font, resolved from the installed
+    // families: Windows would give the progress window, the message boxes and
+    // the save dialog its own dialog font, which Wine without that family
+    // replaces with a serif one.
+    setFont(UiFont());
+#endif
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -16,6 +16,8 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include <cstdint>
+
 namespace vostrel {
 
 namespace {
@@ -237,7 +239,9 @@ void TSyntaxMemo::ShowCompletion(bool explicitly)
         list += entry;
         shown_ << ToQString(entry);
     }
-    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSHOW, static_cast<unsigned long>(offer.prefixLength),
+    // The text's overload takes its number as uintptr_t: given that type, no
+    // other overload competes (a const char* also converts to a QColor).
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSHOW, static_cast<std::uintptr_t>(offer.prefixLength),
                            list.c_str());
 }
 

@@ -4,14 +4,4 @@
 # Qt's moc, rcc and uic come from the machine's own Qt of the same version.
 set(VOSTREL_MINGW_DYNAMIC_RUNTIME ON)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-i686.cmake)
-
-if(NOT VOSTREL_QT_MINGW)
-  set(VOSTREL_QT_MINGW "$ENV{VOSTREL_QT_MINGW}")
-endif()
-if(NOT EXISTS "${VOSTREL_QT_MINGW}/lib/cmake/Qt6/Qt6Config.cmake")
-  message(FATAL_ERROR "No Qt for 32-bit Windows in '${VOSTREL_QT_MINGW}' (set VOSTREL_QT_MINGW)")
-endif()
-# The checks CMake compiles on the side read this file again.
-set(ENV{VOSTREL_QT_MINGW} "${VOSTREL_QT_MINGW}")
-list(APPEND CMAKE_FIND_ROOT_PATH ${VOSTREL_QT_MINGW})
-list(APPEND CMAKE_PREFIX_PATH ${VOSTREL_QT_MINGW})
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-qt.cmake)

@@ -27,6 +27,10 @@ VOSTREL_WINDOWS_PACKAGES=(
     # to the 32-bit unixODBC and driver; the end-to-end run types and reads
     # through xdotool and the clipboard; the zip is read with pefile.
     libodbc2:i386 libodbcinst2:i386 libsqliteodbc:i386 xdotool xclip x11-apps netpbm unzip python3-pefile
+    # Wine's own fonts (LGPL), Tahoma among them, as every Windows has it:
+    # without them the dialog font (MS Shell Dlg, which Wine maps to Tahoma)
+    # falls back to a serif font in the progress window and the message boxes.
+    fonts-wine
 )
 
 as_root() {

@@ -7,8 +7,8 @@
 #   windows-tests.sh start-prefix PREFIX      make the Wine prefix once, start its server
 #   windows-tests.sh stop-prefix PREFIX       stop the prefix's server and its programs
 #   windows-tests.sh run PREFIX EXE [ARGS]    run one test program under Wine
-#   windows-tests.sh build-app QT BUILD_DIR   cross-build the program with Qt for Windows, and its zip
-#   windows-tests.sh run-window PREFIX QT EXE run the window tests under Wine (on an X display)
+#   windows-tests.sh build-app ARCH QT BUILD_DIR   cross-build the program with Qt for Windows, and its zip
+#   windows-tests.sh run-window ARCH PREFIX QT EXE  run the window tests under Wine (on an X display)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -98,13 +98,13 @@ run() {
     return $rc
 }
 
-# The whole project for 32-bit Windows against the Qt in $1 (see
-# cmake/mingw-w64-i686-qt.cmake): Vostrel.exe, the window tests as a Windows
-# program, and the zip CPack makes of the installed program.
+# The whole project for Windows (ARCH i686 or x86_64) against the Qt in
+# $2 (see cmake/mingw-w64-ARCH-qt.cmake): Vostrel.exe, the window tests as
+# a Windows program, and the zip CPack makes of the installed program.
 build_app() {
-    local qt=$1 dir=$2
+    local arch=$1 qt=$2 dir=$3
     cmake -S "$VOSTREL_ROOT" -B "$dir" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$VOSTREL_ROOT/cmake/mingw-w64-i686-qt.cmake" -DVOSTREL_QT_MINGW="$qt" \
+        -DCMAKE_TOOLCHAIN_FILE="$VOSTREL_ROOT/cmake/mingw-w64-$arch-qt.cmake" -DVOSTREL_QT_MINGW="$qt" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DCMAKE_BUILD_TYPE=Release -DVOSTREL_BUILD_TESTS=OFF -DVOSTREL_BUILD_WINDOWS_WINDOW_TESTS=ON >/dev/null
     cmake --build "$dir" -- Vostrel window_tests
@@ -114,19 +114,22 @@ build_app() {
 }
 
 # The window tests find Qt's DLLs and plugins in the toolchain and MinGW's
-# runtime where Debian puts it. Qt Test writes to a file: with Wine's console
-# its output would otherwise go to the debugger channel.
+# runtime where Debian puts it, for the architecture of the test program.
+# Qt Test writes to a file: with Wine's console its output would otherwise
+# go to the debugger channel.
 run_window() {
-    local prefix=$1 qt=$2 exe=$3
-    shift 3
+    local triplet=$1-w64-mingw32 prefix=$2 qt=$3 exe=$4
+    shift 4
     local display=${DISPLAY:?run under xvfb-run}
     wine_env "$prefix"
     export DISPLAY=$display
-    export QEMU_CPU=Westmere
-    # Under qemu the native (Vista) style's drawing kills the program at its
-    # first paint; Qt's plain Windows style draws.
-    [ -e /proc/sys/fs/binfmt_misc/vostrel-i386 ] && export QT_STYLE_OVERRIDE=windows
-    export WINEPATH="Z:$qt/bin;Z:$(dirname "$(i686-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)");Z:/usr/i686-w64-mingw32/lib"
+    if [ $triplet = i686-w64-mingw32 ]; then
+        export QEMU_CPU=Westmere
+        # Under qemu the native (Vista) style's drawing kills the program at
+        # its first paint; Qt's plain Windows style draws.
+        [ -e /proc/sys/fs/binfmt_misc/vostrel-i386 ] && export QT_STYLE_OVERRIDE=windows
+    fi
+    export WINEPATH="Z:$qt/bin;Z:$(dirname "$($triplet-g++-posix -print-file-name=libstdc++-6.dll)");Z:/usr/$triplet/lib"
     export QT_PLUGIN_PATH="Z:$qt/plugins"
     local out rc=0
     out=$(mktemp "${TMPDIR:-/tmp}/vostrel-wine.XXXXXX")
@@ -142,7 +145,7 @@ case ${1:-} in
     start-prefix) start_prefix "$2" ;;
     stop-prefix) stop_prefix "$2" ;;
     run) shift; run "$@" ;;
-    build-app) build_app "$2" "$3" ;;
+    build-app) build_app "$2" "$3" "$4" ;;
     run-window) shift; run_window "$@" ;;
-    *) sed -n '2,10p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,11p' "$0" >&2; exit 2 ;;
 esac

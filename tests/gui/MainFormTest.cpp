@@ -767,7 +767,12 @@ private Q_SLOTS:
         QCOMPARE(entries->at(path), std::string("nowe"));
         QFile file(QString::fromStdString(path));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
+        // Windows turns the file to UTF-16 for a name its ANSI code page cannot hold.
+        const QByteArray bytes = file.readAll();
+        const QString text =
+            bytes.startsWith("\xFF\xFE")
+                ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                : QString::fromUtf8(bytes);
         QVERIFY2(text.contains(QStringLiteral("Alias=Inny")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("User=łucja")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("nowe")));

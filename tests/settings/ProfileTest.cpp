@@ -236,6 +236,32 @@ TEST(ProfileFile, ReadsBackWhatItWrote)
     }
 }
 
+#ifdef _WIN32
+// A file without a byte-order mark is in the ANSI code page, which has no
+// place for every character: a value with one outside it turns the file to
+// UTF-16 with its text kept; a value inside it leaves the file as it was.
+TEST(ProfileFile, AnAnsiFileTakesAValueOutsideItsCodePage)
+{
+    TempDir dir;
+    const std::string path = dir / "Vostrel.INI";
+    const std::string ansi = "; r\xE9sum\xE9\r\n[Other]\r\nk=caf\xE9\r\n[Settings]\r\nAlias=a\r\n";
+    WriteFile(path, ansi);
+    const std::string cafe = AnsiToUtf8("caf\xE9");
+    ASSERT_TRUE(WriteProfileValue(path, "Settings", "User", "anna"));
+    // Still single bytes: the system rewrites the file as it found it.
+    EXPECT_NE(ReadFile(path).find("k=caf\xE9\r\n"), std::string::npos) << ReadFile(path);
+    EXPECT_NE(ReadFile(path).find("User=anna\r\n"), std::string::npos) << ReadFile(path);
+
+    const std::string lucja = "\xC5\x82ucja"; // ł: in no single-byte Western code page
+    ASSERT_TRUE(WriteProfileValue(path, "Settings", "User", lucja));
+    EXPECT_EQ(ReadFile(path).substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(ReadProfileValue(path, "Settings", "User"), lucja);
+    EXPECT_EQ(ReadProfileValue(path, "Settings", "Alias"), "a");
+    EXPECT_EQ(ReadProfileValue(path, "Other", "k"), cafe);
+    EXPECT_EQ(test::ListFolder(dir.Path()), "Vostrel.INI\n");
+}
+#endif
+
 #ifndef _WIN32 // file modes, inodes and users are POSIX matters
 TEST(ProfileFile, ReplacesTheFileRatherThanRewritingIt)
 {

@@ -2,12 +2,14 @@
 
     package_check.py ZIP SYSTEM_DLL_DIR
 
-Vostrel.exe: a 32-bit GUI program whose version resource says 1.0.0.0 and
-whose manifest asks for common controls 6 and "asInvoker". The DLLs: every
-DLL that a file of the zip imports is in the zip or is one of Windows' own
-(SYSTEM_DLL_DIR: Wine's 32-bit DLLs), and every DLL of the zip is imported
-by the program or by a DLL it loads; the plugins are the windows platform
-and the native style, nothing else.
+Vostrel.exe: a GUI program for the zip's Windows (-win32: PE32 for x86,
+-win64: PE32+ for x64) whose version resource says 1.0.0.0 and whose
+manifest asks for common controls 6 and "asInvoker". The DLLs: every file
+is of the same machine, every DLL that a file of the zip imports is in the
+zip or is one of Windows' own (SYSTEM_DLL_DIR: Wine's DLLs of that
+bitness), and every DLL of the zip is imported by the program or by a DLL
+it loads; the plugins are the windows platform and the native style,
+nothing else; and no file carries a symbol table or debugging sections.
 """
 import os
 import sys
@@ -19,6 +21,24 @@ import pefile
 
 ZIP, SYSTEM_DLLS = sys.argv[1], sys.argv[2]
 del sys.argv[1:3]
+MACHINE, MAGIC = {
+    "win32": ("IMAGE_FILE_MACHINE_I386", pefile.OPTIONAL_HEADER_MAGIC_PE),
+    "win64": ("IMAGE_FILE_MACHINE_AMD64", pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS),
+}[ZIP[: -len(".zip")].rsplit("-", 1)[1]]
+
+
+def section_names(pe):
+    """The sections' names; a name longer than 8 characters ("/4") is read
+    from the string table after the symbol table, as .debug_info is."""
+    strings = pe.FILE_HEADER.PointerToSymbolTable + 18 * pe.FILE_HEADER.NumberOfSymbols
+    names = []
+    for section in pe.sections:
+        name = section.Name.rstrip(b"\0").decode()
+        if name.startswith("/") and pe.FILE_HEADER.PointerToSymbolTable:
+            start = strings + int(name[1:])
+            name = pe.__data__[start : pe.__data__.find(b"\0", start)].decode()
+        names.append(name)
+    return names
 
 
 class PackageTest(unittest.TestCase):
@@ -38,9 +58,20 @@ class PackageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.tmp.cleanup()
 
-    def test_program_is_a_32_bit_windows_gui_program(self):
-        self.assertEqual(self.exe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
+    def test_program_is_a_windows_gui_program_of_the_zips_bitness(self):
         self.assertEqual(self.exe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
+        for relpath in self.files:
+            with self.subTest(relpath):
+                pe = pefile.PE(os.path.join(self.root, relpath), fast_load=True)
+                self.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE[MACHINE])
+                self.assertEqual(pe.OPTIONAL_HEADER.Magic, MAGIC)
+
+    def test_every_file_is_stripped(self):
+        for relpath in self.files:
+            with self.subTest(relpath):
+                pe = pefile.PE(os.path.join(self.root, relpath), fast_load=True)
+                self.assertEqual(pe.FILE_HEADER.NumberOfSymbols, 0, "a COFF symbol table")
+                self.assertEqual([n for n in section_names(pe) if n.startswith(".debug")], [])
 
     def test_version_resource(self):
         fixed = self.exe.VS_FIXEDFILEINFO[0]
