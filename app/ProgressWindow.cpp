@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace vostrel {
 
 namespace {
@@ -24,8 +26,24 @@ QString WhatRuns(EngineWork work)
         return QStringLiteral("Pobieranie wierszy…");
     case EngineWork::Export:
         return QStringLiteral("Zapisywanie do pliku CSV…");
+    case EngineWork::Release:
+        return QStringLiteral("Zamykanie poprzedniego wyniku…");
+    case EngineWork::Disconnect:
+        return QStringLiteral("Rozłączanie…");
     }
     return {};
+}
+
+// What the window says of its call: what runs, or what the call waits for
+// before it can start.
+QString WhatRuns(const EngineCall& call)
+{
+    const std::optional<EngineWork> before = call.WaitingFor();
+    if (!before || *before == call.Work())
+        return WhatRuns(call.Work());
+    if (call.CancelRequested())
+        return QStringLiteral("Przerywanie…\n") + WhatRuns(*before) + QStringLiteral(" Tego nie można przerwać.");
+    return WhatRuns(*before);
 }
 
 bool IsUserInput(QEvent::Type type)
@@ -102,7 +120,7 @@ void ProgressWindow::Start(EngineCall& call, bool closing)
     call_ = &call;
     closing_ = closing;
     clock_.start();
-    what_->setText(WhatRuns(call.Work()));
+    what_->setText(WhatRuns(call));
     rows_->setVisible(call.Work() == EngineWork::Fetch || call.Work() == EngineWork::Export);
     cancel_->setEnabled(true);
     disconnect_->hide();
@@ -141,8 +159,16 @@ void ProgressWindow::Tick()
     const qint64 seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
     time_->setText(QStringLiteral("Czas: %1 s").arg(seconds));
     rows_->setText(QStringLiteral("Pobrane wiersze: %1").arg(QLocale().toString(qulonglong(call_->Rows()))));
-    if (!call_->CancelRequested())
+    if (!call_->Started()) {
+        // Queued behind work nobody can stop: a cancel takes effect as the call starts.
+        what_->setText(WhatRuns(*call_));
+        cancel_->setEnabled(!call_->CancelRequested());
         return;
+    }
+    if (!call_->CancelRequested()) {
+        what_->setText(WhatRuns(*call_));
+        return;
+    }
     what_->setText(QStringLiteral("Przerywanie…"));
     cancel_->setEnabled(false);
     if (closing_ && call_->CancelUnanswered(kCloseGrace)) {
