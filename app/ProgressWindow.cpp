@@ -159,22 +159,20 @@ void ProgressWindow::Tick()
     const qint64 seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
     time_->setText(QStringLiteral("Czas: %1 s").arg(seconds));
     rows_->setText(QStringLiteral("Pobrane wiersze: %1").arg(QLocale().toString(qulonglong(call_->Rows()))));
-    if (!call_->Started()) {
-        // Queued behind work nobody can stop: a cancel takes effect as the call starts.
-        what_->setText(WhatRuns(*call_));
-        cancel_->setEnabled(!call_->CancelRequested());
-        return;
-    }
+    if (disconnect_->isVisible())
+        return; // the driver did not answer: the window says so until the run ends
     if (!call_->CancelRequested()) {
         what_->setText(WhatRuns(*call_));
         return;
     }
-    what_->setText(QStringLiteral("Przerywanie…"));
+    // A call queued behind work nobody can stop says what it waits for; the
+    // cancel takes effect as it starts.
+    what_->setText(call_->Started() ? QStringLiteral("Przerywanie…") : WhatRuns(*call_));
     cancel_->setEnabled(false);
     if (closing_ && call_->CancelUnanswered(kCloseGrace)) {
         // Nobody is left to press a button: the window is on its way out.
         call_->Abandon();
-    } else if (call_->CancelUnanswered() && !disconnect_->isVisible()) {
+    } else if (call_->CancelUnanswered()) {
         what_->setText(QStringLiteral("Sterownik nie odpowiada na przerwanie."));
         disconnect_->show();
         disconnect_->setFocus();

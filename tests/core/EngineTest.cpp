@@ -380,7 +380,7 @@ TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithThe
     ASSERT_EQ(inMemory[4].flags[2], 2);
     ASSERT_EQ(inMemory[6].flags[1], 1);
     q.Close();
-    Scalar("select 1"); // the engine thread has freed the closed query's rows before the limit is set
+    Settle(); // the engine thread has freed the closed query's rows before the limit is set
 
     test::SpillFolder folder;
     {
@@ -392,7 +392,7 @@ TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithThe
         EXPECT_TRUE(folder.Empty());
     }
     q.Close();
-    Scalar("select 1");
+    Settle();
     EXPECT_EQ(folder.OpenFiles(getpid()), 0u);
 
     // No room for the file: the fetch ends with the error, the rows before it stay as they came.

@@ -3,6 +3,11 @@
 // own connection for completion in the editor.
 #include "workbench/engine/Session.h"
 
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
 namespace vostrel {
 
 namespace {

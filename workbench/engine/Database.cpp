@@ -300,8 +300,10 @@ TDatabase::TDatabase() : session_(std::make_shared<Session>()) {}
 
 TDatabase::~TDatabase()
 {
-    Disconnect();
+    // The catalogue's thread is waited for as the engine thread is (a read
+    // stops at its next row); Disconnect alone would leave it to end alone.
     DropCatalogue(kStopWait);
+    Disconnect();
     if (engine_) {
         // Normally over at once; a driver that never answers is left behind.
         engine_->Stop(kStopWait);
