@@ -7,6 +7,7 @@
 // real window.
 #include "app/Application.h"
 #include "app/Controls.h"
+#include "app/EventLoopWaiter.h"
 #include "app/MainUnit.h"
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
