@@ -80,6 +80,7 @@ void TMainForm::CreateComponents()
     Waiter = new TEventLoopWaiter(this);
     Waiter->setObjectName(QStringLiteral("Waiter"));
     DB.SetWaiter(Waiter);
+    Q.SetTickSource(ticks_);
 
     ActionList1 = new QObject(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
@@ -299,12 +300,12 @@ void TMainForm::Execute(const std::string& text)
     if (!DB.Connected())
         return;
     try {
-        Q.Close();
+        // Open closes the old result first (the grid empties) and gives its
+        // rows back only after the open, so that nothing stands before it.
         Q.SQL = StatementText(text);
-        const std::uint32_t start = ticks_();
         Q.Open();
-        const std::uint32_t end = ticks_();
-        LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), ElapsedTicks(start, end)));
+        // Timed on the engine thread around the open alone.
+        LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), Q.OpenTime()));
         LogMmo->AppendLine(TrimControl(text));
         LogMmo->AppendLine("");
         ListFields();

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace vostrel {
 
 namespace {
@@ -21,8 +23,24 @@ QString WhatRuns(EngineWork work)
         return QStringLiteral("Pobieranie wierszy…");
     case EngineWork::Export:
         return QStringLiteral("Zapisywanie do pliku CSV…");
+    case EngineWork::Release:
+        return QStringLiteral("Zamykanie poprzedniego wyniku…");
+    case EngineWork::Disconnect:
+        return QStringLiteral("Rozłączanie…");
     }
     return {};
+}
+
+// What the window says of its call: what runs, or what the call waits for
+// before it can start.
+QString WhatRuns(const EngineCall& call)
+{
+    const std::optional<EngineWork> before = call.WaitingFor();
+    if (!before || *before == call.Work())
+        return WhatRuns(call.Work());
+    if (call.CancelRequested())
+        return QStringLiteral("Przerywanie…\n") + WhatRuns(*before) + QStringLiteral(" Tego nie można przerwać.");
+    return WhatRuns(*before);
 }
 
 } // namespace
@@ -71,7 +89,7 @@ void TProgressWindow::Start(EngineCall& call, bool closing)
     call_ = &call;
     closing_ = closing;
     clock_.start();
-    what_->setText(WhatRuns(call.Work()));
+    what_->setText(WhatRuns(call));
     rows_->setVisible(call.Work() == EngineWork::Fetch || call.Work() == EngineWork::Export);
     cancel_->setEnabled(true);
     disconnect_->hide();
@@ -110,14 +128,20 @@ void TProgressWindow::Tick()
     const qint64 seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
     time_->setText(QStringLiteral("Czas: %1 s").arg(seconds));
     rows_->setText(QStringLiteral("Pobrane wiersze: %1").arg(QLocale().toString(qulonglong(call_->Rows()))));
-    if (!call_->CancelRequested())
+    if (disconnect_->isVisible())
+        return; // the driver did not answer: the window says so until the run ends
+    if (!call_->CancelRequested()) {
+        what_->setText(WhatRuns(*call_));
         return;
-    what_->setText(QStringLiteral("Przerywanie…"));
+    }
+    // A call queued behind work nobody can stop says what it waits for; the
+    // cancel takes effect as it starts.
+    what_->setText(call_->Started() ? QStringLiteral("Przerywanie…") : WhatRuns(*call_));
     cancel_->setEnabled(false);
     if (closing_ && call_->CancelUnanswered(kCloseGrace)) {
         // Nobody is left to press a button: the window is on its way out.
         call_->Abandon();
-    } else if (call_->CancelUnanswered() && !disconnect_->isVisible()) {
+    } else if (call_->CancelUnanswered()) {
         what_->setText(QStringLiteral("Sterownik nie odpowiada na przerwanie."));
         disconnect_->show();
         disconnect_->setFocus();

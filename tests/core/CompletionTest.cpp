@@ -41,7 +41,7 @@ TEST(Completion, AliasOfFromAndJoin)
         {"select k. from items i join kinds k on k.c_int = i.id", "k", "kinds"},
         {"select k. from items i left outer join kinds AS k on 1=1", "k", "kinds"},
         {"select b. from a x, b y", "y", "b"},
-        {"select x. from public.items x", "x", "items"},
+        {"select x. from public.items x", "x", "public.items"},
         {"select x. from \"Odd Name\" x", "x", "Odd Name"},
         {"select i. from items where 1=1", "where", ""}, // a keyword is no alias
         {"select i. from items", "i", ""},

@@ -1,17 +1,27 @@
 // The connection and the query against real ODBC drivers, one row per data source.
+#include "tests/support/Blocker.h"
 #include "tests/support/CacheLimit.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SpillFolder.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"
+#include "workbench/engine/Session.h"
+#include "workbench/sqltext/Catalogue.h"
 #include "workbench/texts/Texts.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
 #include <map>
+#include <mutex>
+#include <thread>
 
 using namespace vostrel;
+using vostrel::test::Blocker;
 using vostrel::test::Suffix;
 
 namespace {
@@ -370,7 +380,7 @@ TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithThe
     ASSERT_EQ(inMemory[4].flags[2], 2);
     ASSERT_EQ(inMemory[6].flags[1], 1);
     q.Close();
-    Scalar("select 1"); // the engine thread has freed the closed query's rows before the limit is set
+    Settle(); // the engine thread has freed the closed query's rows before the limit is set
 
     test::SpillFolder folder;
     {
@@ -382,7 +392,7 @@ TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithThe
         EXPECT_TRUE(folder.Empty());
     }
     q.Close();
-    Scalar("select 1");
+    Settle();
     EXPECT_EQ(folder.OpenFiles(getpid()), 0u);
 
     // No room for the file: the fetch ends with the error, the rows before it stay as they came.
@@ -397,6 +407,157 @@ TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithThe
     ASSERT_GT(kept.size(), 100u);
     ASSERT_LT(kept.size(), inMemory.size());
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), inMemory.begin()));
+}
+
+namespace {
+
+// The user waits for a call, while the clock runs on, then the work queued
+// before the call lets the engine go.
+struct ReleasingWaiter : EngineWaiter {
+    std::atomic<std::uint32_t>& clock;
+    Blocker& queued;
+    ReleasingWaiter(std::atomic<std::uint32_t>& c, Blocker& q) : clock(c), queued(q) {}
+    void Wait(EngineCall& call) override
+    {
+        clock += 5000;
+        queued.Release();
+        call.Wait();
+    }
+};
+
+// The catalogue's answers, run on the test's thread as the window runs them on its own.
+struct Answers {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<std::function<void()>> queue;
+    Catalogue::Deliver Deliver()
+    {
+        return [this](std::function<void()> answer) {
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(answer));
+            cv.notify_all();
+        };
+    }
+    // Runs the next answer; false when none came in time.
+    bool RunNext()
+    {
+        std::unique_lock lock(mutex);
+        if (!cv.wait_for(lock, std::chrono::seconds(30), [this] { return !queue.empty(); }))
+            return false;
+        std::function<void()> answer = std::move(queue.front());
+        queue.pop_front();
+        lock.unlock();
+        answer();
+        return true;
+    }
+};
+
+// The columns of schema.table, waited for.
+std::optional<std::vector<std::string>> ReadColumns(TDatabase& db, const std::string& schema, const std::string& table)
+{
+    std::promise<std::optional<std::vector<std::string>>> answer;
+    std::future<std::optional<std::vector<std::string>>> got = answer.get_future();
+    db.ReadColumnNames(schema, table, 100, [&answer](auto names) { answer.set_value(std::move(names)); });
+    if (got.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+        return std::vector<std::string>{"(no answer)"};
+    return got.get();
+}
+
+} // namespace
+
+TEST_P(EngineTest, TheOpenIsTimedOnTheEngineThreadWithoutTheWorkQueuedBeforeIt)
+{
+    std::atomic<std::uint32_t> clock{0xFFFFFFFAu}; // and across a wrap of the counter
+    std::mutex readersMutex;
+    std::vector<std::thread::id> readers;
+    TQuery q(db);
+    // Each reading moves the clock on by 7 ms.
+    q.SetTickSource([&] {
+        std::lock_guard lock(readersMutex);
+        readers.push_back(std::this_thread::get_id());
+        return clock.fetch_add(7);
+    });
+    Blocker queued;
+    ReleasingWaiter waiter(clock, queued);
+    db.SetWaiter(&waiter);
+    db.Forget([&queued](Session&) { queued.Block(); });
+    Run(q, "select id from items");
+    EXPECT_EQ(q.OpenTime(), 7u); // not the 5 s the run waited behind the queued work
+    ASSERT_EQ(readers.size(), 2u);
+    EXPECT_NE(readers[0], std::this_thread::get_id());
+    EXPECT_EQ(readers[0], readers[1]);
+
+    // A failed open reads the clock once, before it; one that never reaches
+    // the engine does not read it.
+    readers.clear();
+    Blocker again;
+    ReleasingWaiter waiter2(clock, again);
+    db.SetWaiter(&waiter2);
+    db.Forget([&again](Session&) { again.Block(); });
+    EXPECT_THROW(Run(q, "select * from no_such_table"), EDatabaseError);
+    EXPECT_EQ(readers.size(), 1u);
+    EXPECT_THROW(Run(q, "select :id"), Exception);
+    EXPECT_EQ(readers.size(), 1u);
+    db.SetWaiter(nullptr);
+}
+
+TEST_P(EngineTest, CompletionReadsTheColumnsOfExactlyTheTableNamed)
+{
+    const struct {
+        std::string schema;
+        std::string table;
+        std::vector<std::string> columns;
+    } common[] = {
+        // "_" is any one character to SQLColumns: a_b would take axb's too.
+        {"", "a_b", {"ab_id", "ab_name"}},
+        {"", "axb", {"axb_id"}},
+        {"", "a%", {}},
+    };
+    for (const auto& c : common)
+        EXPECT_EQ(ReadColumns(db, c.schema, c.table), c.columns) << c.table;
+    if (IsPostgres()) {
+        // The same name in another schema mixes nothing in; the schema named is the one read.
+        EXPECT_EQ(ReadColumns(db, "other", "a_b"), (std::vector<std::string>{"other_id"}));
+        EXPECT_EQ(ReadColumns(db, "public", "a_b"), (std::vector<std::string>{"ab_id", "ab_name"}));
+        EXPECT_EQ(ReadColumns(db, "other", "axb"), std::vector<std::string>{});
+    }
+    if (IsMaria()) // no schemas: the qualifier is the database
+        EXPECT_EQ(ReadColumns(db, "vostrel", "a_b"), (std::vector<std::string>{"ab_id", "ab_name"}));
+}
+
+TEST_P(EngineTest, AFailedColumnReadIsTriedAgainTheNextTimeTheColumnsAreWanted)
+{
+    if (IsSqlite())
+        GTEST_SKIP() << "nothing ends a SQLite connection from outside";
+    Answers answers;
+    Catalogue names(db, answers.Deliver());
+    names.Sync();
+    ASSERT_TRUE(answers.RunNext()); // the tables
+    ASSERT_TRUE(names.TablesRead());
+    // The catalogue's connection is ended from the user's one: its next read fails.
+    if (IsPostgres()) {
+        // The sessions of this user that began after the user's own.
+        EXPECT_NE(Scalar("select count(pg_terminate_backend(pid)) from pg_stat_activity"
+                         " where usename = current_user and backend_start >"
+                         " (select backend_start from pg_stat_activity where pid = pg_backend_pid())"),
+                  "0");
+    } else {
+        TQuery q(db);
+        Run(q, "select id from information_schema.processlist where user = substring_index(current_user(), '@', 1)"
+               " and id > connection_id()");
+        ASSERT_EQ(q.RecordCount(), 1u);
+        const std::string id(q.Cell(0, 0).text);
+        q.Close();
+        EXPECT_THROW(Run(q, "kill " + id), Exception); // it ends the connection, and returns no rows
+    }
+    EXPECT_EQ(names.Columns("", "a_b"), nullptr);
+    ASSERT_TRUE(answers.RunNext()); // the failure
+    // Not "no columns": asked again, they are read again, on a new connection.
+    EXPECT_EQ(names.Columns("", "a_b"), nullptr);
+    ASSERT_TRUE(answers.RunNext());
+    const std::vector<std::string>* columns = names.Columns("", "a_b");
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(*columns, (std::vector<std::string>{"ab_id", "ab_name"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, EngineTest, ::testing::Values("sqlite", "postgres", "mariadb"), Suffix);

@@ -3,35 +3,17 @@
 // from a thread of its own, and an abandoned call lets the waiter go.
 #include "workbench/engine/EngineThread.h"
 #include "systools/Exception.h"
+#include "tests/support/Blocker.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace vostrel;
 using namespace std::chrono_literals;
-
-namespace {
-
-// A driver call that runs until it is interrupted or released.
-struct Blocker {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool released = false;
-    void Block()
-    {
-        std::unique_lock lock(mutex);
-        cv.wait(lock, [this] { return released; });
-    }
-    void Release()
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-        cv.notify_all();
-    }
-};
-
-} // namespace
+using vostrel::test::Blocker;
 
 TEST(EngineThreadTest, WorkRunsInOrderOnOneOtherThreadAndErrorsComeBack)
 {
@@ -187,4 +169,26 @@ TEST(EngineThreadTest, CancellingAConnectGivesItUpAtOnce)
     EXPECT_TRUE(call->Abandoned());
     server.Release();
     EXPECT_TRUE(engine->Stop(5s));
+}
+
+TEST(EngineThreadTest, CallsGoBeforeWorkForIdleMomentsAndSayWhatTheyWaitFor)
+{
+    auto engine = EngineThread::Start();
+    Blocker release; // closing the old result, in order before the next call
+    std::vector<std::string> order;
+    engine->PostAndForget([&] { release.Block(); }, EngineWork::Release);
+    engine->PostWhenIdle([&] { order.push_back("rows given back"); });
+    auto call = engine->Post(EngineWork::Execute, [&](EngineCall&) { order.push_back("open"); });
+    // Queued behind the release: not begun, and it knows what holds it.
+    while (engine->Running() != EngineWork::Release)
+        std::this_thread::yield();
+    EXPECT_FALSE(call->Started());
+    EXPECT_EQ(call->WaitingFor(), EngineWork::Release);
+    release.Release();
+    ASSERT_TRUE(call->WaitFor(5s));
+    EXPECT_TRUE(call->Started());
+    EXPECT_EQ(call->WaitingFor(), std::nullopt);
+    EXPECT_TRUE(engine->Stop(5s));
+    // The work for idle moments came after the call handed over after it.
+    EXPECT_EQ(order, (std::vector<std::string>{"open", "rows given back"}));
 }

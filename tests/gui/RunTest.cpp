@@ -1,8 +1,10 @@
 // The window while the engine works: long runs show the progress window and
 // stop on Esc with the engine's own message, the window keeps answering,
 // short runs never flash the progress window, a cancelled Ctrl+End keeps its
-// rows, a driver that ignores the cancel is given up with "Rozłącz", and
-// closing the window during a run ends it. Real drivers, real window.
+// rows, a driver that ignores the cancel is given up with "Rozłącz", a run
+// queued behind work that cannot be stopped says so, and closing the window
+// during a run ends it. Every run is timed after its connect. Real drivers,
+// real window.
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/EventLoopWaiter.h"
@@ -11,14 +13,19 @@
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
 #include "settings/Settings.h"
+#include "tests/support/Blocker.h"
 #include "tests/support/FaultSupport.h"
 #include "tests/support/GuiSupport.h"
 #include "workbench/engine/Database.h"
+#include "workbench/engine/Session.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 using namespace vostrel;
 using namespace vostrel::test;
@@ -137,6 +144,9 @@ private Q_SLOTS:
         RunWindow f;
         const DataSourceLogin source = SourceOf(engine);
         Fill(f.w, source, sql);
+        // Connected first: however long the connect takes, it is not the statement's progress.
+        f.w.acConnect->trigger();
+        QVERIFY(f.w.DB.Connected());
         Heartbeat heartbeat;
         QElapsedTimer sinceEsc;
         ProgressWatch watch(f.w, [&] {
@@ -154,7 +164,8 @@ private Q_SLOTS:
         QVERIFY(!watch.progress->isVisible());
         // Generous for a loaded machine and the sanitizer builds: a frozen window misses seconds, not fractions.
         QVERIFY2(heartbeat.longestGapMs < 500, qPrintable(QString::number(heartbeat.longestGapMs)));
-        QVERIFY(heartbeat.beats > 50);
+        // The loop turned all along (how often depends on the machine: the gap above says it never stalled).
+        QVERIFY(heartbeat.beats > 1);
 
         QCOMPARE(f.closer.boxes.size(), 1u);
         QVERIFY2(f.closer.boxes[0].text.contains(message), qPrintable(f.closer.boxes[0].text));
@@ -167,6 +178,40 @@ private Q_SLOTS:
         f.w.acQuery->trigger();
         QCOMPARE(f.closer.boxes.size(), 1u);
         QCOMPARE(f.w.DataSource1->rowCount(), 1);
+        QCOMPARE(f.w.DataSource1->index(0, 0).data().toString(), QStringLiteral("1"));
+    }
+
+    void aRunQueuedBehindWorkThatCannotBeStoppedSaysWhatItWaitsFor()
+    {
+        RunWindow f;
+        Fill(f.w, SqliteLogin(), QStringLiteral("select * from items"));
+        f.w.acQuery->trigger();
+        QCOMPARE(f.w.DataSource1->rowCount(), 3);
+        // Work of the engine's own, queued before the next run and holding the thread.
+        auto held = std::make_shared<Blocker>();
+        f.w.DB.Forget([held](Session&) { held->Block(); });
+        QString waiting, cancelling;
+        bool cancelEnabledAfter = true;
+        ProgressWatch watch(f.w, [&] {
+            ProgressWindow* progress = f.w.Waiter->Progress();
+            waiting = progress->WhatLabel()->text();
+            QTest::keyClick(progress, Qt::Key_Escape);
+            cancelling = progress->WhatLabel()->text();
+            cancelEnabledAfter = progress->CancelButton()->isEnabled();
+            After(200, [held] { held->Release(); });
+        });
+        f.w.SQLMmo->SetText(QStringLiteral("select 1"));
+        f.w.acQuery->trigger();
+        QCOMPARE(watch.shown, 1);
+        QCOMPARE(waiting, QStringLiteral("Zamykanie poprzedniego wyniku…"));
+        QCOMPARE(cancelling, QStringLiteral("Przerywanie…\nZamykanie poprzedniego wyniku… Tego nie można przerwać."));
+        QVERIFY(!cancelEnabledAfter);
+        // Stopped as it began: the cancel's message, and the connection goes on.
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QCOMPARE(f.closer.boxes[0].text, QString::fromUtf8(kCancelledMessage.data(), kCancelledMessage.size()));
+        QVERIFY(f.w.DB.Connected());
+        f.w.acQuery->trigger();
+        QCOMPARE(f.closer.boxes.size(), 1u);
         QCOMPARE(f.w.DataSource1->index(0, 0).data().toString(), QStringLiteral("1"));
     }
 
@@ -216,6 +261,8 @@ private Q_SLOTS:
         // The driver returns from its cancel and goes on with the statement.
         f.w.DB.SetStatementCanceller([](void*) {});
         Fill(f.w, PostgresLogin(), QStringLiteral("select pg_sleep(6)"));
+        f.w.acConnect->trigger(); // the times below are the statement's
+        QVERIFY(f.w.DB.Connected());
         QElapsedTimer clock;
         clock.start();
         qint64 offeredAfterMs = -1;
@@ -281,6 +328,8 @@ private Q_SLOTS:
         // The worst case: the driver never answers the cancel.
         f.w.DB.SetStatementCanceller([](void*) {});
         Fill(f.w, PostgresLogin(), QStringLiteral("select pg_sleep(8)"));
+        f.w.acConnect->trigger(); // closed while the statement runs, not while it connects
+        QVERIFY(f.w.DB.Connected());
         QElapsedTimer sinceClose;
         After(600, [&] {
             sinceClose.start();

@@ -2,6 +2,9 @@
 
 #include "workbench/texts/Texts.h"
 
+#include <chrono>
+#include <future>
+
 namespace vostrel::test {
 
 void EngineFixture::SetUp()
@@ -27,6 +30,15 @@ std::string EngineFixture::Scalar(const std::string& sql)
     Run(q, sql);
     EXPECT_GE(q.RecordCount(), 1u);
     return q.RecordCount() ? std::string(q.Cell(0, 0).text) : std::string();
+}
+
+void EngineFixture::Settle()
+{
+    // Work for idle moments runs in the order it was given: this runs last.
+    std::promise<void> done;
+    std::future<void> settled = done.get_future();
+    db.ForgetWhenIdle([&done] { done.set_value(); });
+    ASSERT_EQ(settled.wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }
 
 std::string Suffix(const ::testing::TestParamInfo<std::string>& info) { return info.param; }

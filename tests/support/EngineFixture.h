@@ -26,6 +26,9 @@ protected:
     void Run(TQuery& q, const std::string& sql);
     // The first row's first value of sql; "" (and a failure) when there is no row.
     std::string Scalar(const std::string& sql);
+    // Returns once the engine thread has done all it was given, the work for
+    // idle moments (giving back closed results' rows) too.
+    void Settle();
 
     TestDataSource source;
     TDatabase db;

@@ -35,6 +35,9 @@ TDatabase::TDatabase() : session_(std::make_shared<Session>()) {}
 
 TDatabase::~TDatabase()
 {
+    // The catalogue's thread is waited for as the engine thread is (a read
+    // stops at its next row); Disconnect alone would leave it to end alone.
+    DropCatalogue(kStopWait);
     Disconnect();
     if (engine_) {
         // Normally over at once; a driver that never answers is left behind.
@@ -91,6 +94,7 @@ void TDatabase::Connect(const std::string& connection)
                                   Session& s, EngineCall&) { s.Connect(alias, params, readOnly, connection); });
     // The call has ended: what the engine thread found out may be read here.
     connected_ = true;
+    login_ = {AliasName, Params, DriverConnection};
     ++serial_;
     dbmsName_ = session_->dbmsName;
     dbms_ = session_->dbms;
@@ -101,7 +105,8 @@ void TDatabase::Disconnect() noexcept
     for (TQuery* q : std::vector<TQuery*>(queries_))
         q->Close();
     if (connected_)
-        Forget([](Session& s) { s.Drop(); });
+        Forget([](Session& s) { s.Drop(); }, EngineWork::Disconnect);
+    DropCatalogue(std::chrono::milliseconds(0));
     connected_ = false;
     dbmsName_.clear();
     dbms_ = DbmsKind::Other;
@@ -125,10 +130,16 @@ void TDatabase::Call(EngineWork work, std::function<void(Session&, EngineCall&)>
     call->RethrowError();
 }
 
-void TDatabase::Forget(std::function<void(Session&)> job)
+void TDatabase::Forget(std::function<void(Session&)> job, EngineWork what)
 {
     if (engine_)
-        engine_->PostAndForget([session = session_, job = std::move(job)] { job(*session); });
+        engine_->PostAndForget([session = session_, job = std::move(job)] { job(*session); }, what);
+}
+
+void TDatabase::ForgetWhenIdle(std::function<void()> job)
+{
+    if (engine_)
+        engine_->PostWhenIdle(std::move(job));
 }
 
 void TDatabase::Abandon()
@@ -137,7 +148,8 @@ void TDatabase::Abandon()
     // after that, and the disconnect, free the handles on that thread.
     for (TQuery* q : std::vector<TQuery*>(queries_))
         q->Close();
-    Forget([](Session& s) { s.Drop(); });
+    Forget([](Session& s) { s.Drop(); }, EngineWork::Disconnect);
+    DropCatalogue(std::chrono::milliseconds(0));
     engine_->Stop(std::chrono::milliseconds(0));
     engine_.reset();
     session_ = std::make_shared<Session>();
@@ -146,32 +158,55 @@ void TDatabase::Abandon()
     dbms_ = DbmsKind::Other;
 }
 
-void TDatabase::ReadTableNames(std::size_t limit, NamesDone done)
+void TDatabase::ReadCatalogue(std::function<std::vector<std::string>(Session&)> read, NamesDone done)
 {
-    Forget([limit, done = std::move(done)](Session& s) {
-        std::vector<std::string> names;
+    if (!connected_)
+        return;
+    if (!catalogueEngine_) {
+        catalogueEngine_ = EngineThread::Start();
+        catalogueSession_ = std::make_shared<Session>();
+    }
+    catalogueEngine_->PostAndForget([session = catalogueSession_, login = login_, readOnly = ReadOnly,
+                                     read = std::move(read), done = std::move(done)] {
+        std::optional<std::vector<std::string>> names;
         try {
-            if (s.connected)
-                names = s.TableNames(limit);
+            if (session->stopReading)
+                return;
+            if (!session->connected)
+                session->Connect(login.alias, login.params, readOnly, login.connection);
+            names = read(*session);
         } catch (const std::exception&) {
-            names.clear(); // completion goes without the catalogue
+            // Completion goes without these names and asks again later, on a
+            // connection made afresh: this one may be what failed.
+            names.reset();
+            session->Drop();
         }
-        done(std::move(names));
+        if (!session->stopReading)
+            done(std::move(names));
     });
 }
 
-void TDatabase::ReadColumnNames(std::string table, std::size_t limit, NamesDone done)
+void TDatabase::DropCatalogue(std::chrono::milliseconds wait) noexcept
 {
-    Forget([table = std::move(table), limit, done = std::move(done)](Session& s) {
-        std::vector<std::string> names;
-        try {
-            if (s.connected)
-                names = s.ColumnNames(table, limit);
-        } catch (const std::exception&) {
-            names.clear();
-        }
-        done(std::move(names));
-    });
+    if (!catalogueEngine_)
+        return;
+    catalogueSession_->stopReading = true;
+    catalogueEngine_->PostAndForget([session = catalogueSession_] { session->Drop(); }, EngineWork::Disconnect);
+    catalogueEngine_->Stop(wait);
+    catalogueEngine_.reset();
+    catalogueSession_.reset();
+}
+
+void TDatabase::ReadTableNames(std::size_t limit, NamesDone done)
+{
+    ReadCatalogue([limit](Session& s) { return s.TableNames(limit); }, std::move(done));
+}
+
+void TDatabase::ReadColumnNames(std::string schema, std::string table, std::size_t limit, NamesDone done)
+{
+    ReadCatalogue([schema = std::move(schema), table = std::move(table),
+                   limit](Session& s) { return s.ColumnNames(schema, table, limit); },
+                  std::move(done));
 }
 
 void TDatabase::Attach(TQuery* query) { queries_.push_back(query); }

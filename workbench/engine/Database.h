@@ -71,13 +71,25 @@ public:
     // (the catalogue) is stale once this has changed or Connected() is false.
     std::uint64_t ConnectionSerial() const { return serial_; }
 
-    // Reads, on the engine thread after the work queued before and without
-    // waiting, the names of at most limit tables and views (SQLTables), or
-    // of the columns of one table (SQLColumns). done runs on the engine
-    // thread with the names; a failure, or no connection by then, gives none.
-    using NamesDone = std::function<void(std::vector<std::string> names)>;
+    // Reads the names of at most limit tables and views (SQLTables), or of
+    // the columns of one table (SQLColumns; schema empty when the table was
+    // named without one). The catalogue is read on a connection of its own,
+    // made with the same data source and parameters on a thread of its own,
+    // so that the user's statements never wait behind it. done runs on that
+    // thread with the names, or with none when the read failed; it is not
+    // run when the connection is closed before the answer.
+    using NamesDone = std::function<void(std::optional<std::vector<std::string>> names)>;
     void ReadTableNames(std::size_t limit, NamesDone done);
-    void ReadColumnNames(std::string table, std::size_t limit, NamesDone done);
+    void ReadColumnNames(std::string schema, std::string table, std::size_t limit, NamesDone done);
+
+    // Work nobody waits for (the queries' releases; tests: a queued job that
+    // holds the thread). Runs job later on the engine thread, in order with
+    // the calls; what tells a call queued behind it what it waits for.
+    // Nothing runs while the connection has no engine thread.
+    void Forget(std::function<void(Session&)> job, EngineWork what = EngineWork::Release);
+    // Runs job on the engine thread once no call is queued: for work that may
+    // come at any later time (giving back memory).
+    void ForgetWhenIdle(std::function<void()> job);
 
     // Replaces SQLCancel for this connection's statements (tests: a driver
     // that ignores the cancel). Set while no call runs.
@@ -93,13 +105,26 @@ private:
     // Runs job on the engine thread and waits for it; throws what it threw,
     // or a message of ours when the call was cancelled or given up.
     void Call(EngineWork work, std::function<void(Session&, EngineCall&)> job);
-    // Runs job later on the engine thread; nobody waits for it.
-    void Forget(std::function<void(Session&)> job);
+    // Runs read on the catalogue's connection, connecting it first.
+    void ReadCatalogue(std::function<std::vector<std::string>(Session&)> read, NamesDone done);
+    // Lets the catalogue's connection go: it ends on its own thread.
+    // wait: how long to wait for that thread to end.
+    void DropCatalogue(std::chrono::milliseconds wait) noexcept;
     // Leaves the engine thread to finish alone and starts afresh.
     void Abandon();
 
     std::shared_ptr<Session> session_;
     std::shared_ptr<EngineThread> engine_;
+    // The catalogue's connection: made by its first read with what the last
+    // connect used.
+    struct Login {
+        std::string alias;
+        TParams params;
+        std::string connection;
+    };
+    Login login_;
+    std::shared_ptr<Session> catalogueSession_;
+    std::shared_ptr<EngineThread> catalogueEngine_;
     EngineWaiter* waiter_ = nullptr;
     std::function<void(void*)> canceller_;
     bool connected_ = false;

@@ -194,18 +194,41 @@ void EngineThread::Run()
     threadId_.store(std::this_thread::get_id());
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty())
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty() || !idleQueue_.empty(); });
+        std::function<void()> job;
+        if (!queue_.empty()) {
+            running_ = queue_.front().what;
+            job = std::move(queue_.front().run);
+            queue_.pop_front();
+        } else if (!idleQueue_.empty()) {
+            running_ = EngineWork::Release;
+            job = std::move(idleQueue_.front());
+            idleQueue_.pop_front();
+        } else {
             break;
-        std::function<void()> job = std::move(queue_.front());
-        queue_.pop_front();
+        }
         lock.unlock();
         job();
         job = nullptr; // what the job held is freed here, on this thread
         lock.lock();
+        running_.reset();
     }
     ended_ = true;
     changed_.notify_all();
+}
+
+std::optional<EngineWork> EngineThread::Running() const
+{
+    std::lock_guard lock(mutex_);
+    return running_;
+}
+
+std::optional<EngineWork> EngineCall::WaitingFor() const
+{
+    if (Started())
+        return std::nullopt;
+    const auto engine = engine_.lock();
+    return engine ? engine->Running() : std::nullopt;
 }
 
 bool EngineThread::OnThisThread() const { return threadId_.load() == std::this_thread::get_id(); }
@@ -213,30 +236,48 @@ bool EngineThread::OnThisThread() const { return threadId_.load() == std::this_t
 std::shared_ptr<EngineCall> EngineThread::Post(EngineWork work, std::function<void(EngineCall&)> job)
 {
     auto call = std::make_shared<EngineCall>(work);
+    call->engine_ = weak_from_this();
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
             throw Exception("The connection's engine has stopped");
-        queue_.push_back([call, job = std::move(job)] {
-            try {
-                job(*call);
-                call->Finish(nullptr);
-            } catch (...) {
-                call->Finish(CopyForAnotherThread(std::current_exception()));
-            }
-        });
+        queue_.push_back({work, [call, job = std::move(job)] {
+                              call->started_.store(true, std::memory_order_relaxed);
+                              try {
+                                  job(*call);
+                                  call->Finish(nullptr);
+                              } catch (...) {
+                                  call->Finish(CopyForAnotherThread(std::current_exception()));
+                              }
+                          }});
     }
     changed_.notify_all();
     return call;
 }
 
-void EngineThread::PostAndForget(std::function<void()> job)
+void EngineThread::PostAndForget(std::function<void()> job, EngineWork what)
 {
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
             return;
-        queue_.push_back([job = std::move(job)] {
+        queue_.push_back({what, [job = std::move(job)] {
+                              try {
+                                  job();
+                              } catch (...) {
+                              }
+                          }});
+    }
+    changed_.notify_all();
+}
+
+void EngineThread::PostWhenIdle(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        idleQueue_.push_back([job = std::move(job)] {
             try {
                 job();
             } catch (...) {

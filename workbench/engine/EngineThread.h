@@ -14,12 +14,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace vostrel {
 
-// What a call does, for the progress window.
-enum class EngineWork { Connect, Execute, Fetch, Export };
+// What a call does, for the progress window; the last two are work nobody
+// waits for, which a call queued behind it may have to wait out.
+enum class EngineWork { Connect, Execute, Fetch, Export, Release, Disconnect };
+
+class EngineThread;
 
 // One piece of work handed to an engine thread, shared by the thread that
 // waits for it and the engine thread that does it.
@@ -37,6 +41,10 @@ public:
     EngineCall& operator=(const EngineCall&) = delete;
 
     EngineWork Work() const { return work_; }
+    // The engine thread has begun the call (a call queued behind other work has not).
+    bool Started() const { return started_.load(std::memory_order_relaxed); }
+    // While the call has not begun: what the engine thread runs before it.
+    std::optional<EngineWork> WaitingFor() const;
 
     // --- the waiting side ---
     // Finished: the engine has done the work (or failed at it).
@@ -85,7 +93,10 @@ private:
     void StartCanceller();
     void RunCanceller();
 
+    friend class EngineThread;
     const EngineWork work_;
+    std::weak_ptr<const EngineThread> engine_;
+    std::atomic<bool> started_{false};
     std::atomic<std::size_t> rows_{0};
     std::atomic<bool> cancel_{false};
 
@@ -118,8 +129,15 @@ public:
     // exception leaving job is kept on the call.
     std::shared_ptr<EngineCall> Post(EngineWork work, std::function<void(EngineCall&)> job);
     // Work nobody waits for (freeing a statement, disconnecting); it runs in
-    // order with the rest and its failures are ignored.
-    void PostAndForget(std::function<void()> job);
+    // order with the rest and its failures are ignored. what says what it is
+    // to a call queued behind it.
+    void PostAndForget(std::function<void()> job, EngineWork what = EngineWork::Release);
+    // Work nobody waits for that may run at any later moment (giving back the
+    // memory of rows): it runs only while nothing else is queued, so that
+    // every call handed over meanwhile goes before it.
+    void PostWhenIdle(std::function<void()> job);
+    // What the thread runs now; nothing while it waits for work.
+    std::optional<EngineWork> Running() const;
     // No more work will come: the thread ends once the queue is empty. Waits
     // up to timeout for that; true when the thread has ended.
     bool Stop(std::chrono::milliseconds timeout);
@@ -128,10 +146,16 @@ public:
 private:
     EngineThread() = default;
     void Run();
+    struct Job {
+        EngineWork what;
+        std::function<void()> run;
+    };
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<Job> queue_;
+    std::deque<std::function<void()>> idleQueue_;
+    std::optional<EngineWork> running_;
     bool stopping_ = false;
     bool ended_ = false;
     std::atomic<std::thread::id> threadId_{};

@@ -182,28 +182,47 @@ std::string TQuery::DisplayText(std::size_t row, std::size_t column) const
 
 void TQuery::Close() noexcept
 {
+    if (std::shared_ptr<void> rows = CloseKeepingRows())
+        database_.ForgetWhenIdle([rows = std::move(rows)] {});
+}
+
+std::shared_ptr<void> TQuery::CloseKeepingRows() noexcept
+{
     Impl& d = *impl_;
     const bool wasActive = d.active;
     if (d.cursor) {
-        // The statement is freed on the engine thread, after whatever it still does with it.
+        // The statement is freed on the engine thread, after whatever it still
+        // does with it, and before the next statement: a driver that streams
+        // may not run another one while a result is open.
         database_.Forget([cursor = std::move(d.cursor)](Session&) mutable { cursor.reset(); });
         d.cursor.reset();
     }
-    if (d.cache->RowCount() > 0) {
-        // Giving back the memory of millions of rows takes a moment: the engine thread does it.
-        database_.Forget([rows = std::move(d.cache)](Session&) {});
-    }
+    // Giving back the memory of millions of rows takes a moment: the engine
+    // thread does it once it has nothing else to do.
+    std::shared_ptr<void> rows;
+    if (d.cache->RowCount() > 0)
+        rows = std::move(d.cache);
     d.cache = std::make_shared<RowCache>();
     d.active = false;
     d.allFetched = false;
     d.fields.clear();
     if (wasActive && listener_)
         listener_();
+    return rows;
 }
 
 void TQuery::Open()
 {
-    Close();
+    // The old rows are given back once the open has run, failed or not.
+    struct ReleaseAfter {
+        TDatabase& database;
+        std::shared_ptr<void> rows;
+        ~ReleaseAfter()
+        {
+            if (rows)
+                database.ForgetWhenIdle([rows = std::move(rows)] {});
+        }
+    } oldRows{database_, CloseKeepingRows()};
     if (const std::vector<ParamMarker> markers = FindParamMarkers(SQL); !markers.empty())
         throw Exception(Name + ": No value for parameter '" + markers.front().name + "'");
     if (!database_.Connected())
@@ -212,9 +231,16 @@ void TQuery::Open()
     Impl& d = *impl_;
     d.blobBytes = database_.BlobSizeBytes();
     d.cursor = std::make_shared<Cursor>();
+    auto elapsed = std::make_shared<std::uint32_t>(0);
     try {
-        database_.Call(EngineWork::Execute, [cursor = d.cursor, sql = SQL, blobBytes = d.blobBytes](
-                                                Session& s, EngineCall& c) { cursor->Open(s, c, sql, blobBytes); });
+        database_.Call(EngineWork::Execute, [cursor = d.cursor, sql = SQL, blobBytes = d.blobBytes, ticks = ticks_,
+                                             elapsed](Session& s, EngineCall& c) {
+            // Only the open: not the work queued before it, not the handing back.
+            const std::uint32_t start = ticks();
+            cursor->Open(s, c, sql, blobBytes);
+            *elapsed = ElapsedTicks(start, ticks());
+        });
+        openTime_ = *elapsed;
         d.fields = d.cursor->fields;
         d.cache->Reset(d.fields.size());
         d.TakeRows();

@@ -2,6 +2,7 @@
 // The one query: the statement text, its open result's fields, and the rows
 // fetched so far. Rows come from a forward-only cursor in blocks, on demand,
 // and are kept in a compact cache so that the grid can scroll back.
+#include "systools/Ticks.h"
 #include "workbench/engine/FieldTypes.h"
 #include "workbench/rows/RowCache.h"
 
@@ -46,8 +47,15 @@ public:
 
     // Checks the parameter markers, runs SQL as one statement and reads the
     // first block of rows. Throws Exception / EDatabaseError; the query is
-    // closed after a failure.
+    // closed after a failure. The rows of the result it replaces are given
+    // back after the open, never before it.
     void Open();
+    // The clock an open is timed with (SystemTicks unless set). It is read on
+    // the engine thread right before and right after the open, so that work
+    // queued before it is not counted: once before a failed open.
+    void SetTickSource(TickSource ticks) { ticks_ = std::move(ticks); }
+    // Milliseconds the last successful Open took, from the tick source.
+    std::uint32_t OpenTime() const { return openTime_; }
     // Frees the result; a no-op when closed. Never throws.
     void Close() noexcept;
     bool Active() const;
@@ -89,7 +97,11 @@ public:
 private:
     friend class TDatabase;
     void FinishIfAllFetched();
+    // Close without giving back the rows: the caller hands them to the engine thread.
+    std::shared_ptr<void> CloseKeepingRows() noexcept;
     TDatabase& database_;
+    TickSource ticks_ = SystemTicks;
+    std::uint32_t openTime_ = 0;
     std::unique_ptr<Impl> impl_;
     std::function<void()> listener_;
 };

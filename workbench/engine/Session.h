@@ -6,6 +6,7 @@
 #include "workbench/engine/EngineThread.h"
 #include "workbench/engine/OdbcSupport.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ struct Session {
     bool narrowStatements = false;
     // Replaces SQLCancel when set (tests: a driver that ignores the cancel).
     std::function<void(void*)> canceller;
+    // Set from another thread when nobody wants the catalogue's names any
+    // more: a read stops at its next row.
+    std::atomic<bool> stopReading{false};
 
     // The connect, step by step; throws, and is dropped again, when a step fails.
     // connection: a connection string to use in place of the alias (empty: the alias).
@@ -54,7 +58,8 @@ struct Session {
     void Execute(std::string_view sql);
     // The catalogue: names of tables and views, of a table's columns; at most limit.
     std::vector<std::string> TableNames(std::size_t limit);
-    std::vector<std::string> ColumnNames(const std::string& table, std::size_t limit);
+    // schema empty: the table as the connection finds it without one.
+    std::vector<std::string> ColumnNames(const std::string& schema, const std::string& table, std::size_t limit);
 };
 
 } // namespace vostrel

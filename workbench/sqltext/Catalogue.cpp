@@ -11,15 +11,14 @@ Catalogue::Catalogue(TDatabase& db, Deliver deliver)
 {}
 
 std::function<void()> Catalogue::Answer(std::weak_ptr<Catalogue*> self, std::uint64_t serial,
-                                        std::function<void(Catalogue&)> apply)
+                                        std::function<bool(Catalogue&)> apply)
 {
     return [self = std::move(self), serial, apply = std::move(apply)] {
         const auto alive = self.lock();
         if (!alive || (*alive)->serial_ != serial)
             return;
         Catalogue& catalogue = **alive;
-        apply(catalogue);
-        if (catalogue.Changed)
+        if (apply(catalogue) && catalogue.Changed)
             catalogue.Changed();
     };
 }
@@ -37,11 +36,14 @@ void Catalogue::Sync()
         return;
     // The engine thread sees only copies: the catalogue may be gone when it answers.
     db_.ReadTableNames(kMaxTables, [deliver = deliver_, self = std::weak_ptr(self_), serial](auto names) {
-        // On the engine thread: the sorting too, so that the owner only swaps.
-        SortIgnoringCase(names);
-        deliver(Answer(self, serial, [names = std::move(names)](Catalogue& c) mutable {
-            c.tables_ = std::move(names);
+        // On the reading thread: the sorting too, so that the owner only swaps.
+        // Without the tables completion offers keywords until the next connect.
+        std::vector<std::string> tables = names ? std::move(*names) : std::vector<std::string>();
+        SortIgnoringCase(tables);
+        deliver(Answer(self, serial, [tables = std::move(tables)](Catalogue& c) mutable {
+            c.tables_ = std::move(tables);
             c.tablesRead_ = true;
+            return true;
         }));
     });
 }
@@ -70,17 +72,26 @@ std::string Catalogue::FindTable(std::string_view name) const
     return match;
 }
 
-const std::vector<std::string>* Catalogue::Columns(const std::string& table)
+const std::vector<std::string>* Catalogue::Columns(const std::string& schema, const std::string& table)
 {
-    if (const auto it = columns_.find(table); it != columns_.end())
+    auto key = std::make_pair(schema, table);
+    if (const auto it = columns_.find(key); it != columns_.end())
         return it->second ? &*it->second : nullptr;
     if (serial_ == 0)
         return nullptr;
-    columns_[table]; // asked for: no value until the answer comes
-    db_.ReadColumnNames(table, kMaxColumns,
-                        [deliver = deliver_, self = std::weak_ptr(self_), serial = serial_, table](auto names) {
-                            deliver(Answer(self, serial, [table, names = std::move(names)](Catalogue& c) mutable {
-                                c.columns_[table] = std::move(names);
+    columns_[key]; // asked for: no value until the answer comes
+    db_.ReadColumnNames(schema, table, kMaxColumns,
+                        [deliver = deliver_, self = std::weak_ptr(self_), serial = serial_, key](auto names) {
+                            deliver(Answer(self, serial, [key, names = std::move(names)](Catalogue& c) mutable {
+                                if (names) {
+                                    c.columns_[key] = std::move(*names);
+                                    return true;
+                                }
+                                // Not "no columns": the next ask reads them again. Nobody is
+                                // told, so that a read that keeps failing is not asked for
+                                // again and again by itself.
+                                c.columns_.erase(key);
+                                return false;
                             }));
                         });
     return nullptr;

@@ -2,9 +2,11 @@
 // The catalogue of the connected database as completion needs it: the names
 // of the tables and views, read once after a connect, and the columns of a
 // table, read the first time they are asked for. Everything is read on the
-// connection's engine thread, never while the caller waits; the answers come
-// back through the owner's deliver function (the window queues them to its
-// own thread). What was read from one connection is dropped when it ends.
+// catalogue's own connection and thread (TDatabase::ReadTableNames), never
+// while the caller waits and never in the way of the user's statements; the
+// answers come back through the owner's deliver function (the window queues
+// them to its own thread). What was read from one connection is dropped when
+// it ends.
 #include "workbench/engine/Database.h"
 
 #include <cstdint>
@@ -14,13 +16,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vostrel {
 
 class Catalogue {
 public:
-    // Runs a function later on the owner's thread. Called on the engine thread.
+    // Runs a function later on the owner's thread. Called on the reading thread.
     using Deliver = std::function<void(std::function<void()>)>;
 
     // Bounds of what is read: a database with more tables offers the first
@@ -43,18 +46,20 @@ public:
     std::vector<std::string> TablesStartingWith(std::string_view prefix, std::size_t max) const;
     // The table as the catalogue spells it, found without regard to ASCII case; empty when unknown.
     std::string FindTable(std::string_view name) const;
-    // The columns of a table of Tables(); null while they are being read (the
-    // first ask starts the read).
-    const std::vector<std::string>* Columns(const std::string& table);
+    // The columns of a table of Tables(), in schema when the table was named
+    // with one (empty: without); null while they are being read (the first
+    // ask starts the read). A read that failed is started again by the next ask.
+    const std::vector<std::string>* Columns(const std::string& schema, const std::string& table);
 
     // Called on the owner's thread when tables or columns have arrived.
     std::function<void()> Changed;
 
 private:
-    // What the engine thread hands back: applied on the owner's thread, unless
-    // the catalogue is gone or follows another connection by then.
+    // What the reading thread hands back: applied on the owner's thread, unless
+    // the catalogue is gone or follows another connection by then; apply
+    // says whether there is something new to tell.
     static std::function<void()> Answer(std::weak_ptr<Catalogue*> self, std::uint64_t serial,
-                                        std::function<void(Catalogue&)> apply);
+                                        std::function<bool(Catalogue&)> apply);
 
     TDatabase& db_;
     Deliver deliver_;
@@ -63,8 +68,8 @@ private:
     std::uint64_t serial_ = 0; // the connection read from; 0 for none
     std::vector<std::string> tables_;
     bool tablesRead_ = false;
-    // No value while the columns are being read.
-    std::map<std::string, std::optional<std::vector<std::string>>> columns_;
+    // By schema and table; no value while the columns are being read.
+    std::map<std::pair<std::string, std::string>, std::optional<std::vector<std::string>>> columns_;
 };
 
 } // namespace vostrel

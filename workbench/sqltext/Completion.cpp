@@ -50,10 +50,15 @@ std::vector<std::string> Tokens(std::string_view s)
     return tokens;
 }
 
-std::string LastPart(const std::string& dotted)
+// "s.t" as its schema and table; "c.s.t" the same, the catalogue dropped.
+std::pair<std::string, std::string> SchemaAndTable(const std::string& dotted)
 {
     const std::size_t dot = dotted.rfind('.');
-    return dot == std::string::npos ? dotted : dotted.substr(dot + 1);
+    if (dot == std::string::npos)
+        return {std::string(), dotted};
+    const std::size_t before = dotted.rfind('.', dot - 1);
+    const std::size_t from = before == std::string::npos || dot == 0 ? 0 : before + 1;
+    return {dotted.substr(from, dot - from), dotted.substr(dot + 1)};
 }
 
 void AddMatching(const std::vector<std::string>& names, std::string_view prefix, std::vector<std::string>& out)
@@ -107,7 +112,7 @@ std::string AliasTarget(std::string_view statement, std::string_view alias)
         if (EqualIgnoringAsciiCase(t[a], "as") && a + 1 < t.size())
             ++a;
         if (EqualIgnoringAsciiCase(t[a], alias) && !IsKeyword(t[a]))
-            return LastPart(t[i]);
+            return t[i];
     }
     return {};
 }
@@ -120,11 +125,12 @@ Completer::Offer Completer::SyncAndOffer(std::string_view text, std::size_t care
     offer.prefixLength = place.prefix.size();
     if (!place.qualifier.empty()) {
         const TextRange range = StatementAt(text, caret);
-        std::string table = AliasTarget(text.substr(range.begin, range.end - range.begin), place.qualifier);
-        table = catalogue_.FindTable(table.empty() ? place.qualifier : table);
+        const std::string target = AliasTarget(text.substr(range.begin, range.end - range.begin), place.qualifier);
+        const auto [schema, named] = SchemaAndTable(target.empty() ? place.qualifier : target);
+        const std::string table = catalogue_.FindTable(named);
         if (table.empty())
             return offer;
-        const std::vector<std::string>* columns = catalogue_.Columns(table);
+        const std::vector<std::string>* columns = catalogue_.Columns(schema, table);
         if (!columns) {
             offer.waiting = true;
             return offer;

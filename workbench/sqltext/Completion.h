@@ -22,7 +22,8 @@ struct CompletionPlace {
 CompletionPlace PlaceAt(std::string_view text, std::size_t caret);
 
 // The table an alias stands for in a statement's FROM or JOIN ("orders o",
-// "orders as o", "public.orders o": "orders"); empty when none gives it.
+// "orders as o": "orders"; "public.orders o": "public.orders"); empty when
+// none gives it.
 std::string AliasTarget(std::string_view statement, std::string_view alias);
 
 class Completer {
