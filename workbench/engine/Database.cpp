@@ -2,6 +2,7 @@
 
 #include "systools/Ascii.h"
 #include "workbench/datasources/DataSources.h"
+#include "workbench/engine/BlockFetch.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/OdbcSupport.h"
 #include "workbench/engine/Query.h"
@@ -197,6 +198,11 @@ void Session::ProbeEncodings()
     narrowTextIsUtf8 = LiteralComesBack(narrowStatements, SQL_C_CHAR);
 }
 
+void Session::ProbeBlockFetch()
+{
+    positionedReads = ProbePositionedReads(dbc.get(), narrowStatements, getDataExtensions);
+}
+
 void Session::EnforceReadOnly()
 {
     if (const EngineTraits* engine = TraitsOf(dbms))
@@ -216,6 +222,7 @@ void Session::Drop() noexcept
     getDataExtensions = 0;
     narrowTextIsUtf8 = false;
     narrowStatements = false;
+    positionedReads = false;
 }
 
 // Runs SELECT of a non-ASCII literal (sent narrow or wide) and reads it back
@@ -267,6 +274,7 @@ void Session::Connect(const std::string& alias, const TParams& params, bool read
         ReadDbms();
         ReadGetDataExtensions();
         ProbeEncodings();
+        ProbeBlockFetch();
         if (readOnly)
             EnforceReadOnly();
         PrepareInterrupt();

@@ -29,6 +29,8 @@ struct Session {
     SQLUINTEGER getDataExtensions = 0;
     bool narrowTextIsUtf8 = false;
     bool narrowStatements = false;
+    // The driver reads a value of any row of a block again (see BlockFetch.h).
+    bool positionedReads = false;
     // Replaces SQLCancel when set (tests: a driver that ignores the cancel).
     std::function<void(void*)> canceller;
 
@@ -42,6 +44,7 @@ struct Session {
     void ReadDbms();
     void ReadGetDataExtensions();
     void ProbeEncodings();
+    void ProbeBlockFetch();
     void EnforceReadOnly();
     void PrepareInterrupt();
     // Ends the driver's connection and forgets what was found out about it.
