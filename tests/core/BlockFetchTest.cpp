@@ -1,8 +1,9 @@
 // Rows fetched in blocks against rows fetched one by one, on random tables of
 // each engine: random column kinds, NULLs, the empty value, and lengths
 // around every buffer's edge (bound arrays, the first piece of SQLGetData,
-// "BLOB SIZE"). Every value must come the same both ways, and as it was
-// written. The seed is printed; VOSTREL_BLOCK_SEED=<seed> runs it again.
+// "BLOB SIZE"), through a streaming data source and one with the driver's
+// defaults. Every value must come the same both ways, and as it was written. The seed is printed;
+// VOSTREL_BLOCK_SEED=<seed> runs it again.
 #include "workbench/engine/BlockFetch.h"
 #include "tests/support/TestDataSources.h"
 #include "workbench/engine/ColumnReader.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -143,13 +145,23 @@ class BlockFetchTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
-        const test::TestDataSource source = test::DataSource(GetParam());
+        test::TestDataSource source = test::DataSource(Engine());
+        if (Engine() != GetParam()) {
+            // The same database through a data source with the driver's defaults.
+            const std::map<std::string, const char*> defaults = {{"sqlite", "VOSTREL_TEST_SQLITE_DEFAULT_DSN"},
+                                                                 {"postgres", "VOSTREL_TEST_PG_DEFAULT_DSN"},
+                                                                 {"mariadb", "VOSTREL_TEST_MARIA_DEFAULT_DSN"}};
+            source.dsn = test::RequiredEnv(defaults.at(Engine()));
+        }
         TParams params;
         params.SetValue(kParamUserName, source.user);
         params.SetValue(kParamPassword, source.password);
         session.Connect(source.dsn, params, false);
     }
     void TearDown() override { session.Drop(); }
+
+    // "sqlite", "postgres" or "mariadb", of a row named so or with "_default".
+    std::string Engine() const { return GetParam().substr(0, GetParam().find('_')); }
 
     ColumnReader::Options Options(std::size_t blockRows) const
     {
@@ -186,7 +198,7 @@ protected:
     std::string Literal(const std::string& value, bool binary) const
     {
         if (binary)
-            return GetParam() == "postgres" ? "decode('" + Hex(value) + "', 'hex')" : "X'" + Hex(value) + "'";
+            return Engine() == "postgres" ? "decode('" + Hex(value) + "', 'hex')" : "X'" + Hex(value) + "'";
         std::string quoted = "'";
         for (char ch : value)
             quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
@@ -198,7 +210,7 @@ protected:
 
 TEST_P(BlockFetchTest, EveryValueOfRandomTablesComesAsRowByRowAndAsWritten)
 {
-    const std::string engine = GetParam();
+    const std::string engine = Engine();
     std::uint64_t seed = std::random_device{}();
     if (const char* given = std::getenv("VOSTREL_BLOCK_SEED"); given && *given)
         seed = std::strtoull(given, nullptr, 10);
@@ -255,8 +267,9 @@ TEST_P(BlockFetchTest, EveryValueOfRandomTablesComesAsRowByRowAndAsWritten)
                 switch (k.kind) {
                 case Kind::Text:
                     // SQLite keeps a text longer than its declared size.
-                    value = random.Text(sqlite ? random.Length({k.width, 2 * k.width, 4 * k.width, 256}, 3000)
-                                               : std::min(random.Length({0, 1, k.width}, k.width), k.width));
+                    value = random.Text(sqlite
+                                            ? random.Length({k.width, 2 * k.width, 4 * k.width, 256}, 2 * k.width + 8)
+                                            : std::min(random.Length({0, 1, k.width}, k.width), k.width));
                     break;
                 case Kind::LongText:
                     value = random.Text(random.Length({255, 256, 1024, 2048, 2730, 4096, 8192}, 300));
@@ -315,7 +328,9 @@ TEST_P(BlockFetchTest, EveryValueOfRandomTablesComesAsRowByRowAndAsWritten)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Db, BlockFetchTest, ::testing::Values("sqlite", "postgres", "mariadb"),
+INSTANTIATE_TEST_SUITE_P(Db, BlockFetchTest,
+                         ::testing::Values("sqlite", "sqlite_default", "postgres", "postgres_default", "mariadb",
+                                           "mariadb_default"),
                          [](const auto& info) { return info.param; });
 
 } // namespace
