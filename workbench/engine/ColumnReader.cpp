@@ -218,12 +218,14 @@ void ColumnReader::BindColumns(const Options& options)
         rowBytes += p.capacity + sizeof(SQLLEN);
     }
     // Rows come in blocks only where every value of a block can be had:
-    // bound ones whole, or read again on their row. Where the driver has not
-    // shown that it reads a row of a block again, a result with long columns,
-    // or from an engine that gives values wider than described, comes row by
-    // row.
+    // bound ones whole, or read again on their row. A result with long
+    // columns comes row by row: positioning on every row of a block costs
+    // the driver more than fetching the rows one by one (psqlODBC: twice the
+    // instructions). Where the driver has not shown that it reads a row of a
+    // block again, a result from an engine that gives values wider than
+    // described comes row by row too.
     std::size_t rows = 1;
-    if (options.blockRows > 1 && ((!anyUnbound && options.widthsHold) || options.positionedReads))
+    if (options.blockRows > 1 && !anyUnbound && (options.widthsHold || options.positionedReads))
         rows = std::clamp(kBlockBudget / std::max<std::size_t>(rowBytes, 1), std::size_t(1), options.blockRows);
     std::size_t total = 0;
     for (ColumnPlan& p : plan_) {
