@@ -48,6 +48,10 @@ Driver=SQLite3
 Database=$TEST_ROOT/test.sqlite
 StepAPI=1
 
+[VostrelSqliteDefault]
+Driver=SQLite3
+Database=$TEST_ROOT/test.sqlite
+
 [VostrelPg]
 Driver=PostgreSQL Unicode
 Servername=127.0.0.1
@@ -78,8 +82,10 @@ Database=vostrel
 INI
     export VOSTREL_TEST_ROOT="$TEST_ROOT"
     export VOSTREL_TEST_SQLITE_DSN=VostrelSqlite
+    export VOSTREL_TEST_SQLITE_DEFAULT_DSN=VostrelSqliteDefault
     export VOSTREL_TEST_SQLITE_FILE="$TEST_ROOT/test.sqlite"
     export VOSTREL_TEST_PG_DSN=VostrelPg
+    export VOSTREL_TEST_PG_DEFAULT_DSN=VostrelPgDefault
     export VOSTREL_TEST_PG_USER=vostrel
     export VOSTREL_TEST_PG_PASSWORD=vostrel-test
     export VOSTREL_TEST_PG_SPECIAL_USER=vostrel_special

@@ -205,6 +205,35 @@ TEST_P(EngineTest, FieldsOfEveryMappedKind)
         EXPECT_TRUE(q.Cell(1, c).isNull || q.Fields()[c].FieldName == "c_varchar") << q.Fields()[c].FieldName;
 }
 
+TEST_P(EngineTest, ShortColumnsComeInBlocksAsTheyComeBesideLongOnes)
+{
+    // Without its long columns a result may come in blocks where with them
+    // it comes row by row: every value is the same either way.
+    TQuery all(db);
+    Run(all, "select * from kinds");
+    std::vector<std::size_t> shortColumns;
+    std::string list;
+    for (std::size_t c = 0; c < all.Fields().size(); ++c) {
+        const TFieldType type = all.Fields()[c].DataType;
+        if (type == TFieldType::ftMemo || type == TFieldType::ftWideMemo || type == TFieldType::ftBlob)
+            continue;
+        shortColumns.push_back(c);
+        list += (list.empty() ? "" : ", ") + all.Fields()[c].FieldName;
+    }
+    ASSERT_GE(shortColumns.size(), 10u);
+    TQuery some(db);
+    Run(some, "select " + list + " from kinds");
+    ASSERT_EQ(some.RecordCount(), all.RecordCount());
+    for (std::size_t r = 0; r < all.RecordCount(); ++r) {
+        for (std::size_t i = 0; i < shortColumns.size(); ++i) {
+            const CellView a = all.Cell(r, shortColumns[i]), b = some.Cell(r, i);
+            EXPECT_EQ(b.text, a.text) << all.Fields()[shortColumns[i]].FieldName;
+            EXPECT_EQ(b.isNull, a.isNull) << all.Fields()[shortColumns[i]].FieldName;
+            EXPECT_EQ(b.truncated, a.truncated) << all.Fields()[shortColumns[i]].FieldName;
+        }
+    }
+}
+
 TEST_P(EngineTest, AStatementWithoutRowsFailsAfterRunning)
 {
     TQuery q(db);

@@ -193,7 +193,7 @@ private Q_SLOTS:
         QString waiting, cancelling;
         bool cancelEnabledAfter = true;
         ProgressWatch watch(f.w, [&] {
-            ProgressWindow* progress = f.w.Waiter->Progress();
+            TProgressWindow* progress = f.w.Waiter->Progress();
             waiting = progress->WhatLabel()->text();
             QTest::keyClick(progress, Qt::Key_Escape);
             cancelling = progress->WhatLabel()->text();

@@ -1,5 +1,6 @@
 #include "workbench/engine/ColumnReader.h"
 
+#include "systools/Exception.h"
 #include "systools/Utf.h"
 #include "workbench/rows/RowCache.h"
 
@@ -12,6 +13,8 @@ namespace {
 constexpr std::size_t kPiece = 32 * 1024;
 // Most values are short: the first piece is small so that a short value costs little.
 constexpr std::size_t kFirstPiece = 256;
+// The most memory the bound arrays of one block take: a block of wide rows has fewer rows.
+constexpr std::size_t kBlockBudget = 4u << 20;
 
 bool IsBinary(SQLSMALLINT sqlType)
 {
@@ -131,7 +134,7 @@ std::vector<TField> ColumnReader::Prepare(SQLHSTMT stmt, SQLSMALLINT columns, co
     stmt_ = stmt;
     blobBytes_ = options.blobBytes;
     std::vector<TField> fields = Describe(columns, options.narrowTextIsUtf8, options.narrowNames);
-    BindColumns(options.getDataExtensions);
+    BindColumns(options);
     return fields;
 }
 
@@ -192,47 +195,141 @@ std::vector<TField> ColumnReader::Describe(SQLSMALLINT count, bool narrowTextIsU
     return fields;
 }
 
-void ColumnReader::BindColumns(unsigned getDataExtensions)
+void ColumnReader::BindColumns(const Options& options)
 {
+    blockRows_ = arraySize_ = stride_ = 1;
+    positionedReads_ = options.positionedReads;
+    indicators_.assign(plan_.size(), 0);
     // Bound columns spare a driver-manager call per cell. A bound value that
     // does not fit (a driver whose declared sizes are not enforced) is read
     // again whole with SQLGetData, which needs SQL_GD_BOUND; unbound columns
     // between bound ones need SQL_GD_ANY_COLUMN.
     const bool anyUnbound =
         std::any_of(plan_.begin(), plan_.end(), [](const ColumnPlan& p) { return p.capacity == 0; });
-    if (!(getDataExtensions & SQL_GD_BOUND) || (anyUnbound && !(getDataExtensions & SQL_GD_ANY_COLUMN)))
+    if (!(options.getDataExtensions & SQL_GD_BOUND) || (anyUnbound && !(options.getDataExtensions & SQL_GD_ANY_COLUMN)))
         return;
-    std::size_t total = 0;
+    std::size_t rowBytes = 0;
     for (ColumnPlan& p : plan_) {
         if (p.capacity == 0)
             continue;
         const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
         const std::size_t terminator = p.cType == SQL_C_BINARY ? 0 : unit;
         p.capacity = p.capacity * unit + terminator;
-        p.offset = total;
-        total += (p.capacity + 7) & ~std::size_t(7);
+        rowBytes += p.capacity + sizeof(SQLLEN);
     }
-    rowBuffer_.assign((total + 7) / 8, 0);
-    auto* base = reinterpret_cast<char*>(rowBuffer_.data());
+    // Rows come in blocks only where every value of a block can be had:
+    // bound ones whole, or read again on their row. A result with long
+    // columns comes row by row: positioning on every row of a block costs
+    // the driver more than fetching the rows one by one (psqlODBC: twice the
+    // instructions). Where the driver has not shown that it reads a row of a
+    // block again, a result from an engine that gives values wider than
+    // described comes row by row too.
+    std::size_t rows = 1;
+    if (options.blockRows > 1 && !anyUnbound && (options.widthsHold || options.positionedReads))
+        rows = std::clamp(kBlockBudget / std::max<std::size_t>(rowBytes, 1), std::size_t(1), options.blockRows);
+    std::size_t total = 0;
+    for (ColumnPlan& p : plan_) {
+        if (p.capacity == 0)
+            continue;
+        p.offset = total;
+        total += (p.capacity * rows + 7) & ~std::size_t(7);
+    }
+    blockBuffer_.assign((total + 7) / 8, 0);
+    indicators_.assign(plan_.size() * rows, 0);
+    stride_ = rows;
+    auto* base = reinterpret_cast<char*>(blockBuffer_.data());
+    bool allBound = true;
     for (std::size_t i = 0; i < plan_.size(); ++i) {
         ColumnPlan& p = plan_[i];
         if (p.capacity == 0)
             continue;
-        const SQLRETURN rc =
-            SQLBindCol(stmt_, SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity), &p.indicator);
+        const SQLRETURN rc = SQLBindCol(stmt_, SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity),
+                                        &indicators_[i * rows]);
         p.bound = odbc::Succeeded(rc);
+        allBound = allBound && p.bound;
+    }
+    if (rows == 1 || (!allBound && !options.positionedReads))
+        return;
+    rowStatus_.assign(rows, SQL_ROW_NOROW);
+    if (!odbc::Succeeded(
+            SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) ||
+        !odbc::Succeeded(SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), 0)) ||
+        !odbc::Succeeded(SQLSetStmtAttrW(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &rowsFetched_, 0)))
+        return;
+    blockRows_ = rows;
+}
+
+void ColumnReader::SetArraySize(std::size_t rows)
+{
+    if (rows == arraySize_)
+        return;
+    const SQLRETURN rc =
+        SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0);
+    odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Fetch");
+    SQLULEN actual = rows;
+    if (rc != SQL_SUCCESS)
+        SQLGetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr);
+    if (actual < 1 || actual > blockRows_) {
+        // A driver that put in a size of its own beyond the arrays: row by row from here on.
+        SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+        blockRows_ = 1;
+        actual = 1;
+    }
+    arraySize_ = std::size_t(actual);
+}
+
+std::size_t ColumnReader::FetchBlock(RowCache& cache, std::size_t maxRows)
+{
+    if (maxRows == 0)
+        return 0;
+    if (blockRows_ > 1)
+        SetArraySize(std::min(blockRows_, maxRows));
+    if (arraySize_ == 1) {
+        const SQLRETURN rc = SQLFetch(stmt_);
+        if (rc == SQL_NO_DATA)
+            return 0;
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Fetch");
+        AppendRow(0, cache);
+        return 1;
+    }
+    rowsFetched_ = 0;
+    const SQLRETURN rc = SQLFetch(stmt_);
+    if (rc == SQL_NO_DATA)
+        return 0;
+    odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Fetch");
+    const std::size_t rows = std::min(std::size_t(rowsFetched_), arraySize_);
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (rowStatus_[r] == SQL_ROW_ERROR)
+            odbc::Fail(SQL_HANDLE_STMT, stmt_, "Fetch");
+        AppendRow(r, cache);
+    }
+    return rows;
+}
+
+void ColumnReader::AppendRow(std::size_t row, RowCache& cache)
+{
+    positioned_ = false;
+    const auto columns = SQLUSMALLINT(plan_.size());
+    for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+        if (plan_[c - 1].bound) {
+            ReadBoundCell(c, row, cache);
+        } else {
+            PositionOn(row);
+            ReadCell(c, cache);
+        }
     }
 }
 
-void ColumnReader::AppendRow(RowCache& cache)
+void ColumnReader::PositionOn(std::size_t row)
 {
-    const auto columns = SQLUSMALLINT(plan_.size());
-    for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-        if (plan_[c - 1].bound)
-            ReadBoundCell(c, cache);
-        else
-            ReadCell(c, cache);
-    }
+    if (arraySize_ == 1 || positioned_)
+        return; // the one row fetched is the current one
+    if (!positionedReads_)
+        throw Exception("A value longer than its column's described size came in a block of rows, and the driver "
+                        "cannot read a row of a block again");
+    odbc::Check(SQLSetPos(stmt_, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE), SQL_HANDLE_STMT, stmt_,
+                "Fetch");
+    positioned_ = true;
 }
 
 void ColumnReader::ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut)
@@ -255,20 +352,23 @@ void ColumnReader::ReadText(SQLUSMALLINT column, bool& isNull, bool& cut)
     }
 }
 
-void ColumnReader::ReadBoundCell(SQLUSMALLINT column, RowCache& cache)
+void ColumnReader::ReadBoundCell(SQLUSMALLINT column, std::size_t row, RowCache& cache)
 {
-    ColumnPlan& p = plan_[column - 1];
-    if (p.indicator == SQL_NULL_DATA) {
+    const ColumnPlan& p = plan_[column - 1];
+    const SQLLEN indicator = indicators_[(column - 1) * stride_ + row];
+    if (indicator == SQL_NULL_DATA) {
         cache.AppendCell({}, true, false);
         return;
     }
+    // A cut value is told by its length, not by a warning: some drivers give none.
     const std::size_t terminator = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : p.cType == SQL_C_CHAR ? 1 : 0;
-    if (p.indicator == SQL_NO_TOTAL || p.indicator < 0 || std::size_t(p.indicator) + terminator > p.capacity) {
+    if (indicator == SQL_NO_TOTAL || indicator < 0 || std::size_t(indicator) + terminator > p.capacity) {
+        PositionOn(row);
         ReadCell(column, cache); // longer than its declared size: read it whole
         return;
     }
-    const char* data = reinterpret_cast<const char*>(rowBuffer_.data()) + p.offset;
-    const auto length = std::size_t(p.indicator);
+    const char* data = reinterpret_cast<const char*>(blockBuffer_.data()) + p.offset + row * p.capacity;
+    const auto length = std::size_t(indicator);
     if (p.cType == SQL_C_CHAR) {
         // MariaDB's driver hands a BIT(1) over as its raw byte, not as "0" or "1".
         if (p.sqlType == SQL_BIT && length == 1 && (data[0] == '\0' || data[0] == '\1'))
@@ -303,8 +403,11 @@ void ColumnReader::Clear() noexcept
 {
     stmt_ = SQL_NULL_HSTMT;
     plan_.clear();
-    rowBuffer_.clear();
-    rowBuffer_.shrink_to_fit();
+    blockBuffer_.clear();
+    blockBuffer_.shrink_to_fit();
+    indicators_.clear();
+    rowStatus_.clear();
+    blockRows_ = arraySize_ = stride_ = 1;
     wide_.clear();
     wide_.shrink_to_fit();
     bytes_.clear();

@@ -1,9 +1,9 @@
 #pragma once
 // Reading the columns of an open result: how each column's values arrive
-// (bound to a row buffer that SQLFetch fills, or read with SQLGetData in
-// pieces), and what the row cache keeps of them (text as UTF-8, binary as
-// hexadecimal). This is the fetch loop's inner part: reading a row makes no
-// allocation once the first rows are in.
+// (bound to arrays that one SQLFetch fills for a block of rows, or read with
+// SQLGetData in pieces), and what the row cache keeps of them (text as UTF-8,
+// binary as hexadecimal). This is the fetch loop's inner part: reading a row
+// makes no allocation once the first rows are in.
 #include "workbench/engine/OdbcSupport.h"
 #include "workbench/engine/Query.h"
 
@@ -24,6 +24,14 @@ public:
         bool narrowNames = false;      // the driver has no Unicode entry points
         unsigned getDataExtensions = 0;
         std::size_t blobBytes = 0;
+        // The most rows one fetch brings (1: row by row).
+        std::size_t blockRows = 1;
+        // The driver reads a value of any row of a block again (SQLSetPos,
+        // then SQLGetData), as found at connect (see BlockFetch.h).
+        bool positionedReads = false;
+        // The engine never gives a value wider than its column's
+        // description, so bound values of a block are never cut.
+        bool widthsHold = false;
     };
 
     // Describes the columns of stmt's result, plans how each is read and
@@ -31,36 +39,55 @@ public:
     // and must outlive the reading. Throws EDatabaseError.
     std::vector<TField> Prepare(SQLHSTMT stmt, SQLSMALLINT columns, const Options& options);
 
-    // Appends the cells of the row SQLFetch has just fetched to cache, in
-    // column order. Throws EDatabaseError (the row may be left half-made).
-    void AppendRow(RowCache& cache);
+    // Fetches the next rows, at most maxRows (fewer where a block's memory
+    // budget or the plan allows fewer), and appends their cells to cache, in
+    // column order; returns how many rows came, 0 at the result's end.
+    // Throws EDatabaseError (the rows of the block before the failing one
+    // stay; the row in progress may be left half-made).
+    std::size_t FetchBlock(RowCache& cache, std::size_t maxRows);
+
+    // Rows one fetch brings at most, as planned by Prepare.
+    std::size_t BlockRows() const { return blockRows_; }
 
     // Forgets the plan and frees the buffers.
     void Clear() noexcept;
 
 private:
-    // How one column's values arrive: bound to a buffer that SQLFetch fills,
+    // How one column's values arrive: bound to an array that SQLFetch fills,
     // or read with SQLGetData in pieces (long values, and columns of unknown
     // width).
     struct ColumnPlan {
         SQLSMALLINT sqlType = 0;
         bool bound = false;
         SQLSMALLINT cType = SQL_C_WCHAR;
-        std::size_t capacity = 0; // bytes, terminator included
-        std::size_t offset = 0;   // into the row buffer
-        SQLLEN indicator = 0;
+        std::size_t capacity = 0; // bytes of one value, terminator included
+        std::size_t offset = 0;   // of the column's array in the block buffer
     };
 
     std::vector<TField> Describe(SQLSMALLINT count, bool narrowTextIsUtf8, bool narrowNames);
-    void BindColumns(unsigned getDataExtensions);
-    void ReadBoundCell(SQLUSMALLINT column, RowCache& cache);
+    void BindColumns(const Options& options);
+    // Sets the statement's row array size (rows of the next fetch).
+    void SetArraySize(std::size_t rows);
+    // Appends the cells of row (of the block just fetched) to cache.
+    void AppendRow(std::size_t row, RowCache& cache);
+    // Makes row of the block the one SQLGetData reads.
+    void PositionOn(std::size_t row);
+    void ReadBoundCell(SQLUSMALLINT column, std::size_t row, RowCache& cache);
     void ReadCell(SQLUSMALLINT column, RowCache& cache);
     void ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut);
     void ReadText(SQLUSMALLINT column, bool& isNull, bool& cut);
 
     SQLHSTMT stmt_ = SQL_NULL_HSTMT;
     std::vector<ColumnPlan> plan_;
-    std::vector<std::uint64_t> rowBuffer_; // 8-byte aligned storage for the bound columns
+    std::vector<std::uint64_t> blockBuffer_; // 8-byte aligned arrays of the bound columns, one after another
+    std::vector<SQLLEN> indicators_;         // column c's for the block's rows from c * stride_ on
+    std::size_t stride_ = 1;
+    std::vector<SQLUSMALLINT> rowStatus_;
+    SQLULEN rowsFetched_ = 0;
+    std::size_t blockRows_ = 1;
+    std::size_t arraySize_ = 1; // the statement's row array size now
+    bool positionedReads_ = false;
+    bool positioned_ = false; // SQLSetPos has made the row being appended current
     std::size_t blobBytes_ = 0;
     // Reused between cells so that reading a row allocates nothing.
     std::u16string wide_;

@@ -94,7 +94,7 @@ void TDatabase::Connect(const std::string& connection)
                                   Session& s, EngineCall&) { s.Connect(alias, params, readOnly, connection); });
     // The call has ended: what the engine thread found out may be read here.
     connected_ = true;
-    login_ = {AliasName, Params, DriverConnection};
+    login_ = {AliasName, Params, connection};
     ++serial_;
     dbmsName_ = session_->dbmsName;
     dbms_ = session_->dbms;

@@ -1,6 +1,7 @@
 #include "workbench/engine/Query.h"
 
 #include "workbench/csv/CsvWriter.h"
+#include "workbench/engine/BlockFetch.h"
 #include "workbench/engine/ColumnReader.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
@@ -94,12 +95,7 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
     odbc::Check(SQLNumResultCols(stmt.get(), &columns), SQL_HANDLE_STMT, stmt.get(), "Statement");
     if (columns <= 0)
         throw Exception("Error creating cursor handle");
-    ColumnReader::Options options;
-    options.narrowTextIsUtf8 = session.narrowTextIsUtf8;
-    options.narrowNames = session.narrowStatements;
-    options.getDataExtensions = session.getDataExtensions;
-    options.blobBytes = blobBytes;
-    fields = reader.Prepare(stmt.get(), columns, options);
+    fields = reader.Prepare(stmt.get(), columns, ReaderOptions(session, blobBytes));
     incoming.Reset(std::size_t(columns));
     Fetch(session, call, TQuery::kFirstBlockRows);
     if (call.CancelRequested())
@@ -112,15 +108,13 @@ void Cursor::Fetch(Session& session, EngineCall& call, std::size_t maxRows)
     std::size_t fetched = 0;
     try {
         while (fetched < maxRows && !call.CancelRequested()) {
-            const SQLRETURN rc = SQLFetch(stmt.get());
-            if (rc == SQL_NO_DATA) {
+            const std::size_t rows = reader.FetchBlock(incoming, maxRows - fetched);
+            if (rows == 0) {
                 allFetched = true;
                 break;
             }
-            odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Fetch");
-            reader.AppendRow(incoming);
-            ++fetched;
-            call.AddRows(1);
+            fetched += rows;
+            call.AddRows(rows);
         }
     } catch (...) {
         incoming.DropPartialRow();

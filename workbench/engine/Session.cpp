@@ -5,6 +5,7 @@
 
 #include "systools/Exception.h"
 #include "workbench/datasources/DataSources.h"
+#include "workbench/engine/BlockFetch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -118,6 +119,11 @@ void Session::ProbeEncodings()
     narrowTextIsUtf8 = LiteralComesBack(narrowStatements, SQL_C_CHAR);
 }
 
+void Session::ProbeBlockFetch()
+{
+    positionedReads = ProbePositionedReads(dbc.get(), narrowStatements, getDataExtensions);
+}
+
 void Session::EnforceReadOnly()
 {
     if (const std::string_view statement = EngineOf(dbms).readOnlyStatement; !statement.empty())
@@ -137,6 +143,7 @@ void Session::Drop() noexcept
     getDataExtensions = 0;
     narrowTextIsUtf8 = false;
     narrowStatements = false;
+    positionedReads = false;
 }
 
 // Runs SELECT of a non-ASCII literal (sent narrow or wide) and reads it back
@@ -188,6 +195,7 @@ void Session::Connect(const std::string& alias, const TParams& params, bool read
         ReadDbms();
         ReadGetDataExtensions();
         ProbeEncodings();
+        ProbeBlockFetch();
         if (readOnly)
             EnforceReadOnly();
         PrepareInterrupt();

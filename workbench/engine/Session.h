@@ -30,6 +30,8 @@ struct Session {
     SQLUINTEGER getDataExtensions = 0;
     bool narrowTextIsUtf8 = false;
     bool narrowStatements = false;
+    // The driver reads a value of any row of a block again (see BlockFetch.h).
+    bool positionedReads = false;
     // Replaces SQLCancel when set (tests: a driver that ignores the cancel).
     std::function<void(void*)> canceller;
     // Set from another thread when nobody wants the catalogue's names any
@@ -46,6 +48,7 @@ struct Session {
     void ReadDbms();
     void ReadGetDataExtensions();
     void ProbeEncodings();
+    void ProbeBlockFetch();
     void EnforceReadOnly();
     void PrepareInterrupt();
     // Ends the driver's connection and forgets what was found out about it.

@@ -1,0 +1,94 @@
+#include "workbench/engine/BlockFetch.h"
+
+#include "systools/Exception.h"
+#include "workbench/engine/Session.h"
+
+#include <array>
+#include <string>
+
+namespace vostrel {
+
+bool ProbePositionedReads(SQLHDBC dbc, bool narrow, SQLUINTEGER getDataExtensions)
+{
+    constexpr SQLUSMALLINT kGetDataNeeded = SQL_GD_BLOCK | SQL_GD_BOUND | SQL_GD_ANY_COLUMN;
+    if ((getDataExtensions & kGetDataNeeded) != kGetDataNeeded)
+        return false;
+    std::string longValue;
+    for (int i = 0; i < 30; ++i)
+        longValue += "0123456789";
+    const std::array<std::string, 3> values = {"a", longValue, "c"};
+    // n is bound, v bound to a buffer too small for the middle value, w left
+    // unbound: both ways a value is read again in a block.
+    const std::string sql = "SELECT n, v, v AS w FROM (SELECT 1 AS n, '" + values[0] + "' AS v UNION ALL SELECT 2, '" +
+                            values[1] + "' UNION ALL SELECT 3, '" + values[2] + "') t ORDER BY n";
+    try {
+        odbc::Handle stmt(SQL_HANDLE_STMT, dbc);
+        SQLHSTMT h = stmt.get();
+        // The cursor the queries open.
+        SQLSetStmtAttrW(h, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+        SQLSetStmtAttrW(h, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+        constexpr std::size_t kRows = 3, kSmall = 16;
+        char numbers[kRows][24] = {};
+        char small[kRows][kSmall] = {};
+        SQLLEN numberLengths[kRows] = {}, smallLengths[kRows] = {};
+        SQLUSMALLINT status[kRows] = {};
+        SQLULEN fetched = 0;
+        if (!odbc::Succeeded(
+                SQLSetStmtAttrW(h, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) ||
+            SQLSetStmtAttrW(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(kRows)), 0) !=
+                SQL_SUCCESS ||
+            !odbc::Succeeded(SQLSetStmtAttrW(h, SQL_ATTR_ROW_STATUS_PTR, status, 0)) ||
+            !odbc::Succeeded(SQLSetStmtAttrW(h, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)) ||
+            !odbc::Succeeded(odbc::ExecDirect(h, sql, narrow)) ||
+            !odbc::Succeeded(SQLBindCol(h, 1, SQL_C_CHAR, numbers, sizeof numbers[0], numberLengths)) ||
+            !odbc::Succeeded(SQLBindCol(h, 2, SQL_C_CHAR, small, kSmall, smallLengths)) ||
+            !odbc::Succeeded(SQLFetch(h)) || fetched != kRows)
+            return false;
+        for (std::size_t r = 0; r < kRows; ++r) {
+            if (status[r] != SQL_ROW_SUCCESS && status[r] != SQL_ROW_SUCCESS_WITH_INFO)
+                return false;
+            if (std::string(numbers[r], std::size_t(std::max<SQLLEN>(numberLengths[r], 0))) != std::to_string(r + 1))
+                return false;
+        }
+        if (smallLengths[1] != SQL_NO_TOTAL && smallLengths[1] < SQLLEN(kSmall))
+            return false; // the middle value was meant to be cut
+        for (std::size_t r = 0; r < kRows; ++r) {
+            if (!odbc::Succeeded(SQLSetPos(h, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+                return false;
+            for (SQLUSMALLINT column : {SQLUSMALLINT(2), SQLUSMALLINT(3)}) {
+                char whole[512] = {};
+                SQLLEN length = 0;
+                if (!odbc::Succeeded(SQLGetData(h, column, SQL_C_CHAR, whole, sizeof whole, &length)) || length < 0 ||
+                    std::string(whole, std::size_t(length)) != values[r])
+                    return false;
+            }
+        }
+        // The reads moved nothing: the cursor ends where the block did.
+        return SQLFetch(h) == SQL_NO_DATA;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool WidthsHold(DbmsKind dbms)
+{
+    // MariaDB's server describes every column of a result by the widest
+    // value it can hold. PostgreSQL's driver describes an unbounded varchar
+    // or numeric by a width of its own that a value may pass.
+    return dbms == DbmsKind::MariaDB;
+}
+
+ColumnReader::Options ReaderOptions(const Session& session, std::size_t blobBytes)
+{
+    ColumnReader::Options options;
+    options.narrowTextIsUtf8 = session.narrowTextIsUtf8;
+    options.narrowNames = session.narrowStatements;
+    options.getDataExtensions = session.getDataExtensions;
+    options.blobBytes = blobBytes;
+    options.blockRows = kBlockRows;
+    options.positionedReads = session.positionedReads;
+    options.widthsHold = WidthsHold(session.dbms);
+    return options;
+}
+
+} // namespace vostrel
