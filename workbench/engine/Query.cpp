@@ -237,6 +237,11 @@ std::size_t TQuery::FetchMore(std::size_t maxRows)
         database_.Call(EngineWork::Fetch,
                        [cursor = d.cursor, maxRows](Session& s, EngineCall& c) { cursor->Fetch(s, c, maxRows); });
     } catch (...) {
+        // Cancelled before the engine took the fetch, the cursor is as it was
+        // (a failure in the fetch ends it): the rows go on later, as after a
+        // fetch stopped midway.
+        if (d.cursor && !d.cursor->allFetched)
+            return 0;
         // Given up, the query was closed with the connection; otherwise the
         // rows that came before the failure stay, and no more are fetched.
         if (d.cursor) {
