@@ -281,19 +281,22 @@ void Session::PrepareInterrupt()
 {
     // The SQLite driver's cancel interrupts the whole connection and then
     // closes the statement it was given, while that statement may still be
-    // in use on the engine thread. Given a statement of its own, it closes
-    // one nobody uses.
-    if (dbms == DbmsKind::SQLite)
+    // in use on the engine thread. The MariaDB and MySQL drivers stop what
+    // the connection runs on the server (KILL QUERY on a connection of their
+    // own), but when the connection is between two calls they close the
+    // statement's cursor instead, under the engine reading its rows. Given a
+    // statement of its own, each closes one nobody uses.
+    if (dbms == DbmsKind::SQLite || dbms == DbmsKind::MariaDB || dbms == DbmsKind::MySQL)
         interruptStatement = odbc::Handle(SQL_HANDLE_STMT, dbc.get());
 }
 
-void Session::ArmInterrupt(EngineCall& call, SQLHSTMT running)
+void Session::ArmInterrupt(EngineCall& call, SQLHSTMT running, bool rowLoop)
 {
     SQLHSTMT target = interruptStatement ? interruptStatement.get() : running;
     if (canceller)
-        call.ArmInterrupt([target, cancel = canceller] { cancel(target); });
+        call.ArmInterrupt([target, cancel = canceller] { cancel(target); }, rowLoop);
     else
-        call.ArmInterrupt([target] { SQLCancel(target); });
+        call.ArmInterrupt([target] { SQLCancel(target); }, rowLoop);
 }
 
 TDatabase::TDatabase() : session_(std::make_shared<Session>()) {}

@@ -62,7 +62,10 @@ namespace {
 // Lets a cancel interrupt the driver call running while it is alive.
 class Interruptible {
 public:
-    Interruptible(Session& session, EngineCall& call, SQLHSTMT stmt) : call_(call) { session.ArmInterrupt(call, stmt); }
+    Interruptible(Session& session, EngineCall& call, SQLHSTMT stmt, bool rowLoop) : call_(call)
+    {
+        session.ArmInterrupt(call, stmt, rowLoop);
+    }
     ~Interruptible() { call_.DisarmInterrupt(); }
     Interruptible(const Interruptible&) = delete;
     Interruptible& operator=(const Interruptible&) = delete;
@@ -81,7 +84,7 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
     SQLSetStmtAttrW(stmt.get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
     SQLRETURN rc;
     {
-        Interruptible interruptible(session, call, stmt.get());
+        Interruptible interruptible(session, call, stmt.get(), false);
         rc = odbc::ExecDirect(stmt.get(), sql, session.narrowStatements);
     }
     if (rc != SQL_NO_DATA)
@@ -106,7 +109,7 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
 
 void Cursor::Fetch(Session& session, EngineCall& call, std::size_t maxRows)
 {
-    Interruptible interruptible(session, call, stmt.get());
+    Interruptible interruptible(session, call, stmt.get(), true);
     std::size_t fetched = 0;
     try {
         while (fetched < maxRows && !call.Stopping()) {
