@@ -493,7 +493,10 @@ TEST_P(EngineSoak, RandomWorkCancelledAtRandomMomentsLeavesAWorkingConnection)
         stepName = picked.name;
         detail.clear();
         waiter->BeginStep();
-        Slot& s = slots[random->Below(2)];
+        // SQLite's interrupt holds for the whole connection until none of
+        // its statements runs: a cancel with a second cursor open fails the
+        // next statement too ("interrupted"). The window holds one query.
+        Slot& s = slots[GetParam() == "sqlite" ? 0 : random->Below(2)];
         bool refused = false;
         try {
             switch (picked.step) {
