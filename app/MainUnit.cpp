@@ -5,7 +5,7 @@
 #include "app/Controls.h"
 #include "app/CsvSaveDialog.h"
 #include "app/DataSourceWindow.h"
-#include "app/ProgressWindow.h"
+#include "app/EventLoopWaiter.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
@@ -77,7 +77,7 @@ void TMainForm::CreateComponents()
     setPalette(face);
     resize(kClientWidth, kClientHeight);
 
-    Waiter = new EventLoopWaiter(this);
+    Waiter = new TEventLoopWaiter(this);
     Waiter->setObjectName(QStringLiteral("Waiter"));
     DB.SetWaiter(Waiter);
 
@@ -116,9 +116,9 @@ void TMainForm::CreateComponents()
     SQLMmo->setFixedHeight(200);
     // The engine thread's answers are queued to this thread, to a receiver that outlives the window; the catalogue
     // drops answers that come after it has gone.
-    Names = std::make_unique<Catalogue>(DB, ApplicationThreadDelivery());
-    completer_ = std::make_unique<Completer>(*Names);
-    Names->Changed = [this] { SQLMmo->CatalogueChanged(); };
+    DBCatalogue = std::make_unique<Catalogue>(DB, ApplicationThreadDelivery());
+    completer_ = std::make_unique<Completer>(*DBCatalogue);
+    DBCatalogue->Changed = [this] { SQLMmo->CatalogueChanged(); };
     SQLMmo->SetCompleter(completer_.get());
     SQLMmo->Editor()->ReserveKeys(QList<QKeySequence>{acQuery->shortcut()} + acQueryAtCaret->shortcuts());
 
@@ -262,7 +262,13 @@ void TMainForm::ShowErrorBox(std::string_view message)
     // A window on its way out has nobody to close the box.
     if (Waiter->CloseRequested())
         return;
-    ShowErrorMessage(this, QStringLiteral("Error"), ToQString(message));
+    vostrel::ShowErrorBox(this, message);
+}
+
+void TMainForm::ReportFailure(std::string_view message)
+{
+    ShowErrorBox(message);
+    LogMmo->AppendLine(FailureLine(CurrentTimestamp(), message));
 }
 
 void TMainForm::acConnectExecute()
@@ -273,7 +279,7 @@ void TMainForm::acConnectExecute()
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     }
-    Names->Sync();
+    DBCatalogue->Sync();
 }
 
 void TMainForm::acQueryExecute() { Execute(SQLMmo->Text().toStdString()); }
@@ -303,8 +309,7 @@ void TMainForm::Execute(const std::string& text)
         LogMmo->AppendLine("");
         ListFields();
     } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
-        LogMmo->AppendLine(FailureLine(CurrentTimestamp(), e.what()));
+        ReportFailure(e.what());
     }
 }
 
@@ -316,27 +321,12 @@ void TMainForm::acODBCExecute()
     if (vostrel::LaunchOdbcAdministrator(nullptr))
         return;
 #ifndef _WIN32
-    // No administrator program installed: the window of our own, one at a time.
-    if (auto* open = findChild<TDataSourceWindow*>(QStringLiteral("DataSourceWindow"))) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    std::string failure;
+    // No administrator program installed: the window of our own.
     try {
-        auto* window = new TDataSourceWindow(this);
-        window->show();
-        return;
+        OpenDataSourceWindow(this);
     } catch (const std::exception& e) {
-        failure = e.what();
+        ShowErrorBox(e.what());
     }
-    if (OpenDataSourceFileWithDesktop())
-        return;
-    // Nothing could be opened: say what would help.
-    ShowErrorBox("Nie można otworzyć okna źródeł danych ODBC: " + failure + "\n\nŹródła danych można zmienić w pliku " +
-                 UserDataSourceFile() +
-                 " w edytorze tekstu albo zainstalować program do ich obsługi (ODBCManageDataSourcesQ5) lub xdg-open "
-                 "(Debian: xdg-utils).");
 #endif
 }
 
@@ -344,7 +334,7 @@ void TMainForm::acSaveCsvExecute()
 {
     if (!Q.Active())
         return;
-    if (const std::optional<CsvTarget> target = CsvSaveDialog::Ask(this))
+    if (const std::optional<CsvTarget> target = TCsvSaveDialog::Ask(this))
         SaveCsv(target->path, target->options);
 }
 
@@ -362,8 +352,7 @@ void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
     } catch (const std::exception& e) {
         // The rows fetched before a cancel or a failure stay in the grid.
         DataSource1->TakeNewRows();
-        ShowErrorBox(e.what());
-        LogMmo->AppendLine(FailureLine(CurrentTimestamp(), e.what()));
+        ReportFailure(e.what());
     }
 }
 
@@ -378,9 +367,7 @@ void TMainForm::FetchFailed(const QString& message)
 {
     // Rows that the engine could not deliver after a good open: reported like
     // a failed run, while the rows fetched before stay in the grid.
-    const std::string text = message.toStdString();
-    ShowErrorBox(text);
-    LogMmo->AppendLine(FailureLine(CurrentTimestamp(), text));
+    ReportFailure(message.toStdString());
 }
 
 } // namespace vostrel

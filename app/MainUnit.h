@@ -21,7 +21,7 @@ namespace vostrel {
 class Catalogue;
 class TAliasList;
 class Completer;
-class EventLoopWaiter;
+class TEventLoopWaiter;
 class SecretStore;
 class TDBGrid;
 class TLabeledEdit;
@@ -72,12 +72,12 @@ public:
     QAction* acQueryAtCaret;
     QAction* acConnect;
     QAction* acODBC;
-    // Tables and columns for completion, read on the engine thread.
-    std::unique_ptr<Catalogue> Names;
+    // The connection's catalogue: tables and columns for completion, read on the engine thread.
+    std::unique_ptr<Catalogue> DBCatalogue;
     // "Zapisz jako CSV…", offered by the grid's context menu.
     QAction* acSaveCsv;
     // Waits for the connection's engine thread with the event loop turning.
-    EventLoopWaiter* Waiter;
+    TEventLoopWaiter* Waiter;
 
     // The client area at 96 dots per inch.
     static constexpr int kClientWidth = 947;
@@ -107,6 +107,8 @@ private:
     void FormCreate();
     void FormDestroy();
     void ShowErrorBox(std::string_view message);
+    // A failed run, export or fetch: the error box and the history's failure line.
+    void ReportFailure(std::string_view message);
     // The Execute command for the given text: connect if needed, open timed,
     // the history lines, the listing; a failure to the box and the history.
     void Execute(const std::string& text);

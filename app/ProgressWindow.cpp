@@ -2,10 +2,7 @@
 
 #include "app/Application.h"
 
-#include <QApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -28,37 +25,9 @@ QString WhatRuns(EngineWork work)
     return {};
 }
 
-bool IsUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::InputMethod:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
-ProgressWindow::ProgressWindow(QWidget* owner)
+TProgressWindow::TProgressWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("ProgressWindow"));
@@ -88,16 +57,16 @@ ProgressWindow::ProgressWindow(QWidget* owner)
     layout->addLayout(buttons);
     setMinimumWidth(300);
 
-    connect(cancel_, &QPushButton::clicked, this, &ProgressWindow::CancelRun);
+    connect(cancel_, &QPushButton::clicked, this, &TProgressWindow::CancelRun);
     connect(disconnect_, &QPushButton::clicked, this, [this] {
         if (call_)
             call_->Abandon();
     });
     ticker_.setInterval(100);
-    connect(&ticker_, &QTimer::timeout, this, &ProgressWindow::Tick);
+    connect(&ticker_, &QTimer::timeout, this, &TProgressWindow::Tick);
 }
 
-void ProgressWindow::Start(EngineCall& call, bool closing)
+void TProgressWindow::Start(EngineCall& call, bool closing)
 {
     call_ = &call;
     closing_ = closing;
@@ -117,16 +86,16 @@ void ProgressWindow::Start(EngineCall& call, bool closing)
     ticker_.start();
 }
 
-void ProgressWindow::Stop()
+void TProgressWindow::Stop()
 {
     ticker_.stop();
     call_ = nullptr;
     hide();
 }
 
-void ProgressWindow::reject() { CancelRun(); }
+void TProgressWindow::reject() { CancelRun(); }
 
-void ProgressWindow::CancelRun()
+void TProgressWindow::CancelRun()
 {
     if (!call_)
         return;
@@ -134,7 +103,7 @@ void ProgressWindow::CancelRun()
     Tick();
 }
 
-void ProgressWindow::Tick()
+void TProgressWindow::Tick()
 {
     if (!call_)
         return;
@@ -153,81 +122,6 @@ void ProgressWindow::Tick()
         disconnect_->show();
         disconnect_->setFocus();
     }
-}
-
-EventLoopWaiter::EventLoopWaiter(QWidget* owner) : QObject(owner), owner_(owner), progress_(new ProgressWindow(owner))
-{}
-
-EventLoopWaiter::~EventLoopWaiter()
-{
-    if (filtering_)
-        qApp->removeEventFilter(this);
-}
-
-void EventLoopWaiter::Wait(EngineCall& call)
-{
-    // Most calls (a block of rows from a streaming cursor) are over at once.
-    if (call.WaitFor(std::chrono::milliseconds(2)))
-        return;
-    EngineCall* outer = current_;
-    current_ = &call;
-    ++depth_;
-    if (closeRequested_)
-        call.Cancel();
-
-    QEventLoop loop;
-    QEventLoop* const target = &loop;
-    call.OnEnd([target] {
-        // On the engine thread: the loop is told through its own thread's
-        // queue. It outlives the notice, since OnEnd(nullptr) below waits for
-        // a notice under way, and a notice still queued goes with it.
-        QMetaObject::invokeMethod(target, "quit", Qt::QueuedConnection);
-    });
-    QTimer showTimer;
-    showTimer.setSingleShot(true);
-    connect(&showTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    showTimer.start(kShowAfterMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    showTimer.stop();
-
-    if (!call.WaitFor(std::chrono::milliseconds(0))) {
-        const bool wasFiltering = filtering_;
-        if (!filtering_) {
-            qApp->installEventFilter(this);
-            filtering_ = true;
-        }
-        progress_->Start(call, closeRequested_);
-        loop.exec();
-        progress_->Stop();
-        if (!wasFiltering) {
-            qApp->removeEventFilter(this);
-            filtering_ = false;
-        }
-        if (outer)
-            progress_->Start(*outer, closeRequested_);
-    }
-    call.OnEnd(nullptr);
-    --depth_;
-    current_ = outer;
-    if (depth_ == 0 && closeRequested_)
-        QTimer::singleShot(0, owner_, &QWidget::close);
-}
-
-void EventLoopWaiter::RequestClose()
-{
-    closeRequested_ = true;
-    progress_->SetClosing();
-    if (current_)
-        current_->Cancel();
-}
-
-bool EventLoopWaiter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!IsUserInput(event->type()) || !watched->isWidgetType())
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    // The progress window takes input; every other window ignores it until the run ends.
-    return widget->window() != progress_;
 }
 
 } // namespace vostrel

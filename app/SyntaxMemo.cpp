@@ -70,7 +70,7 @@ bool TSqlEditor::event(QEvent* event)
 
 TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     : QFrame(parent), editor_(new TSqlEditor(this)), lexer_(new QsciLexerSQL(editor_)),
-      finder_(new FindBar(editor_, this)), footer_(new QLabel(this))
+      finder_(new TFindBar(editor_, this)), footer_(new QLabel(this))
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusProxy(editor_);
@@ -218,7 +218,7 @@ void TSyntaxMemo::ShowCompletion(bool explicitly)
         return;
     const std::string text = editor_->text().toStdString();
     const long position = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const Completer::Offer offer = completer_->At(text, static_cast<std::size_t>(position));
+    const Completer::Offer offer = completer_->SyncAndOffer(text, static_cast<std::size_t>(position));
     if (offer.waiting)
         waitingAt_ = position;
     if (offer.entries.empty() ||

@@ -19,7 +19,7 @@
 // every pass of the loop.
 #include "bench/EngineSupport.h"
 
-#include "app/ProgressWindow.h"
+#include "app/EventLoopWaiter.h"
 #include "app/QueryGrid.h"
 #include "workbench/csv/CsvFormat.h"
 #include "workbench/engine/Database.h"
@@ -179,7 +179,7 @@ struct WaitingGrid {
     ~WaitingGrid() { db.SetWaiter(nullptr); }
     vostrel::TDatabase& db;
     vostrel::TDBGrid grid{nullptr};
-    vostrel::EventLoopWaiter waiter{&grid};
+    vostrel::TEventLoopWaiter waiter{&grid};
 };
 
 int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)

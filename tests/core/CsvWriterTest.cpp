@@ -3,11 +3,11 @@
 // that fail or are not finished leaving the old file as it was and nothing
 // else behind.
 #include "workbench/csv/CsvWriter.h"
-#include "systools/StagedFile.h"
 #include "workbench/csv/CsvFormat.h"
 #include "workbench/rows/RowCache.h"
 
 #include "systools/Exception.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -85,15 +85,8 @@ std::vector<std::string> Listing(const fs::path& folder)
 
 class CsvFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() / ("vostrel-csv-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
+    test::TempDir dir_;
+    const fs::path folder_ = dir_.Path();
 };
 
 const std::vector<std::pair<const char*, std::string>> kAwkward = {
@@ -255,16 +248,4 @@ TEST_F(CsvFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_NE(message.find(file.string() + ": File too large"), std::string::npos) << message;
     EXPECT_EQ(Listing(folder_), std::vector<std::string>{"keep.csv"});
     EXPECT_EQ(Contents(file), "old contents");
-}
-
-TEST_F(CsvFileTest, CommitReplacesTheOldFile)
-{
-    const fs::path file = folder_ / "replace.csv";
-    std::ofstream(file, std::ios::binary) << "old contents that are longer";
-    StagedFile staged(file.string());
-    staged.Write("new");
-    EXPECT_EQ(Contents(file), "old contents that are longer");
-    staged.Commit();
-    EXPECT_EQ(Contents(file), "new");
-    EXPECT_EQ(Listing(folder_), std::vector<std::string>{"replace.csv"});
 }

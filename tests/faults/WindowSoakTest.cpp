@@ -12,6 +12,7 @@
 // VOSTREL_SOAK_SECONDS sets its length.
 #include "app/Application.h"
 #include "app/Controls.h"
+#include "app/EventLoopWaiter.h"
 #include "app/MainUnit.h"
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
@@ -141,7 +142,7 @@ void WindowSoak::Act(const char* name, const std::function<void()>& action, bool
     esc.setSingleShot(true);
     bool escStopped = false;
     connect(&esc, &QTimer::timeout, [&] {
-        ProgressWindow* progress = w.Waiter->Progress();
+        TProgressWindow* progress = w.Waiter->Progress();
         if (progress->isVisible()) {
             escStopped = true;
             QTest::keyClick(progress, Qt::Key_Escape);
@@ -277,7 +278,7 @@ void WindowSoak::DeafDriver()
     QTimer poll;
     bool escSent = false;
     connect(&poll, &QTimer::timeout, [&] {
-        ProgressWindow* progress = w.Waiter->Progress();
+        TProgressWindow* progress = w.Waiter->Progress();
         if (!progress->isVisible())
             return;
         if (progress->DisconnectButton()->isVisible()) {

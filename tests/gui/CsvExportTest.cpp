@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/CsvSaveDialog.h"
+#include "app/EventLoopWaiter.h"
 #include "app/MainUnit.h"
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
@@ -292,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(f.closer.boxes.size(), 0u);
         const QString path = f.Path(QStringLiteral("old.csv"));
         Write(path, "old contents");
-        ProgressWindow* progress = f.w.Waiter->Progress();
+        TProgressWindow* progress = f.w.Waiter->Progress();
         QString what, rows;
         // Esc once the export has written some rows.
         QTimer poll;

@@ -49,13 +49,13 @@ DialogFiller::~DialogFiller() { qApp->removeEventFilter(this); }
 
 bool DialogFiller::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* dialog = qobject_cast<CsvSaveDialog*>(watched);
+    auto* dialog = qobject_cast<TCsvSaveDialog*>(watched);
     if (!dialog || event->type() != QEvent::Show)
         return false;
     ++shown;
     // The user has said yes to replacing the file.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->selectNameFilter(CsvSaveDialog::FilterOf(format_));
+    dialog->selectNameFilter(TCsvSaveDialog::FilterOf(format_));
     dialog->selectFile(path_);
     dialog->QuoteEveryFieldBox()->setChecked(quoteAll_);
     QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
