@@ -9,9 +9,9 @@
 SANITIZE_BUILD_DIR=$VOSTREL_ROOT/build-sanitize
 TSAN_BUILD_DIR=$VOSTREL_ROOT/build-tsan
 # What runs threads of its own: the engine thread, the engine against the
-# real drivers, and the window waiting for it.
-TSAN_TARGETS=(core_tests engine_tests fault_tests gui_tests run_tests)
-TSAN_TESTS='^(core\.EngineThread|sqlite\.|postgres\.|mariadb\.|faults\.Db|gui\.window$|gui\.runs$)'
+# real drivers, the window waiting for it, and the soaks of both.
+TSAN_TARGETS=(core_tests engine_tests fault_tests soak_tests gui_tests run_tests window_soak_tests)
+TSAN_TESTS='^(core\.EngineThread|sqlite\.|postgres\.|mariadb\.|faults\.Db|faults\.Soak|gui\.window$|gui\.runs$|faults\.window_soak$)'
 
 SANITIZE_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 FUZZ_TARGETS=(param_markers_fuzz base64_fuzz profile_fuzz sql_scanner_fuzz statement_at_caret_fuzz ini_text_fuzz)

@@ -94,39 +94,6 @@ QList<QStringList> ReadBack(const QString& path, CsvFormat format)
     return rows;
 }
 
-// Fills the save dialog as the user would, the moment it shows.
-class DialogFiller : public QObject {
-public:
-    DialogFiller(QString path, CsvFormat format, bool quoteAll)
-        : path_(std::move(path)), format_(format), quoteAll_(quoteAll)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~DialogFiller() override { qApp->removeEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<TCsvSaveDialog*>(watched);
-        if (!dialog || event->type() != QEvent::Show)
-            return false;
-        ++shown;
-        // The user has said yes to replacing the file.
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->selectNameFilter(TCsvSaveDialog::FilterOf(format_));
-        dialog->selectFile(path_);
-        dialog->QuoteEveryFieldBox()->setChecked(quoteAll_);
-        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
-        return false;
-    }
-
-private:
-    QString path_;
-    CsvFormat format_;
-    bool quoteAll_;
-};
-
 struct ExportWindow : FormFixture {
     explicit ExportWindow(const DataSourceLogin& source, const QString& sql)
     {

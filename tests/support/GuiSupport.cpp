@@ -1,7 +1,10 @@
 #include "tests/support/GuiSupport.h"
 
+#include "app/CsvSaveDialog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QTest>
 #include <QTextDocument>
@@ -34,6 +37,29 @@ TickSource QueuedTicks::Source()
         readings_.pop_front();
         return value;
     };
+}
+
+DialogFiller::DialogFiller(QString path, CsvFormat format, bool quoteAll)
+    : path_(std::move(path)), format_(format), quoteAll_(quoteAll)
+{
+    qApp->installEventFilter(this);
+}
+
+DialogFiller::~DialogFiller() { qApp->removeEventFilter(this); }
+
+bool DialogFiller::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* dialog = qobject_cast<TCsvSaveDialog*>(watched);
+    if (!dialog || event->type() != QEvent::Show)
+        return false;
+    ++shown;
+    // The user has said yes to replacing the file.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->selectNameFilter(TCsvSaveDialog::FilterOf(format_));
+    dialog->selectFile(path_);
+    dialog->QuoteEveryFieldBox()->setChecked(quoteAll_);
+    QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+    return false;
 }
 
 ModalCloser::ModalCloser(QWidget* expectedParent) : expectedParent_(expectedParent)

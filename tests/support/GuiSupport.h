@@ -1,9 +1,11 @@
 #pragma once
 // What the window tests share: a window on a temporary settings file, a
-// password store in memory, a tick counter the test sets, and a closer for
-// modal boxes that records what they showed.
+// password store in memory, a tick counter the test sets, a closer for
+// modal boxes that records what they showed, and the filler of the CSV
+// save dialog.
 #include "app/MainUnit.h"
 #include "settings/SecretStore.h"
+#include "workbench/csv/CsvFormat.h"
 
 #include <QMessageBox>
 #include <QObject>
@@ -42,6 +44,23 @@ public:
 
 private:
     std::deque<std::uint32_t> readings_;
+};
+
+// Fills the save dialog of "Zapisz jako CSV…" as the user would, the
+// moment it shows, and accepts it.
+class DialogFiller : public QObject {
+public:
+    DialogFiller(QString path, CsvFormat format, bool quoteAll);
+    ~DialogFiller() override;
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString path_;
+    CsvFormat format_;
+    bool quoteAll_;
 };
 
 // A modal box as the user saw it.

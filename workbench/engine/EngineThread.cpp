@@ -134,10 +134,11 @@ bool EngineCall::CancelUnanswered(Clock::duration grace) const
     return cancelTime_ != Clock::time_point{} && !finished_ && Clock::now() - cancelTime_ >= grace;
 }
 
-void EngineCall::ArmInterrupt(std::function<void()> action)
+void EngineCall::ArmInterrupt(std::function<void()> action, bool rowLoop)
 {
     std::lock_guard lock(mutex_);
     interrupt_ = std::move(action);
+    interruptRowLoop_ = rowLoop;
     interruptFired_ = false;
     changed_.notify_all();
 }
@@ -151,13 +152,15 @@ void EngineCall::DisarmInterrupt()
 
 void EngineCall::RunCanceller()
 {
-    // A fetch loop (an export's too) looks at the cancel after every row;
-    // one that has not stopped a moment later sits in a single driver call.
-    const bool rowLoop = work_ == EngineWork::Fetch || work_ == EngineWork::Export;
-    const Clock::duration delay = rowLoop ? Clock::duration(kFetchInterruptDelay) : Clock::duration::zero();
+    // A fetch loop (an export's, an open's first rows too) looks at the
+    // cancel after every row; one that has not stopped a moment later sits
+    // in a single driver call. What is armed decides, as the open goes from
+    // its statement to its first rows.
     std::unique_lock lock(mutex_);
-    const Clock::time_point due = cancelTime_ + delay;
     while (!finished_) {
+        const bool rowLoop = work_ == EngineWork::Fetch || work_ == EngineWork::Export || interruptRowLoop_;
+        const Clock::duration delay = rowLoop ? Clock::duration(kFetchInterruptDelay) : Clock::duration::zero();
+        const Clock::time_point due = cancelTime_ + delay;
         if (Clock::now() < due) {
             changed_.wait_until(lock, due);
             continue;

@@ -80,8 +80,12 @@ public:
     // --- the engine side ---
     void AddRows(std::size_t n) { rows_.fetch_add(n, std::memory_order_relaxed); }
     // While a driver call that may take long runs, action interrupts it. It
-    // is run at most once, on a thread of its own.
-    void ArmInterrupt(std::function<void()> action);
+    // is run at most once, on a thread of its own. rowLoop: the engine looks
+    // at the cancel between rows, and the interrupt waits kFetchInterruptDelay
+    // for it to stop by itself (a fetch's and an export's always do), since
+    // a cancel between two driver calls ends the cursor (the driver manager
+    // takes it for SQLFreeStmt(SQL_CLOSE)).
+    void ArmInterrupt(std::function<void()> action, bool rowLoop = false);
     // Returns once no interrupt runs any more: the handle it used may then be freed.
     void DisarmInterrupt();
     void Finish(std::exception_ptr error);
@@ -112,6 +116,7 @@ private:
     bool cancellerStarted_ = false;
     std::function<void()> interrupt_;
     Clock::time_point armedAt_{};
+    bool interruptRowLoop_ = false;
     bool interruptFired_ = false;
     bool interruptRunning_ = false;
 };

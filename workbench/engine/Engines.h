@@ -20,7 +20,11 @@ enum class Interrupt {
     // SQLCancel on a statement of the connection's own that nothing else
     // uses: the SQLite driver's cancel interrupts the whole connection and
     // then closes the statement it was given, while that statement may
-    // still be in use on the engine thread.
+    // still be in use on the engine thread. The MariaDB and MySQL drivers
+    // stop what the connection runs on the server (KILL QUERY on a
+    // connection of their own), but when the connection is between two
+    // calls they close the statement's cursor instead, under the engine
+    // reading its rows.
     StatementOfItsOwn,
 };
 

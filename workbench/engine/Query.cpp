@@ -63,7 +63,10 @@ namespace {
 // Lets a cancel interrupt the driver call running while it is alive.
 class Interruptible {
 public:
-    Interruptible(Session& session, EngineCall& call, SQLHSTMT stmt) : call_(call) { session.ArmInterrupt(call, stmt); }
+    Interruptible(Session& session, EngineCall& call, SQLHSTMT stmt, bool rowLoop) : call_(call)
+    {
+        session.ArmInterrupt(call, stmt, rowLoop);
+    }
     ~Interruptible() { call_.DisarmInterrupt(); }
     Interruptible(const Interruptible&) = delete;
     Interruptible& operator=(const Interruptible&) = delete;
@@ -84,7 +87,7 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
     odbc::SetAttribute(stmt, SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY, "SQL_ATTR_CONCURRENCY", odbc::Need::Optional);
     SQLRETURN rc;
     {
-        Interruptible interruptible(session, call, stmt.get());
+        Interruptible interruptible(session, call, stmt.get(), false);
         rc = odbc::ExecDirect(stmt.get(), sql, session.narrowStatements);
     }
     if (rc != SQL_NO_DATA)
@@ -104,7 +107,7 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
 
 void Cursor::Fetch(Session& session, EngineCall& call, std::size_t maxRows)
 {
-    Interruptible interruptible(session, call, stmt.get());
+    Interruptible interruptible(session, call, stmt.get(), true);
     std::size_t fetched = 0;
     try {
         while (fetched < maxRows && !call.CancelRequested()) {
@@ -259,6 +262,11 @@ std::size_t TQuery::FetchMore(std::size_t maxRows)
         database_.Call(EngineWork::Fetch,
                        [cursor = d.cursor, maxRows](Session& s, EngineCall& c) { cursor->Fetch(s, c, maxRows); });
     } catch (...) {
+        // Cancelled before the engine took the fetch, the cursor is as it was
+        // (a failure in the fetch ends it): the rows go on later, as after a
+        // fetch stopped midway.
+        if (d.cursor && !d.cursor->allFetched)
+            return 0;
         // Given up, the query was closed with the connection; otherwise the
         // rows that came before the failure stay, and no more are fetched.
         if (d.cursor) {

@@ -212,13 +212,13 @@ void Session::PrepareInterrupt()
         interruptStatement = odbc::Handle(SQL_HANDLE_STMT, dbc.get());
 }
 
-void Session::ArmInterrupt(EngineCall& call, SQLHSTMT running)
+void Session::ArmInterrupt(EngineCall& call, SQLHSTMT running, bool rowLoop)
 {
     SQLHSTMT target = interruptStatement ? interruptStatement.get() : running;
     if (canceller)
-        call.ArmInterrupt([target, cancel = canceller] { cancel(target); });
+        call.ArmInterrupt([target, cancel = canceller] { cancel(target); }, rowLoop);
     else
-        call.ArmInterrupt([target] { SQLCancel(target); });
+        call.ArmInterrupt([target] { SQLCancel(target); }, rowLoop);
 }
 
 } // namespace vostrel

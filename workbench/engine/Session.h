@@ -55,7 +55,7 @@ struct Session {
     void Drop() noexcept;
 
     // Lets a cancel of call interrupt the statement running now.
-    void ArmInterrupt(EngineCall& call, SQLHSTMT running);
+    void ArmInterrupt(EngineCall& call, SQLHSTMT running, bool rowLoop);
 
     bool LiteralComesBack(bool narrow, SQLSMALLINT cType);
     void Execute(std::string_view sql);
