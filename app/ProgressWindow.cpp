@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vostrel {
 
 namespace {
@@ -101,9 +103,14 @@ void ProgressWindow::Start(EngineCall& call, bool closing)
 {
     call_ = &call;
     closing_ = closing;
+    const bool inSeries = !step_.isEmpty();
+    if (inSeries && isVisible()) {
+        Tick();
+        return;
+    }
     clock_.start();
-    what_->setText(WhatRuns(call.Work()));
-    rows_->setVisible(call.Work() == EngineWork::Fetch || call.Work() == EngineWork::Export);
+    what_->setText(inSeries ? step_ : WhatRuns(call.Work()));
+    rows_->setVisible(inSeries || call.Work() == EngineWork::Fetch || call.Work() == EngineWork::Export);
     cancel_->setEnabled(true);
     disconnect_->hide();
     Tick();
@@ -124,22 +131,38 @@ void ProgressWindow::Stop()
     hide();
 }
 
+void ProgressWindow::Detach() { call_ = nullptr; }
+
+void ProgressWindow::SetStep(const QString& step)
+{
+    step_ = step;
+    if (isVisible() && !step.isEmpty() && !stopRequested_ && !(call_ && call_->CancelRequested()))
+        what_->setText(step);
+}
+
 void ProgressWindow::reject() { CancelRun(); }
 
 void ProgressWindow::CancelRun()
 {
-    if (!call_)
+    if (!call_) {
+        // Between two statements of a series: the next one does not start.
+        if (isVisible() && !step_.isEmpty()) {
+            stopRequested_ = true;
+            what_->setText(QStringLiteral("Przerywanie…"));
+            cancel_->setEnabled(false);
+        }
         return;
+    }
     call_->Cancel();
     Tick();
 }
 
 void ProgressWindow::Tick()
 {
-    if (!call_)
-        return;
     const qint64 seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
     time_->setText(QStringLiteral("Czas: %1 s").arg(seconds));
+    if (!call_)
+        return;
     rows_->setText(QStringLiteral("Pobrane wiersze: %1").arg(QLocale().toString(qulonglong(call_->Rows()))));
     if (!call_->CancelRequested())
         return;
@@ -183,12 +206,16 @@ void EventLoopWaiter::Wait(EngineCall& call)
         // a notice under way, and a notice still queued goes with it.
         QMetaObject::invokeMethod(target, "quit", Qt::QueuedConnection);
     });
-    QTimer showTimer;
-    showTimer.setSingleShot(true);
-    connect(&showTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    showTimer.start(kShowAfterMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    showTimer.stop();
+    // In a series the window shows once the series has lasted long enough, and stays.
+    const bool shown = series_ && progress_->isVisible();
+    if (!shown) {
+        QTimer showTimer;
+        showTimer.setSingleShot(true);
+        connect(&showTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        showTimer.start(series_ ? std::max<qint64>(0, kShowAfterMs - seriesClock_.elapsed()) : kShowAfterMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        showTimer.stop();
+    }
 
     if (!call.WaitFor(std::chrono::milliseconds(0))) {
         const bool wasFiltering = filtering_;
@@ -198,7 +225,12 @@ void EventLoopWaiter::Wait(EngineCall& call)
         }
         progress_->Start(call, closeRequested_);
         loop.exec();
-        progress_->Stop();
+        // A series keeps its window up for the next call; the input of other
+        // windows (an error box) is theirs again meanwhile.
+        if (series_ && !outer)
+            progress_->Detach();
+        else
+            progress_->Stop();
         if (!wasFiltering) {
             qApp->removeEventFilter(this);
             filtering_ = false;
@@ -209,6 +241,29 @@ void EventLoopWaiter::Wait(EngineCall& call)
     call.OnEnd(nullptr);
     --depth_;
     current_ = outer;
+    if (depth_ == 0 && closeRequested_ && !series_)
+        QTimer::singleShot(0, owner_, &QWidget::close);
+}
+
+void EventLoopWaiter::BeginSeries()
+{
+    series_ = true;
+    seriesClock_.start();
+    progress_->ClearStopRequest();
+}
+
+void EventLoopWaiter::HideIdleProgress()
+{
+    if (!current_ && progress_->isVisible())
+        progress_->Stop();
+}
+
+void EventLoopWaiter::EndSeries()
+{
+    series_ = false;
+    progress_->SetStep({});
+    progress_->ClearStopRequest();
+    HideIdleProgress();
     if (depth_ == 0 && closeRequested_)
         QTimer::singleShot(0, owner_, &QWidget::close);
 }

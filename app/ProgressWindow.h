@@ -21,10 +21,18 @@ class ProgressWindow : public QDialog {
 public:
     explicit ProgressWindow(QWidget* owner);
 
-    // Shows the window for call, over the owner.
+    // Shows the window for call, over the owner (still shown during a
+    // series: the time runs on from the series' start).
     void Start(EngineCall& call, bool closing);
     // Hides it again.
     void Stop();
+    // Between two calls of a series: stays shown, Przerwij stops what follows.
+    void Detach();
+    // The line that says which step of a series runs ("Instrukcja 3 z 5"); empty outside one.
+    void SetStep(const QString& step);
+    // Przerwij was pressed between two calls of a series.
+    bool StopRequested() const { return stopRequested_; }
+    void ClearStopRequest() { stopRequested_ = false; }
     // The owner is being closed: an unanswered cancel gives the connection up by itself.
     void SetClosing() { closing_ = true; }
 
@@ -47,6 +55,8 @@ private:
 
     EngineCall* call_ = nullptr;
     bool closing_ = false;
+    bool stopRequested_ = false;
+    QString step_;
     QElapsedTimer clock_;
     QTimer ticker_;
     QLabel* what_;
@@ -70,8 +80,21 @@ public:
 
     void Wait(EngineCall& call) override;
 
-    // A call is being waited for.
-    bool Busy() const { return depth_ > 0; }
+    // A call is being waited for, or a series of them runs.
+    bool Busy() const { return depth_ > 0 || series_; }
+
+    // Several calls that are one run for the user (a script): one progress
+    // window for all of them, shown once the series has lasted
+    // kShowAfterMs, with step as its first line. Przerwij between two calls
+    // asks the series to stop.
+    void BeginSeries();
+    void SetStep(const QString& step) { progress_->SetStep(step); }
+    // Przerwij was pressed, or the owner is being closed.
+    bool SeriesStopRequested() const { return progress_->StopRequested() || closeRequested_; }
+    void EndSeries();
+    // Hides the window a series keeps up between two calls (for a box that
+    // needs the user's answer).
+    void HideIdleProgress();
     // The owner is being closed: the run is cancelled (given up when the
     // driver does not answer), and the owner is closed again once it ends.
     void RequestClose();
@@ -92,6 +115,8 @@ private:
     int depth_ = 0;
     bool filtering_ = false;
     bool closeRequested_ = false;
+    bool series_ = false;
+    QElapsedTimer seriesClock_;
 };
 
 } // namespace vostrel

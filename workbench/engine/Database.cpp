@@ -55,6 +55,8 @@ struct EngineTraits {
     // Not every driver honours the read-only access mode: the engine's own
     // setting for it, run once connected.
     std::string_view readOnlyStatement;
+    // The driver runs nothing else on the connection while a streamed result is open.
+    bool oneOpenResult = false;
 };
 
 constexpr EngineTraits kEngines[] = {
@@ -63,8 +65,8 @@ constexpr EngineTraits kEngines[] = {
     // The MariaDB driver names the server it reached; every later
     // transaction, each statement's own under autocommit included, refuses
     // to write.
-    {DbmsKind::MariaDB, "MariaDB", "SET SESSION TRANSACTION READ ONLY"},
-    {DbmsKind::MySQL, "MySQL", "SET SESSION TRANSACTION READ ONLY"},
+    {DbmsKind::MariaDB, "MariaDB", "SET SESSION TRANSACTION READ ONLY", true},
+    {DbmsKind::MySQL, "MySQL", "SET SESSION TRANSACTION READ ONLY", true},
 };
 
 const EngineTraits* TraitsOf(DbmsKind kind)
@@ -312,6 +314,12 @@ bool TDatabase::Connected() const { return connected_; }
 const std::string& TDatabase::DbmsName() const { return dbmsName_; }
 
 DbmsKind TDatabase::Dbms() const { return dbms_; }
+
+bool TDatabase::OneOpenResult() const
+{
+    const EngineTraits* traits = TraitsOf(dbms_);
+    return traits && traits->oneOpenResult;
+}
 
 void TDatabase::SetWaiter(EngineWaiter* waiter) { waiter_ = waiter; }
 

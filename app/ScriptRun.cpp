@@ -1,0 +1,63 @@
+// F5: the statements of the selection, or else of the whole editor, run one
+// after another as the Execute command runs one, each result on a page of
+// its own, under one progress window.
+#include "app/Controls.h"
+#include "app/MainUnit.h"
+#include "app/ProgressWindow.h"
+#include "app/QueryGrid.h"
+#include "app/ResultPages.h"
+#include "app/SyntaxMemo.h"
+#include "workbench/sqltext/StatementAtCaret.h"
+#include "workbench/texts/Texts.h"
+
+namespace vostrel {
+
+void TMainForm::acScriptExecute()
+{
+    TSqlEditor* editor = SQLMmo->Editor();
+    const std::string text = (editor->hasSelectedText() ? editor->selectedText() : editor->text()).toStdString();
+    const std::vector<TextRange> statements = Statements(text);
+    Pages->CloseFurther();
+    if (statements.empty() || !EnsureConnected())
+        return;
+
+    struct Series {
+        EventLoopWaiter& waiter;
+        explicit Series(EventLoopWaiter& w) : waiter(w) { waiter.BeginSeries(); }
+        ~Series() { waiter.EndSeries(); }
+    };
+    std::size_t ran = 0;
+    bool stopped = false;
+    {
+        Series series(*Waiter);
+        ResultPages::Page previous = Pages->All().front();
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            if (Waiter->SeriesStopRequested()) {
+                stopped = true;
+                break;
+            }
+            Waiter->SetStep(QStringLiteral("Instrukcja %1 z %2").arg(i + 1).arg(statements.size()));
+            const std::string statement(text.substr(statements[i].begin, statements[i].end - statements[i].begin));
+            ResultPages::Page page = previous;
+            if (i > 0) {
+                // A driver that runs nothing beside an open result gets the
+                // earlier one read to its end first (the rows go to the cache,
+                // and from there to its file as usual).
+                if (DB.OneOpenResult() && previous.query->Active())
+                    previous.model->FetchAll();
+                page = Pages->Add();
+            }
+            if (!RunStatement(*page.query, statement)) {
+                if (i > 0)
+                    Pages->Close(page.sheet);
+                stopped = true;
+                break;
+            }
+            ++ran;
+            previous = page;
+        }
+    }
+    LogMmo->AppendLine(ScriptLine(CurrentTimestamp(), ran, statements.size(), stopped));
+}
+
+} // namespace vostrel
