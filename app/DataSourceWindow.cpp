@@ -3,7 +3,7 @@
 #ifndef _WIN32
 #include "app/Application.h"
 #include "app/Controls.h"
-#include "app/ProgressWindow.h"
+#include "app/EventLoopWaiter.h"
 #include "app/QtText.h"
 
 #include <QFileDialog>

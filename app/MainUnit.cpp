@@ -5,7 +5,7 @@
 #include "app/Controls.h"
 #include "app/CsvSaveDialog.h"
 #include "app/DataSourceWindow.h"
-#include "app/ProgressWindow.h"
+#include "app/EventLoopWaiter.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
 #include "app/ResultPages.h"
@@ -130,9 +130,9 @@ void TMainForm::CreateComponents()
     SQLMmo->setFixedHeight(200);
     // The engine thread's answers are queued to this thread, to a receiver that outlives the window; the catalogue
     // drops answers that come after it has gone.
-    Names = std::make_unique<Catalogue>(DB, ApplicationThreadDelivery());
-    completer_ = std::make_unique<Completer>(*Names);
-    Names->Changed = [this] { SQLMmo->CatalogueChanged(); };
+    DBCatalogue = std::make_unique<Catalogue>(DB, ApplicationThreadDelivery());
+    completer_ = std::make_unique<Completer>(*DBCatalogue);
+    DBCatalogue->Changed = [this] { SQLMmo->CatalogueChanged(); };
     SQLMmo->SetCompleter(completer_.get());
     SQLMmo->Editor()->ReserveKeys(QList<QKeySequence>{acQuery->shortcut(), acScript->shortcut(),
                                                       acClosePage->shortcut(), acOpen->shortcut(), acSave->shortcut(),
@@ -293,6 +293,12 @@ void TMainForm::ShowErrorBox(std::string_view message)
     ShowErrorMessage(this, QStringLiteral("Error"), ToQString(message));
 }
 
+void TMainForm::ReportFailure(std::string_view message)
+{
+    ShowErrorBox(message);
+    LogMmo->AppendLine(FailureLine(CurrentTimestamp(), message));
+}
+
 void TMainForm::acConnectExecute()
 {
     try {
@@ -301,7 +307,7 @@ void TMainForm::acConnectExecute()
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     }
-    Names->Sync();
+    DBCatalogue->Sync();
 }
 
 void TMainForm::acQueryExecute() { Execute(SQLMmo->Text().toStdString()); }
@@ -343,8 +349,7 @@ bool TMainForm::RunStatement(TQuery& query, const std::string& text)
         ListFields();
         return true;
     } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
-        LogMmo->AppendLine(FailureLine(CurrentTimestamp(), e.what()));
+        ReportFailure(e.what());
         return false;
     }
 }
@@ -406,8 +411,7 @@ void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
     } catch (const std::exception& e) {
         // The rows fetched before a cancel or a failure stay in the grid.
         page.model->TakeNewRows();
-        ShowErrorBox(e.what());
-        LogMmo->AppendLine(FailureLine(CurrentTimestamp(), e.what()));
+        ReportFailure(e.what());
     }
 }
 
@@ -422,9 +426,7 @@ void TMainForm::FetchFailed(const QString& message)
 {
     // Rows that the engine could not deliver after a good open: reported like
     // a failed run, while the rows fetched before stay in the grid.
-    const std::string text = message.toStdString();
-    ShowErrorBox(text);
-    LogMmo->AppendLine(FailureLine(CurrentTimestamp(), text));
+    ReportFailure(message.toStdString());
 }
 
 } // namespace vostrel

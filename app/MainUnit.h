@@ -74,8 +74,8 @@ public:
     QAction* acQueryAtCaret;
     QAction* acConnect;
     QAction* acODBC;
-    // Tables and columns for completion, read on the engine thread.
-    std::unique_ptr<Catalogue> Names;
+    // The connection's catalogue: tables and columns for completion, read on the engine thread.
+    std::unique_ptr<Catalogue> DBCatalogue;
     // "Zapisz jako CSV…", offered by the grid's context menu.
     QAction* acSaveCsv;
     // F5: the statements of the selection, or else of the whole text, one after another.
@@ -128,6 +128,8 @@ private:
     void FormCreate();
     void FormDestroy();
     void ShowErrorBox(std::string_view message);
+    // A failed run, export or fetch: the error box and the history's failure line.
+    void ReportFailure(std::string_view message);
     // The Execute command for the given text: connect if needed, open timed,
     // the history lines, the listing; a failure to the box and the history.
     void Execute(const std::string& text);

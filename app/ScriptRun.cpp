@@ -2,8 +2,8 @@
 // after another as the Execute command runs one, each result on a page of
 // its own, under one progress window.
 #include "app/Controls.h"
+#include "app/EventLoopWaiter.h"
 #include "app/MainUnit.h"
-#include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
 #include "app/ResultPages.h"
 #include "app/SyntaxMemo.h"

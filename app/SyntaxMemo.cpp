@@ -218,7 +218,7 @@ void TSyntaxMemo::ShowCompletion(bool explicitly)
         return;
     const std::string text = editor_->text().toStdString();
     const long position = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const Completer::Offer offer = completer_->At(text, static_cast<std::size_t>(position));
+    const Completer::Offer offer = completer_->SyncAndOffer(text, static_cast<std::size_t>(position));
     if (offer.waiting)
         waitingAt_ = position;
     if (offer.entries.empty() ||

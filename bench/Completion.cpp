@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     if (!form.DB.Connected())
         return 1;
     const double asked = bench::NowMs();
-    while (!form.Names->TablesRead() && bench::NowMs() - asked < 600000)
+    while (!form.DBCatalogue->TablesRead() && bench::NowMs() - asked < 600000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double readMs = bench::NowMs() - asked;
 
@@ -75,6 +75,6 @@ int main(int argc, char** argv)
     }
     const double maxKey = *std::max_element(keys.begin(), keys.end());
     std::printf("max_key_ms=%.3f median_key_ms=%.3f max_ctrl_space_ms=%.3f tables=%zu read_ms=%.0f keys=%zu\n", maxKey,
-                bench::Median(keys), completeMs, form.Names->Tables().size(), readMs, keys.size());
+                bench::Median(keys), completeMs, form.DBCatalogue->Tables().size(), readMs, keys.size());
     return 0;
 }

@@ -19,7 +19,7 @@
 // every pass of the loop.
 #include "bench/EngineSupport.h"
 
-#include "app/ProgressWindow.h"
+#include "app/EventLoopWaiter.h"
 #include "app/QueryGrid.h"
 #include "workbench/csv/CsvFormat.h"
 #include "workbench/engine/Database.h"

@@ -5,11 +5,12 @@
 #include "settings/Profile.h"
 
 #include "systools/Ascii.h"
+#include "systools/Exception.h"
+#include "systools/StagedFile.h"
 #include "systools/Utf.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,54 +58,23 @@ LoadResult ReadBytes(const std::string& path, std::string& bytes)
     return LoadResult::Loaded;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(size_t(n));
-    }
-    return true;
-}
-
-// Writes the new content beside the file and renames it over the old one.
+// Writes the new content beside the file and renames it over the old one. A
+// file the user made read-only stays as it is, although the folder would
+// let us replace it; the replacement keeps the old file's permissions and,
+// where we may give it away, its owner; a link in the file's place becomes
+// the file.
 bool ReplaceFile(const std::string& path, std::string_view bytes)
 {
-    struct stat old {};
-    const bool existed = stat(path.c_str(), &old) == 0;
-    // A file the user made read-only stays as it is, although the folder
-    // would let us replace it.
-    if (existed && access(path.c_str(), W_OK) != 0)
+    StagedFileOptions options;
+    options.refuseReadOnly = true;
+    options.keepMode = true;
+    options.owner = StagedFileOptions::Owner::KeepIfAllowed;
+    try {
+        SaveFile(path, bytes, options);
+        return true;
+    } catch (const Exception&) {
         return false;
-
-    static std::mt19937_64 random{std::random_device{}()};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp-" + std::to_string(random() % 1000000000);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
     }
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    if (existed) {
-        // The replacement keeps the old file's permissions and, where we
-        // may set it, its owner.
-        ok = fchmod(fd, old.st_mode & 07777) == 0;
-        if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give away: keep our own */
-        }
-    }
-    ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
 }
 
 // ---- Encodings and lines ---------------------------------------------------

@@ -1,17 +1,45 @@
 #pragma once
 // A file written beside its target under a temporary name and put in place
 // by a rename once it is complete, so that a cancel, an error or a full disk
-// leaves the old file (if any) as it was and no temporary file behind.
+// leaves the old file (if any) as it was and no temporary file behind. Every
+// file the program saves goes through it; the options say how the new file
+// treats the one it replaces.
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vostrel {
 
+struct StagedFileOptions {
+    // Who owns the replacement of an existing file.
+    enum class Owner {
+        Ours,          // whoever runs the program
+        KeepIfAllowed, // the old file's owner and group where the system lets us give them away
+        Keep,          // the old file's owner and group, or the save fails
+    };
+
+    // A symbolic link at the target: followed, so that the file it names is
+    // replaced and the link stays a link; else the link itself is replaced by
+    // the new file.
+    bool followLink = false;
+    // An existing file that its permissions make read-only is refused,
+    // although its folder would let us replace it.
+    bool refuseReadOnly = false;
+    // The replacement of an existing file takes its permission bits; else it
+    // gets the mode of a new file.
+    bool keepMode = false;
+    Owner owner = Owner::Ours;
+    // The permission bits of a new file; none: 0666 less the umask, as for
+    // any file the user creates.
+    std::optional<unsigned> newFileMode;
+};
+
 class StagedFile {
 public:
     // Creates the temporary file in the target's folder. Throws Exception
-    // with the target's path and the system's reason when it cannot.
-    explicit StagedFile(std::string target);
+    // with the target's path and the system's reason when it cannot, or when
+    // the options refuse the target. On Windows only refuseReadOnly applies.
+    explicit StagedFile(std::string target, const StagedFileOptions& options = {});
     // Removes the temporary file unless Commit has put it in place.
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
@@ -23,8 +51,8 @@ public:
     // Exception as Write does, and the temporary file is gone then too.
     void Commit();
 
+    // The file that Commit replaces: the link's file where a link was followed.
     const std::string& Target() const { return target_; }
-    const std::string& TemporaryPath() const { return temporary_; }
 
 private:
     [[noreturn]] void Fail(int error) const;
@@ -37,6 +65,14 @@ private:
     int fd_ = -1;
     bool committed_ = false;
 };
+
+// Writes bytes to path through a StagedFile with the given options.
+inline void SaveFile(const std::string& path, std::string_view bytes, const StagedFileOptions& options = {})
+{
+    StagedFile file(path, options);
+    file.Write(bytes);
+    file.Commit();
+}
 
 // The message of a failed write: the path and the system's reason.
 inline std::string FileErrorMessage(std::string_view path, std::string_view reason)

@@ -3,6 +3,7 @@
 #include "systools/Exception.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -11,8 +12,32 @@
 
 namespace vostrel {
 
-StagedFile::StagedFile(std::string target) : target_(std::move(target))
+namespace {
+
+// The file a chain of links ends at; the path itself where it is no link or
+// the link's file does not exist yet.
+std::string FollowLink(const std::string& path)
 {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        std::string resolved = real;
+        std::free(real);
+        return resolved;
+    }
+    return path;
+}
+
+} // namespace
+
+StagedFile::StagedFile(std::string target, const StagedFileOptions& options)
+    : target_(options.followLink ? FollowLink(target) : std::move(target))
+{
+    struct stat old {};
+    // Through a link that is replaced as well: its file is what the user
+    // knows as the old one, and its mode and owner are what the new one keeps.
+    const bool exists = ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (exists && options.refuseReadOnly && ::access(target_.c_str(), W_OK) != 0)
+        Fail(errno);
+
     const std::size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
@@ -21,15 +46,30 @@ StagedFile::StagedFile(std::string target) : target_(std::move(target))
     for (int attempt = 0;; ++attempt) {
         // A hidden name of our own beside the target: the rename stays within one file system.
         temporary_ = folder + "." + name + "." + std::to_string(random() % 1000000000u) + ".tmp";
-        // 0666 lets the umask decide, as for any file the user creates.
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0)
-            return;
+            break;
         if (errno != EEXIST || attempt == 100) {
             const int error = errno;
             temporary_.clear();
             Fail(error);
         }
+    }
+
+    int error = 0;
+    if (exists && options.keepMode) {
+        if (::fchmod(fd_, old.st_mode & 07777) != 0)
+            error = errno;
+    } else if (options.newFileMode && ::fchmod(fd_, *options.newFileMode) != 0) {
+        error = errno;
+    }
+    const bool otherOwner = old.st_uid != ::geteuid() || old.st_gid != ::getegid();
+    if (error == 0 && exists && otherOwner && options.owner != StagedFileOptions::Owner::Ours &&
+        ::fchown(fd_, old.st_uid, old.st_gid) != 0 && options.owner == StagedFileOptions::Owner::Keep)
+        error = errno;
+    if (error != 0) {
+        Discard();
+        Fail(error);
     }
 }
 

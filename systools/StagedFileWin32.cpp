@@ -16,8 +16,15 @@ HANDLE AsHandle(void* handle) { return static_cast<HANDLE>(handle); }
 
 } // namespace
 
-StagedFile::StagedFile(std::string target) : target_(std::move(target))
+StagedFile::StagedFile(std::string target, const StagedFileOptions& options) : target_(std::move(target))
 {
+    // The new file takes its folder's inherited permissions; links, modes and
+    // owners are POSIX matters.
+    if (options.refuseReadOnly) {
+        const DWORD attributes = GetFileAttributesW(Utf8ToWide(target_).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            Fail(ERROR_ACCESS_DENIED);
+    }
     const std::size_t slash = target_.find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);

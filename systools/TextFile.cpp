@@ -5,15 +5,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
 #ifdef _WIN32
 #include "systools/Utf.h"
-#else
-#include <unistd.h>
 #endif
 
 namespace vostrel {
@@ -121,29 +118,25 @@ TextFile ReadTextFile(const std::string& path)
 
 void WriteTextFile(const std::string& path, std::string_view text, bool byteOrderMark)
 {
-#ifdef _WIN32
-    // Windows refuses to rename over a read-only file by itself.
-    StagedFile file(path);
-#else
-    // A link is saved through: the file it points to is replaced, the link stays.
-    std::string target = path;
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-    }
+    StagedFileOptions options;
+    options.followLink = true;
+    options.refuseReadOnly = true;
+    options.keepMode = true;
+    options.owner = StagedFileOptions::Owner::KeepIfAllowed;
+#ifndef _WIN32
+    // Checked on the file a link names, before anything is written.
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
-        throw Exception(FileErrorMessage(path, "not a regular file"));
-    // A file nobody may write stays as it is, for the administrator too, who
-    // could otherwise replace it.
-    if (exists && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-        throw Exception(FileErrorMessage(path, std::strerror(EACCES)));
-    StagedFile file(target);
-    // The new file takes the old one's permissions, so that a private file stays private.
-    if (exists && ::chmod(file.TemporaryPath().c_str(), old.st_mode & 07777) != 0)
-        throw Exception(FileErrorMessage(path, std::strerror(errno)));
+    if (::stat(path.c_str(), &old) == 0) {
+        // A device or a folder is never replaced by a text file.
+        if (!S_ISREG(old.st_mode))
+            throw Exception(FileErrorMessage(path, "not a regular file"));
+        // A file nobody may write is read-only for the administrator too,
+        // whom the system would let replace it.
+        if ((old.st_mode & 0222) == 0)
+            throw Exception(FileErrorMessage(path, std::strerror(EACCES)));
+    }
 #endif
+    StagedFile file(path, options);
     if (byteOrderMark)
         file.Write(kByteOrderMark);
     file.Write(text);

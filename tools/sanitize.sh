@@ -14,7 +14,7 @@ TSAN_TARGETS=(core_tests engine_tests fault_tests gui_tests run_tests)
 TSAN_TESTS='^(core\.EngineThread|sqlite\.|postgres\.|mariadb\.|faults\.Db|gui\.window$|gui\.runs$)'
 
 SANITIZE_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-FUZZ_TARGETS=(param_markers_fuzz base64_fuzz profile_fuzz)
+FUZZ_TARGETS=(param_markers_fuzz base64_fuzz profile_fuzz sql_scanner_fuzz statement_at_caret_fuzz ini_text_fuzz)
 
 configure_sanitize_build() {
     cmake -S "$VOSTREL_ROOT" -B "$SANITIZE_BUILD_DIR" -G Ninja \

@@ -58,10 +58,10 @@ TEST(Completion, KeywordsWithoutACatalogue)
     TDatabase db; // never connected: no catalogue, only keywords
     Catalogue names(db, [](std::function<void()>) { FAIL() << "nothing is read while disconnected"; });
     Completer completer(names);
-    const Completer::Offer offer = completer.At("select * fr", 11);
+    const Completer::Offer offer = completer.SyncAndOffer("select * fr", 11);
     EXPECT_EQ(offer.prefixLength, 2u);
     EXPECT_EQ(offer.entries, std::vector<std::string>{"FROM"});
     EXPECT_FALSE(offer.waiting);
-    EXPECT_TRUE(completer.At("select items.", 13).entries.empty());
-    EXPECT_EQ(completer.At("w", 1).entries, (std::vector<std::string>{"WHEN", "WHERE", "WITH"}));
+    EXPECT_TRUE(completer.SyncAndOffer("select items.", 13).entries.empty());
+    EXPECT_EQ(completer.SyncAndOffer("w", 1).entries, (std::vector<std::string>{"WHEN", "WHERE", "WITH"}));
 }

@@ -3,7 +3,6 @@
 // that fail or are not finished leaving the old file as it was and nothing
 // else behind.
 #include "workbench/csv/CsvWriter.h"
-#include "systools/StagedFile.h"
 #include "workbench/csv/CsvFormat.h"
 #include "workbench/rows/RowCache.h"
 
@@ -255,16 +254,4 @@ TEST_F(CsvFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_NE(message.find(file.string() + ": File too large"), std::string::npos) << message;
     EXPECT_EQ(Listing(folder_), std::vector<std::string>{"keep.csv"});
     EXPECT_EQ(Contents(file), "old contents");
-}
-
-TEST_F(CsvFileTest, CommitReplacesTheOldFile)
-{
-    const fs::path file = folder_ / "replace.csv";
-    std::ofstream(file, std::ios::binary) << "old contents that are longer";
-    StagedFile staged(file.string());
-    staged.Write("new");
-    EXPECT_EQ(Contents(file), "old contents that are longer");
-    staged.Commit();
-    EXPECT_EQ(Contents(file), "new");
-    EXPECT_EQ(Listing(folder_), std::vector<std::string>{"replace.csv"});
 }

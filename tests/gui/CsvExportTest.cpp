@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/CsvSaveDialog.h"
+#include "app/EventLoopWaiter.h"
 #include "app/MainUnit.h"
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"

@@ -342,7 +342,7 @@ private Q_SLOTS:
         Connect(f.w, source);
         f.w.acConnect->trigger();
         QVERIFY(f.w.DB.Connected());
-        QTRY_VERIFY(f.w.Names->TablesRead());
+        QTRY_VERIFY(f.w.DBCatalogue->TablesRead());
 
         // A table after three letters, in the catalogue's spelling whatever the case typed.
         QTest::keyClicks(f.editor, QStringLiteral("select * from ITE"));
@@ -374,7 +374,7 @@ private Q_SLOTS:
         SetMarked(*f.w.SQLMmo, QStringLiteral("select * from ite|"));
         QTest::keyClick(f.editor, Qt::Key_Space, Qt::ControlModifier);
         QCOMPARE(f.w.SQLMmo->CompletionList(), QStringList());
-        QVERIFY(f.w.Names->Tables().empty());
+        QVERIFY(f.w.DBCatalogue->Tables().empty());
     }
 };
 

@@ -5,6 +5,7 @@
 // closing the window during a run ends it. Real drivers, real window.
 #include "app/Application.h"
 #include "app/Controls.h"
+#include "app/EventLoopWaiter.h"
 #include "app/MainUnit.h"
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"

@@ -13,11 +13,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #ifndef _WIN32
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -289,25 +287,7 @@ TEST(ProfileFile, RefusesLineBreaksThatWouldAddLines)
 
 #ifndef _WIN32
 
-// Runs `write` as a user without rights to the test's files: the current
-// user where that is not root, else "nobody" in a child process, since root
-// writes through any permission bits.
-bool WriteSucceedsUnprivileged(const std::function<bool()>& write)
-{
-    if (geteuid() != 0)
-        return write();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        _exit(write() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2)
-        ADD_FAILURE() << "could not become nobody";
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using test::RunUnprivileged;
 
 TEST(ProfileFile, FolderWithoutWriteAccess)
 {
@@ -319,8 +299,8 @@ TEST(ProfileFile, FolderWithoutWriteAccess)
     chmod(path.c_str(), 0666);
     chmod(dir.Path().c_str(), 0755);
     chmod(folder.c_str(), 0555);
-    EXPECT_FALSE(WriteSucceedsUnprivileged([&] { return WriteProfileValue(path, "Settings", "Alias", "new"); }));
-    EXPECT_FALSE(WriteSucceedsUnprivileged([&] { return DeleteProfileKey(path, "Settings", "Alias"); }));
+    EXPECT_FALSE(RunUnprivileged([&] { return WriteProfileValue(path, "Settings", "Alias", "new"); }));
+    EXPECT_FALSE(RunUnprivileged([&] { return DeleteProfileKey(path, "Settings", "Alias"); }));
     EXPECT_EQ(ReadFile(path), "[Settings]\nAlias=old\n");
     EXPECT_EQ(test::ListFolder(folder), "Vostrel.INI\n");
 }
@@ -332,7 +312,7 @@ TEST(ProfileFile, ReadOnlyFileInAWritableFolder)
     WriteFile(path, "[Settings]\nAlias=old\n");
     chmod(path.c_str(), 0444);
     chmod(dir.Path().c_str(), 0777);
-    EXPECT_FALSE(WriteSucceedsUnprivileged([&] { return WriteProfileValue(path, "Settings", "Alias", "new"); }));
+    EXPECT_FALSE(RunUnprivileged([&] { return WriteProfileValue(path, "Settings", "Alias", "new"); }));
     EXPECT_EQ(ReadFile(path), "[Settings]\nAlias=old\n");
 }
 

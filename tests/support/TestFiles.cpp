@@ -8,6 +8,10 @@
 #include <vector>
 #ifdef _WIN32
 #include <process.h>
+#else
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace vostrel::test {
@@ -90,6 +94,35 @@ ScopedEnv::~ScopedEnv()
         setenv(name_, old_->c_str(), 1);
     else
         unsetenv(name_);
+}
+#endif
+
+#ifndef _WIN32
+namespace {
+constexpr uid_t kNobody = 65534;
+}
+
+bool RunUnprivileged(const std::function<bool()>& action)
+{
+    if (geteuid() != 0)
+        return action();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            _exit(2);
+        _exit(action() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2)
+        ADD_FAILURE() << "could not become nobody";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void GiveToUnprivileged(const std::string& path)
+{
+    if (geteuid() == 0 && lchown(path.c_str(), kNobody, kNobody) != 0)
+        ADD_FAILURE() << "could not give " << path << " to nobody";
 }
 #endif
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small file and environment helpers shared by the tests of several folders.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,14 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// Runs `action` as a user without rights to other users' files: the current
+// user where that is not root, else "nobody" in a child process, since root
+// writes through any permission bits. False also when the child could not
+// become nobody (the test's failure says so).
+bool RunUnprivileged(const std::function<bool()>& action);
+// Gives path to the user RunUnprivileged runs as (nobody, where we are root).
+void GiveToUnprivileged(const std::string& path);
 #endif
 
 } // namespace vostrel::test

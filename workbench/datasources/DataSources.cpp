@@ -2,6 +2,7 @@
 
 #include "systools/Ascii.h"
 #include "systools/Exception.h"
+#include "systools/StagedFile.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/OdbcSupport.h"
 
@@ -17,7 +18,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,51 +305,14 @@ IniText DataSourceRegistry::Read(const std::string& file) const
 
 void DataSourceRegistry::Write(const std::string& file, const IniText& text) const
 {
-    // The file itself where it is a link, so that the link stays one.
-    std::string target = file;
-    if (char* real = realpath(file.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
-    const mode_t mode = exists ? (old.st_mode & 07777) : 0600;
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        throw Exception("Cannot write beside " + target + ": " + ErrnoText(errno));
-    const auto fail = [&](const char* what) {
-        const int error = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        throw Exception(std::string(what) + " " + target + ": " + ErrnoText(error));
-    };
-    if (fchmod(fd, mode) != 0)
-        fail("Cannot set the mode of");
-    if (exists && (old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0)
-        fail("Cannot keep the owner of");
-    const std::string& bytes = text.Text();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail("Cannot write");
-        done += std::size_t(n);
-    }
-    if (fsync(fd) != 0)
-        fail("Cannot write");
-    if (close(fd) != 0) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        throw Exception("Cannot write " + target + ": " + ErrnoText(error));
-    }
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        throw Exception("Cannot replace " + target + ": " + ErrnoText(error));
-    }
+    // The file itself where it is a link, so that the link stays one; a file
+    // that holds passwords is the owner's alone until the owner says otherwise.
+    StagedFileOptions options;
+    options.followLink = true;
+    options.keepMode = true;
+    options.owner = StagedFileOptions::Owner::Keep;
+    options.newFileMode = 0600;
+    SaveFile(file, text.Text(), options);
 }
 
 std::vector<DataSourceInfo> DataSourceRegistry::List() const

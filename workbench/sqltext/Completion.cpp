@@ -1,6 +1,7 @@
 #include "workbench/sqltext/Completion.h"
 
 #include "systools/Ascii.h"
+#include "workbench/sqltext/SqlScanner.h"
 #include "workbench/sqltext/StatementAtCaret.h"
 
 #include <algorithm>
@@ -9,11 +10,7 @@ namespace vostrel {
 
 namespace {
 
-bool InName(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
+bool InName(char c) { return IsNameByte(c); }
 
 bool IsKeyword(std::string_view word)
 {
@@ -22,41 +19,33 @@ bool IsKeyword(std::string_view word)
                        [word](const std::string& k) { return EqualIgnoringAsciiCase(k, word); });
 }
 
+bool IsNameQuote(char c) { return c == '"' || c == '`'; }
+
 // The statement's words and single marks, without quoted texts and comments;
-// a name in double quotes is a word, "a.b" one word.
+// a name in double quotes or backquotes is a word, "a.b" one word.
 std::vector<std::string> Tokens(std::string_view s)
 {
     std::vector<std::string> tokens;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const char c = s[i];
-        if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
-            const std::size_t eol = s.find('\n', i);
-            i = eol == std::string_view::npos ? s.size() : eol;
-        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-            const std::size_t stop = s.find("*/", i + 2);
-            i = stop == std::string_view::npos ? s.size() : stop + 2;
-        } else if (c == '\'') {
-            const std::size_t stop = s.find('\'', i + 1);
-            i = stop == std::string_view::npos ? s.size() : stop + 1;
-        } else if (InName(c) || c == '"') {
-            std::string word;
-            while (i < s.size() && (InName(s[i]) || s[i] == '"' || s[i] == '.')) {
-                if (s[i] == '"') {
-                    const std::size_t stop = s.find('"', i + 1);
-                    const std::size_t end = stop == std::string_view::npos ? s.size() : stop;
-                    word.append(s.substr(i + 1, end - i - 1));
-                    i = end == s.size() ? end : end + 1;
-                } else {
-                    word += s[i++];
-                }
-            }
-            tokens.push_back(std::move(word));
-        } else {
-            if (c == ',' || c == '(' || c == ')' || c == ';')
-                tokens.emplace_back(1, c);
-            ++i;
+    bool inWord = false; // the last token read belongs to the word at the back
+    SqlScanner scanner(s);
+    SqlToken token;
+    while (scanner.Next(token)) {
+        const std::string_view part = s.substr(token.begin, token.end - token.begin);
+        const bool nameQuote = token.kind == SqlTokenKind::Quoted && IsNameQuote(part[0]);
+        if (token.kind == SqlTokenKind::Word || nameQuote || (inWord && part == ".")) {
+            if (!inWord)
+                tokens.emplace_back();
+            if (nameQuote) // without its quotes; one left open runs to the end
+                tokens.back().append(
+                    part.substr(1, part.size() > 1 && part.back() == part[0] ? part.size() - 2 : part.size() - 1));
+            else
+                tokens.back().append(part);
+            inWord = true;
+            continue;
         }
+        inWord = false;
+        if (token.kind == SqlTokenKind::Mark && (part == "," || part == "(" || part == ")" || part == ";"))
+            tokens.emplace_back(part);
     }
     return tokens;
 }
@@ -123,7 +112,7 @@ std::string AliasTarget(std::string_view statement, std::string_view alias)
     return {};
 }
 
-Completer::Offer Completer::At(std::string_view text, std::size_t caret)
+Completer::Offer Completer::SyncAndOffer(std::string_view text, std::size_t caret)
 {
     catalogue_.Sync();
     const CompletionPlace place = PlaceAt(text, caret);

@@ -38,8 +38,10 @@ public:
         // The columns to offer are being read: ask again when the catalogue changes.
         bool waiting = false;
     };
-    // What to offer at caret (a byte offset in the UTF-8 text).
-    Offer At(std::string_view text, std::size_t caret);
+    // Brings the catalogue up to the connection first (Catalogue::Sync: what
+    // an ended connection gave is dropped, a new one's tables are asked for),
+    // then says what to offer at caret (a byte offset in the UTF-8 text).
+    Offer SyncAndOffer(std::string_view text, std::size_t caret);
 
 private:
     Catalogue& catalogue_;
