@@ -10,6 +10,8 @@
 #include "workbench/sqltext/StatementAtCaret.h"
 #include "workbench/texts/Texts.h"
 
+#include <limits>
+
 namespace vostrel {
 
 void TMainForm::acScriptExecute()
@@ -43,8 +45,18 @@ void TMainForm::acScriptExecute()
                 // A driver that runs nothing beside an open result gets the
                 // earlier one read to its end first (the rows go to the cache,
                 // and from there to its file as usual).
-                if (DB.OneOpenResult() && previous.query->Active())
-                    previous.model->FetchAll();
+                if (DB.OneOpenResult() && !previous.query->AllFetched()) {
+                    // Stopped or failed on the way: reported as a failed fetch, and nothing more runs.
+                    try {
+                        previous.query->FetchMore(std::numeric_limits<std::size_t>::max());
+                        previous.model->TakeNewRows();
+                    } catch (const std::exception& e) {
+                        previous.model->TakeNewRows();
+                        ReportFailure(e.what());
+                        stopped = true;
+                        break;
+                    }
+                }
                 page = Pages->Add();
             }
             if (!RunStatement(*page.query, statement)) {
