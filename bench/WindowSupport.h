@@ -5,6 +5,7 @@
 
 #include "app/Controls.h"
 #include "app/MainUnit.h"
+#include "settings/SecretStore.h"
 
 #include <QTemporaryDir>
 
