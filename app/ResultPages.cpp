@@ -18,6 +18,10 @@ ResultPages::ResultPages(QTabWidget* tabs, TDatabase& db, Page first, QList<QAct
 {
     // Close buttons on the further pages only: the fixed pages lose theirs.
     tabs_->setTabsClosable(true);
+    // The bar scrolls when its tabs do not fit; a tab's caption is never
+    // shortened, which would measure every caption at every new page.
+    tabs_->setElideMode(Qt::ElideNone);
+    tabs_->setUsesScrollButtons(true);
     for (int i = 0; i < tabs_->count(); ++i) {
         tabs_->tabBar()->setTabButton(i, QTabBar::LeftSide, nullptr);
         tabs_->tabBar()->setTabButton(i, QTabBar::RightSide, nullptr);

@@ -10,6 +10,8 @@
 #include "workbench/sqltext/StatementAtCaret.h"
 #include "workbench/texts/Texts.h"
 
+#include <QTabBar>
+
 #include <limits>
 
 namespace vostrel {
@@ -23,15 +25,29 @@ void TMainForm::acScriptExecute()
     if (statements.empty() || !EnsureConnected())
         return;
 
+    // A tab bar lays out all its tabs at every insertion: with many result
+    // pages it is hidden meanwhile and lays them out once at the end.
     struct Series {
         EventLoopWaiter& waiter;
-        explicit Series(EventLoopWaiter& w) : waiter(w) { waiter.BeginSeries(); }
-        ~Series() { waiter.EndSeries(); }
+        QTabBar* tabs;
+        Series(EventLoopWaiter& w, QTabBar* bar) : waiter(w), tabs(bar)
+        {
+            waiter.BeginSeries();
+            if (tabs)
+                tabs->hide();
+        }
+        ~Series()
+        {
+            if (tabs)
+                tabs->show();
+            waiter.EndSeries();
+        }
     };
+    constexpr std::size_t kLayoutOnceAbove = 20;
     std::size_t ran = 0;
     bool stopped = false;
     {
-        Series series(*Waiter);
+        Series series(*Waiter, statements.size() > kLayoutOnceAbove ? PageControl1->tabBar() : nullptr);
         ResultPages::Page previous = Pages->All().front();
         for (std::size_t i = 0; i < statements.size(); ++i) {
             if (Waiter->SeriesStopRequested()) {
