@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -63,8 +64,9 @@ TAliasList::TAliasList(QLineEdit* edit, Source source)
         if (text.isEmpty())
             completer_->popup()->hide();
         else
-            Open(text);
+            Open(text, false);
     });
+    popup->installEventFilter(this);
 
     QAction* arrow =
         edit_->addAction(DropDownIcon(edit_->palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
@@ -91,12 +93,21 @@ void TAliasList::Reload()
     }
 }
 
-void TAliasList::Open(const QString& prefix)
+void TAliasList::Open(const QString& prefix, bool reread)
 {
-    Reload();
+    // The driver manager reads its files on every call, on this thread: the
+    // list is read when it opens, and typing filters what was read.
+    if (reread || !read_) {
+        Reload();
+        read_ = true;
+    }
     completer_->setCompletionPrefix(prefix);
     if (completer_->completionCount() == 0) {
+        // Nothing matches what is typed so far: the list is out of the way,
+        // and the typing that follows still filters the same reading.
+        filteredOut_ = true;
         completer_->popup()->hide();
+        filteredOut_ = false;
         return;
     }
     auto* view = static_cast<QTreeView*>(completer_->popup());
@@ -107,7 +118,7 @@ void TAliasList::Open(const QString& prefix)
 
 void TAliasList::ShowAll()
 {
-    Open(QString());
+    Open(QString(), true);
     // An empty prefix lists everything, whatever the field holds.
     if (!edit_->text().isEmpty()) {
         const QModelIndexList match =
@@ -119,6 +130,12 @@ void TAliasList::ShowAll()
 
 bool TAliasList::eventFilter(QObject* watched, QEvent* event)
 {
+    // Closed by the user (a pick, Esc, a click elsewhere) or left: the next
+    // opening reads the data sources anew.
+    if ((watched == completer_->popup() && event->type() == QEvent::Hide && !filteredOut_) ||
+        (watched == edit_ && event->type() == QEvent::FocusOut &&
+         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason))
+        read_ = false;
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) ||

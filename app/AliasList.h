@@ -3,7 +3,8 @@
 // knows, each with its description, filtered by what is typed. The field
 // stays a plain edit: what is typed is what the Connect command passes; the
 // list only offers names. It is read anew each time it opens, so a data
-// source added meanwhile is there without a restart.
+// source added meanwhile is there without a restart, and typing filters
+// that reading in memory.
 #include "workbench/datasources/DataSources.h"
 
 #include <QCompleter>
@@ -35,12 +36,18 @@ protected:
 
 private:
     void Reload();
-    void Open(const QString& prefix);
+    // Opens the list for prefix; reread: the data sources are read even
+    // when this opening has read them already.
+    void Open(const QString& prefix, bool reread);
 
     QLineEdit* edit_;
     Source source_;
     QStandardItemModel* model_;
     QCompleter* completer_;
+    // The model holds the reading of this opening of the list.
+    bool read_ = false;
+    // The list is being hidden because nothing matches what is typed.
+    bool filteredOut_ = false;
 };
 
 } // namespace vostrel

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/QtText.h"
 #include "workbench/texts/Texts.h"
 
 #include <QEvent>
@@ -73,6 +74,11 @@ void ShowErrorMessage(QWidget* owner, const QString& title, const QString& messa
     QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void ShowErrorBox(QWidget* owner, std::string_view message)
+{
+    ShowErrorMessage(owner, QStringLiteral("Error"), ToQString(message));
 }
 
 } // namespace vostrel

@@ -36,6 +36,9 @@ QString ApplicationTitleText();
 // text: engine and platform messages are shown as they come, and a table
 // named "<b>x</b>" must not turn bold. Returns when the user has closed it.
 void ShowErrorMessage(QWidget* owner, const QString& title, const QString& message);
+// The error box of the commands: that box titled "Error", over owner, with a
+// message of the core (UTF-8).
+void ShowErrorBox(QWidget* owner, std::string_view message);
 
 // Shows the top-level error box: error icon, the message with a full stop
 // added where it ends in a character above ".", the application's title as

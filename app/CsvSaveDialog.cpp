@@ -11,7 +11,7 @@ constexpr CsvFormat kFormats[] = {CsvFormat::Comma, CsvFormat::Excel, CsvFormat:
 
 } // namespace
 
-QString CsvSaveDialog::FilterOf(CsvFormat format)
+QString TCsvSaveDialog::FilterOf(CsvFormat format)
 {
     switch (format) {
     case CsvFormat::Excel:
@@ -24,7 +24,7 @@ QString CsvSaveDialog::FilterOf(CsvFormat format)
     return QStringLiteral("CSV – przecinek, UTF-8 (*.csv)");
 }
 
-CsvSaveDialog::CsvSaveDialog(QWidget* owner) : QFileDialog(owner, QStringLiteral("Zapisz jako CSV"))
+TCsvSaveDialog::TCsvSaveDialog(QWidget* owner) : QFileDialog(owner, QStringLiteral("Zapisz jako CSV"))
 {
     setObjectName(QStringLiteral("CsvSaveDialog"));
     setAcceptMode(QFileDialog::AcceptSave);
@@ -45,7 +45,7 @@ CsvSaveDialog::CsvSaveDialog(QWidget* owner) : QFileDialog(owner, QStringLiteral
         grid->addWidget(quoteEveryField_, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-CsvTarget CsvSaveDialog::Target() const
+CsvTarget TCsvSaveDialog::Target() const
 {
     CsvTarget target;
     const QStringList files = selectedFiles();
@@ -58,9 +58,9 @@ CsvTarget CsvSaveDialog::Target() const
     return target;
 }
 
-std::optional<CsvTarget> CsvSaveDialog::Ask(QWidget* owner)
+std::optional<CsvTarget> TCsvSaveDialog::Ask(QWidget* owner)
 {
-    CsvSaveDialog dialog(owner);
+    TCsvSaveDialog dialog(owner);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     CsvTarget target = dialog.Target();

@@ -17,10 +17,10 @@ struct CsvTarget {
     CsvOptions options;
 };
 
-class CsvSaveDialog : public QFileDialog {
+class TCsvSaveDialog : public QFileDialog {
     Q_OBJECT
 public:
-    explicit CsvSaveDialog(QWidget* owner);
+    explicit TCsvSaveDialog(QWidget* owner);
 
     // The file type of each format, in the dialog's order.
     static QString FilterOf(CsvFormat format);

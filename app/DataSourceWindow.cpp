@@ -5,6 +5,9 @@
 #include "app/Controls.h"
 #include "app/EventLoopWaiter.h"
 #include "app/QtText.h"
+#include "systools/Exception.h"
+#include "systools/OdbcAdministrator.h"
+#include "workbench/texts/Texts.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -22,24 +25,34 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 
 QString KindText(bool system) { return system ? QStringLiteral("systemowe") : QStringLiteral("użytkownika"); }
 
-const char* const kStreamingCaptions[] = {
-    "",
-    "Czytaj wynik krok po kroku (StepAPI=1)",
-    "Czytaj wynik porcjami kursorem (UseDeclareFetch=1, Fetch=1000)",
-    "Wynik strumieniowo, kursor tylko do przodu (FORWARDONLY=1, NO_CACHE=1)",
-};
-
 } // namespace
 
 TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, const IniEntries& options,
                                      const QString& name, QWidget* parent)
-    : QDialog(parent), drivers_(drivers), waiter_(new EventLoopWaiter(this)), db_(std::make_unique<TDatabase>())
+    : QDialog(parent), drivers_(drivers), waiter_(new TEventLoopWaiter(this)), db_(std::make_unique<TDatabase>())
 {
     setObjectName(QStringLiteral("DataSourceEditor"));
     setWindowTitle(QStringLiteral("Źródło danych ODBC"));
     setFont(UiFont());
     db_->SetWaiter(waiter_);
 
+    QFormLayout* form = CreateDriverFields(name);
+    QGroupBox* othersBox = CreateOtherOptions();
+    QGroupBox* loginBox = CreateLogin();
+    CreateButtons();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(othersBox, 1);
+    layout->addWidget(loginBox);
+    layout->addWidget(Buttons);
+    resize(520, 560);
+
+    ShowOptions(options);
+    ConnectControls();
+}
+
+QFormLayout* TDataSourceEditor::CreateDriverFields(const QString& name)
+{
     auto* form = new QFormLayout;
     NameEdt = new QLineEdit(name, this);
     NameEdt->setObjectName(QStringLiteral("NameEdt"));
@@ -78,7 +91,11 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     StreamingChk = new QCheckBox(this);
     StreamingChk->setObjectName(QStringLiteral("StreamingChk"));
     form->addRow(QString(), StreamingChk);
+    return form;
+}
 
+QGroupBox* TDataSourceEditor::CreateOtherOptions()
+{
     auto* othersBox = new QGroupBox(QStringLiteral("Inne opcje"), this);
     OptionsTbl = new QTableWidget(0, 2, othersBox);
     OptionsTbl->setObjectName(QStringLiteral("OptionsTbl"));
@@ -96,7 +113,11 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     auto* othersLayout = new QVBoxLayout(othersBox);
     othersLayout->addWidget(OptionsTbl);
     othersLayout->addLayout(othersButtons);
+    return othersBox;
+}
 
+QGroupBox* TDataSourceEditor::CreateLogin()
+{
     auto* loginBox = new QGroupBox(QStringLiteral("Logowanie"), this);
     auto* loginForm = new QFormLayout(loginBox);
     UserEdt = new QLineEdit(loginBox);
@@ -116,7 +137,11 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     PlainTextWarningLbl->setWordWrap(true);
     PlainTextWarningLbl->setVisible(false);
     loginForm->addRow(QString(), PlainTextWarningLbl);
+    return loginBox;
+}
 
+void TDataSourceEditor::CreateButtons()
+{
     TestBtn = new QPushButton(QStringLiteral("&Test"), this);
     TestBtn->setObjectName(QStringLiteral("TestBtn"));
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -124,15 +149,10 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
     Buttons->addButton(TestBtn, QDialogButtonBox::ActionRole);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(othersBox, 1);
-    layout->addWidget(loginBox);
-    layout->addWidget(Buttons);
-    resize(520, 560);
-
-    // The fields from the entries, for the driver they name.
+void TDataSourceEditor::ShowOptions(const IniEntries& options)
+{
     const std::string driver = [&] {
         for (const auto& [key, value] : options) {
             if (QString::fromStdString(key).compare(QStringLiteral("Driver"), Qt::CaseInsensitive) == 0)
@@ -158,7 +178,10 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
     FillOthers(fields.others);
     shown_ = Family();
     ShowFamily();
+}
 
+void TDataSourceEditor::ConnectControls()
+{
     connect(DriverCmb, &QComboBox::currentIndexChanged, this, [this] {
         // The fields move to the new driver's keys; what the form does not
         // know stays in the table.
@@ -191,7 +214,7 @@ TDataSourceEditor::TDataSourceEditor(const std::vector<DriverInfo>& drivers, con
             if (Save)
                 Save();
         } catch (const std::exception& e) {
-            ShowErrorMessage(this, QStringLiteral("Error"), ToQString(e.what()));
+            ShowErrorBox(this, e.what());
             return;
         }
         accept();
@@ -219,11 +242,10 @@ void TDataSourceEditor::ShowFamily()
     PortEdt->setVisible(!form.portKey.empty());
     DatabaseLbl->setVisible(!form.databaseKey.empty());
     DatabaseEdt->setVisible(!form.databaseKey.empty());
-    DatabaseLbl->setText(shown_ == DriverFamily::SQLite ? QStringLiteral("Plik &bazy danych")
-                                                        : QStringLiteral("&Baza danych"));
-    BrowseBtn->setVisible(shown_ == DriverFamily::SQLite);
+    DatabaseLbl->setText(ToQString(form.databaseCaption));
+    BrowseBtn->setVisible(form.databaseIsFile);
     StreamingChk->setVisible(!form.streaming.empty());
-    StreamingChk->setText(QString::fromUtf8(kStreamingCaptions[static_cast<int>(shown_)]));
+    StreamingChk->setText(ToQString(form.streamingCaption));
     const bool takesLogin = !form.userKey.empty();
     StoreCredentialsChk->setEnabled(takesLogin);
     if (!takesLogin)
@@ -283,7 +305,7 @@ void TDataSourceEditor::TestExecute()
                                  QStringLiteral("Połączenie z „%1” udane (%2).")
                                      .arg(Name(), ToQString(db_->DbmsName().empty() ? "ODBC" : db_->DbmsName())));
     } catch (const std::exception& e) {
-        ShowErrorMessage(this, QStringLiteral("Error"), ToQString(e.what()));
+        ShowErrorBox(this, e.what());
     }
 }
 
@@ -339,8 +361,9 @@ TDataSourceWindow::TDataSourceWindow(QWidget* parent) : QDialog(parent)
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
     connect(SourcesLst, &QTreeWidget::currentItemChanged, this, &TDataSourceWindow::UpdateButtons);
     connect(SourcesLst, &QTreeWidget::itemDoubleClicked, this, &TDataSourceWindow::EditExecute);
+    // Read once: a window that cannot read the files does not open.
     sources_ = registry_.List();
-    Reload();
+    ShowSources();
 }
 
 void TDataSourceWindow::Reload()
@@ -350,6 +373,11 @@ void TDataSourceWindow::Reload()
     } catch (const std::exception& e) {
         ShowError(e);
     }
+    ShowSources();
+}
+
+void TDataSourceWindow::ShowSources()
+{
     SourcesLst->clear();
     for (const DataSourceInfo& s : sources_) {
         auto* item = new QTreeWidgetItem(
@@ -380,10 +408,7 @@ void TDataSourceWindow::UpdateButtons()
     RemoveBtn->setEnabled(changeable);
 }
 
-void TDataSourceWindow::ShowError(const std::exception& e)
-{
-    ShowErrorMessage(this, QStringLiteral("Error"), ToQString(e.what()));
-}
+void TDataSourceWindow::ShowError(const std::exception& e) { ShowErrorBox(this, e.what()); }
 
 void TDataSourceWindow::OpenEditor(const IniEntries& options, const QString& name, const std::string& oldName,
                                    bool system)
@@ -459,6 +484,28 @@ void TDataSourceWindow::RemoveExecute()
         ShowError(e);
     }
     Reload();
+}
+
+void OpenDataSourceWindow(QWidget* owner)
+{
+    // One window at a time.
+    if (auto* open = owner->findChild<TDataSourceWindow*>(QStringLiteral("DataSourceWindow"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    std::string failure;
+    try {
+        auto* window = new TDataSourceWindow(owner);
+        window->show();
+        return;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (OpenDataSourceFileWithDesktop())
+        return;
+    // Nothing could be opened: say what would help.
+    throw Exception(DataSourceWindowFailure(failure, UserDataSourceFile()));
 }
 
 } // namespace vostrel

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +26,7 @@
 
 namespace vostrel {
 
-class EventLoopWaiter;
+class TEventLoopWaiter;
 
 // One data source in a form: the fields of its driver's family (file or
 // server, port, database, streaming), a table of any other options, and a
@@ -70,13 +72,21 @@ public Q_SLOTS:
     void TestExecute();
 
 private:
+    // The parts of the form, created in tab order.
+    QFormLayout* CreateDriverFields(const QString& name);
+    QGroupBox* CreateOtherOptions();
+    QGroupBox* CreateLogin();
+    void CreateButtons();
+    // The fields filled from a data source's entries, for the driver they name.
+    void ShowOptions(const IniEntries& options);
+    void ConnectControls();
     void ShowFamily();
     DataSourceFields Fields() const;
     void FillOthers(const IniEntries& others);
 
     std::vector<DriverInfo> drivers_;
     DriverFamily shown_ = DriverFamily::Other;
-    EventLoopWaiter* waiter_;
+    TEventLoopWaiter* waiter_;
     std::unique_ptr<TDatabase> db_;
 };
 
@@ -105,6 +115,8 @@ public Q_SLOTS:
     void RemoveExecute();
 
 private:
+    // The list filled from sources_ as last read.
+    void ShowSources();
     // The selected data source, or nothing.
     const DataSourceInfo* Selected() const;
     void UpdateButtons();
@@ -116,6 +128,12 @@ private:
     std::vector<DataSourceInfo> sources_;
     TDataSourceEditor* editor_ = nullptr;
 };
+
+// The ODBC command where no administrator program is installed: the data
+// source window of owner, brought forward when it is open already; where the
+// data source files cannot be read, the user's file opened with the desktop.
+// Throws, saying which file to edit and what to install, when neither opens.
+void OpenDataSourceWindow(QWidget* owner);
 
 } // namespace vostrel
 #endif

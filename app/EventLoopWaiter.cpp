@@ -40,16 +40,17 @@ bool IsUserInput(QEvent::Type type)
 
 } // namespace
 
-EventLoopWaiter::EventLoopWaiter(QWidget* owner) : QObject(owner), owner_(owner), progress_(new ProgressWindow(owner))
+TEventLoopWaiter::TEventLoopWaiter(QWidget* owner)
+    : QObject(owner), owner_(owner), progress_(new TProgressWindow(owner))
 {}
 
-EventLoopWaiter::~EventLoopWaiter()
+TEventLoopWaiter::~TEventLoopWaiter()
 {
     if (filtering_)
         qApp->removeEventFilter(this);
 }
 
-void EventLoopWaiter::Wait(EngineCall& call)
+void TEventLoopWaiter::Wait(EngineCall& call)
 {
     // Most calls (a block of rows from a streaming cursor) are over at once.
     if (call.WaitFor(std::chrono::milliseconds(2)))
@@ -107,20 +108,20 @@ void EventLoopWaiter::Wait(EngineCall& call)
         QTimer::singleShot(0, owner_, &QWidget::close);
 }
 
-void EventLoopWaiter::BeginSeries()
+void TEventLoopWaiter::BeginSeries()
 {
     series_ = true;
     seriesClock_.start();
     progress_->ClearStopRequest();
 }
 
-void EventLoopWaiter::HideIdleProgress()
+void TEventLoopWaiter::HideIdleProgress()
 {
     if (!current_ && progress_->isVisible())
         progress_->Stop();
 }
 
-void EventLoopWaiter::EndSeries()
+void TEventLoopWaiter::EndSeries()
 {
     series_ = false;
     progress_->SetStep({});
@@ -130,7 +131,7 @@ void EventLoopWaiter::EndSeries()
         QTimer::singleShot(0, owner_, &QWidget::close);
 }
 
-void EventLoopWaiter::RequestClose()
+void TEventLoopWaiter::RequestClose()
 {
     closeRequested_ = true;
     progress_->SetClosing();
@@ -138,7 +139,7 @@ void EventLoopWaiter::RequestClose()
         current_->Cancel();
 }
 
-bool EventLoopWaiter::eventFilter(QObject* watched, QEvent* event)
+bool TEventLoopWaiter::eventFilter(QObject* watched, QEvent* event)
 {
     if (!IsUserInput(event->type()) || !watched->isWidgetType())
         return false;

@@ -18,11 +18,11 @@ namespace vostrel {
 // window shows, and input to every other window is dropped until the run
 // ends, so that nothing changes under the running statement, while the
 // window still repaints, moves, resizes and can be closed.
-class EventLoopWaiter : public QObject, public EngineWaiter {
+class TEventLoopWaiter : public QObject, public EngineWaiter {
     Q_OBJECT
 public:
-    explicit EventLoopWaiter(QWidget* owner);
-    ~EventLoopWaiter() override;
+    explicit TEventLoopWaiter(QWidget* owner);
+    ~TEventLoopWaiter() override;
 
     void Wait(EngineCall& call) override;
 
@@ -47,7 +47,7 @@ public:
     void RequestClose();
     bool CloseRequested() const { return closeRequested_; }
 
-    ProgressWindow* Progress() const { return progress_; }
+    TProgressWindow* Progress() const { return progress_; }
 
     // How long a call runs before the progress window shows.
     static constexpr int kShowAfterMs = 400;
@@ -57,7 +57,7 @@ protected:
 
 private:
     QWidget* owner_;
-    ProgressWindow* progress_;
+    TProgressWindow* progress_;
     EngineCall* current_ = nullptr;
     int depth_ = 0;
     bool filtering_ = false;

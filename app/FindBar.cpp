@@ -10,7 +10,7 @@
 
 namespace vostrel {
 
-FindBar::FindBar(QsciScintilla* editor, QWidget* parent)
+TFindBar::TFindBar(QsciScintilla* editor, QWidget* parent)
     : QWidget(parent), FindEdit(new QLineEdit(this)), ReplaceEdit(new QLineEdit(this)),
       MatchCase(new QCheckBox(QStringLiteral("Wielkość liter"), this)),
       WholeWords(new QCheckBox(QStringLiteral("Całe wyrazy"), this)),
@@ -59,7 +59,7 @@ FindBar::FindBar(QsciScintilla* editor, QWidget* parent)
     hide();
 }
 
-void FindBar::Open(bool replacing)
+void TFindBar::Open(bool replacing)
 {
     // A selection on one line is what the user wants to find.
     if (editor_->hasSelectedText() && !editor_->selectedText().contains(QLatin1Char('\n')))
@@ -70,13 +70,13 @@ void FindBar::Open(bool replacing)
     FindEdit->selectAll();
 }
 
-void FindBar::Close()
+void TFindBar::Close()
 {
     hide();
     editor_->setFocus();
 }
 
-bool FindBar::FindFrom(int line, int index, bool forward, bool wrap, bool show)
+bool TFindBar::FindFrom(int line, int index, bool forward, bool wrap, bool show)
 {
     const bool found = editor_->findFirst(FindEdit->text(), RegularExpression->isChecked(), MatchCase->isChecked(),
                                           WholeWords->isChecked(), wrap, forward, line, index, show);
@@ -85,7 +85,7 @@ bool FindBar::FindFrom(int line, int index, bool forward, bool wrap, bool show)
     return found;
 }
 
-bool FindBar::Find(bool forward)
+bool TFindBar::Find(bool forward)
 {
     if (FindEdit->text().isEmpty())
         return false;
@@ -104,20 +104,20 @@ bool FindBar::Find(bool forward)
     return FindFrom(line, index, forward, true, true);
 }
 
-bool FindBar::SelectionIsLastMatch() const
+bool TFindBar::SelectionIsLastMatch() const
 {
     return matchStart_ >= 0 && editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART) == matchStart_ &&
            editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) == matchEnd_;
 }
 
-bool FindBar::ReplaceOne()
+bool TFindBar::ReplaceOne()
 {
     if (SelectionIsLastMatch())
         editor_->replace(ReplaceEdit->text());
     return Find(true);
 }
 
-int FindBar::ReplaceAll()
+int TFindBar::ReplaceAll()
 {
     if (FindEdit->text().isEmpty())
         return 0;
@@ -135,7 +135,7 @@ int FindBar::ReplaceAll()
     return count;
 }
 
-void FindBar::keyPressEvent(QKeyEvent* event)
+void TFindBar::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         Close();

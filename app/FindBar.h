@@ -11,10 +11,10 @@ class QsciScintilla;
 
 namespace vostrel {
 
-class FindBar : public QWidget {
+class TFindBar : public QWidget {
     Q_OBJECT
 public:
-    FindBar(QsciScintilla* editor, QWidget* parent);
+    TFindBar(QsciScintilla* editor, QWidget* parent);
 
     // Shows the bar with the search field focused; the replace row only with replacing.
     void Open(bool replacing);

@@ -81,7 +81,7 @@ void TMainForm::CreateComponents()
     setPalette(face);
     resize(kClientWidth, kClientHeight);
 
-    Waiter = new EventLoopWaiter(this);
+    Waiter = new TEventLoopWaiter(this);
     Waiter->setObjectName(QStringLiteral("Waiter"));
     DB.SetWaiter(Waiter);
 
@@ -290,7 +290,7 @@ void TMainForm::ShowErrorBox(std::string_view message)
     if (Waiter->CloseRequested())
         return;
     Waiter->HideIdleProgress();
-    ShowErrorMessage(this, QStringLiteral("Error"), ToQString(message));
+    vostrel::ShowErrorBox(this, message);
 }
 
 void TMainForm::ReportFailure(std::string_view message)
@@ -364,27 +364,12 @@ void TMainForm::acODBCExecute()
     if (vostrel::LaunchOdbcAdministrator(nullptr))
         return;
 #ifndef _WIN32
-    // No administrator program installed: the window of our own, one at a time.
-    if (auto* open = findChild<TDataSourceWindow*>(QStringLiteral("DataSourceWindow"))) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    std::string failure;
+    // No administrator program installed: the window of our own.
     try {
-        auto* window = new TDataSourceWindow(this);
-        window->show();
-        return;
+        OpenDataSourceWindow(this);
     } catch (const std::exception& e) {
-        failure = e.what();
+        ShowErrorBox(e.what());
     }
-    if (OpenDataSourceFileWithDesktop())
-        return;
-    // Nothing could be opened: say what would help.
-    ShowErrorBox("Nie można otworzyć okna źródeł danych ODBC: " + failure + "\n\nŹródła danych można zmienić w pliku " +
-                 UserDataSourceFile() +
-                 " w edytorze tekstu albo zainstalować program do ich obsługi (ODBCManageDataSourcesQ5) lub xdg-open "
-                 "(Debian: xdg-utils).");
 #endif
 }
 
@@ -392,7 +377,7 @@ void TMainForm::acSaveCsvExecute()
 {
     if (!Pages->Shown().query->Active())
         return;
-    if (const std::optional<CsvTarget> target = CsvSaveDialog::Ask(this))
+    if (const std::optional<CsvTarget> target = TCsvSaveDialog::Ask(this))
         SaveCsv(target->path, target->options);
 }
 

@@ -23,7 +23,7 @@ class ResultPages;
 class SqlFile;
 class TAliasList;
 class Completer;
-class EventLoopWaiter;
+class TEventLoopWaiter;
 class SecretStore;
 class TDBGrid;
 class TLabeledEdit;
@@ -91,7 +91,7 @@ public:
     // The file the editor's text comes from, if any.
     std::unique_ptr<SqlFile> File;
     // Waits for the connection's engine thread with the event loop turning.
-    EventLoopWaiter* Waiter;
+    TEventLoopWaiter* Waiter;
 
     // The client area at 96 dots per inch.
     static constexpr int kClientWidth = 947;

@@ -27,7 +27,7 @@ QString WhatRuns(EngineWork work)
 
 } // namespace
 
-ProgressWindow::ProgressWindow(QWidget* owner)
+TProgressWindow::TProgressWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("ProgressWindow"));
@@ -57,16 +57,16 @@ ProgressWindow::ProgressWindow(QWidget* owner)
     layout->addLayout(buttons);
     setMinimumWidth(300);
 
-    connect(cancel_, &QPushButton::clicked, this, &ProgressWindow::CancelRun);
+    connect(cancel_, &QPushButton::clicked, this, &TProgressWindow::CancelRun);
     connect(disconnect_, &QPushButton::clicked, this, [this] {
         if (call_)
             call_->Abandon();
     });
     ticker_.setInterval(100);
-    connect(&ticker_, &QTimer::timeout, this, &ProgressWindow::Tick);
+    connect(&ticker_, &QTimer::timeout, this, &TProgressWindow::Tick);
 }
 
-void ProgressWindow::Start(EngineCall& call, bool closing)
+void TProgressWindow::Start(EngineCall& call, bool closing)
 {
     call_ = &call;
     closing_ = closing;
@@ -91,25 +91,25 @@ void ProgressWindow::Start(EngineCall& call, bool closing)
     ticker_.start();
 }
 
-void ProgressWindow::Stop()
+void TProgressWindow::Stop()
 {
     ticker_.stop();
     call_ = nullptr;
     hide();
 }
 
-void ProgressWindow::Detach() { call_ = nullptr; }
+void TProgressWindow::Detach() { call_ = nullptr; }
 
-void ProgressWindow::SetStep(const QString& step)
+void TProgressWindow::SetStep(const QString& step)
 {
     step_ = step;
     if (isVisible() && !step.isEmpty() && !stopRequested_ && !(call_ && call_->CancelRequested()))
         what_->setText(step);
 }
 
-void ProgressWindow::reject() { CancelRun(); }
+void TProgressWindow::reject() { CancelRun(); }
 
-void ProgressWindow::CancelRun()
+void TProgressWindow::CancelRun()
 {
     if (!call_) {
         // Between two statements of a series: the next one does not start.
@@ -124,7 +124,7 @@ void ProgressWindow::CancelRun()
     Tick();
 }
 
-void ProgressWindow::Tick()
+void TProgressWindow::Tick()
 {
     const qint64 seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
     time_->setText(QStringLiteral("Czas: %1 s").arg(seconds));

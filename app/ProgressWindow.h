@@ -1,6 +1,6 @@
 #pragma once
 // The small window a run that lasts shows: what runs, the seconds and the
-// rows so far, and the buttons to stop it (EventLoopWaiter shows it).
+// rows so far, and the buttons to stop it (TEventLoopWaiter shows it).
 #include "workbench/engine/EngineThread.h"
 
 #include <QDialog>
@@ -14,10 +14,10 @@
 
 namespace vostrel {
 
-class ProgressWindow : public QDialog {
+class TProgressWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ProgressWindow(QWidget* owner);
+    explicit TProgressWindow(QWidget* owner);
 
     // Shows the window for call, over the owner (still shown during a
     // series: the time runs on from the series' start).

@@ -28,9 +28,9 @@ void TMainForm::acScriptExecute()
     // A tab bar lays out all its tabs at every insertion: with many result
     // pages it is hidden meanwhile and lays them out once at the end.
     struct Series {
-        EventLoopWaiter& waiter;
+        TEventLoopWaiter& waiter;
         QTabBar* tabs;
-        Series(EventLoopWaiter& w, QTabBar* bar) : waiter(w), tabs(bar)
+        Series(TEventLoopWaiter& w, QTabBar* bar) : waiter(w), tabs(bar)
         {
             waiter.BeginSeries();
             if (tabs)

@@ -70,7 +70,7 @@ bool TSqlEditor::event(QEvent* event)
 
 TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     : QFrame(parent), editor_(new TSqlEditor(this)), lexer_(new QsciLexerSQL(editor_)),
-      finder_(new FindBar(editor_, this)), footer_(new QLabel(this))
+      finder_(new TFindBar(editor_, this)), footer_(new QLabel(this))
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusProxy(editor_);

@@ -17,7 +17,7 @@ class QsciLexerSQL;
 namespace vostrel {
 
 class Completer;
-class FindBar;
+class TFindBar;
 
 // The editor proper. Keys reserved for the window's commands (F9) are never
 // taken by the editor, whatever its own key bindings say.
@@ -44,7 +44,7 @@ public:
     TSqlEditor* Editor() const { return editor_; }
     QsciLexerSQL* Lexer() const { return lexer_; }
     QLabel* Footer() const { return footer_; }
-    FindBar* Finder() const { return finder_; }
+    TFindBar* Finder() const { return finder_; }
 
     // The whole text, lines separated by line feeds.
     QString Text() const;
@@ -83,7 +83,7 @@ private:
     // The caret position where a list waits for columns being read; -1 for none.
     long waitingAt_ = -1;
     QStringList shown_;
-    FindBar* finder_;
+    TFindBar* finder_;
     QLabel* footer_;
 };
 

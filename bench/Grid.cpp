@@ -179,7 +179,7 @@ struct WaitingGrid {
     ~WaitingGrid() { db.SetWaiter(nullptr); }
     vostrel::TDatabase& db;
     vostrel::TDBGrid grid{nullptr};
-    vostrel::EventLoopWaiter waiter{&grid};
+    vostrel::TEventLoopWaiter waiter{&grid};
 };
 
 int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)

@@ -7,6 +7,7 @@
 #include "workbench/rows/RowCache.h"
 
 #include "systools/Exception.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -84,15 +85,8 @@ std::vector<std::string> Listing(const fs::path& folder)
 
 class CsvFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() / ("vostrel-csv-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
+    test::TempDir dir_;
+    const fs::path folder_ = dir_.Path();
 };
 
 const std::vector<std::pair<const char*, std::string>> kAwkward = {

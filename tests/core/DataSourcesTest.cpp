@@ -4,7 +4,9 @@
 #include "workbench/datasources/DataSources.h"
 #include "systools/Exception.h"
 #include "workbench/engine/Database.h"
+#include "workbench/engine/DatabaseError.h"
 
+#include "tests/core/UserFile.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -20,95 +22,11 @@
 namespace vostrel {
 namespace {
 
+using test::kUserFile;
 using test::ReadFile;
 using test::ScopedEnv;
 
 namespace fs = std::filesystem;
-
-// A file with what unixODBC's own writer loses: comments, blanks around
-// "=", an unrelated data source, no line break at the end.
-constexpr const char* kUserFile = "; data sources of the tests\n"
-                                  "# kept by hand\n"
-                                  "[Unrelated]\n"
-                                  "Driver = SQLite3\n"
-                                  "  Database =  /tmp/x.db   \n"
-                                  "\n"
-                                  "; the one to change\n"
-                                  "[Target]\n"
-                                  "Driver=SQLite3\n"
-                                  "# inside\n"
-                                  "Database=/tmp/old.db\n"
-                                  "StepAPI=1\n"
-                                  "\n"
-                                  "; about Last\n"
-                                  "[Last]\n"
-                                  "Driver=PostgreSQL Unicode";
-
-TEST(IniText, ChangesOnlyTheLinesOfTheSectionItChanges)
-{
-    struct Case {
-        const char* name;
-        void (*edit)(IniText&);
-        std::string expected;
-    };
-    const std::string head = "; data sources of the tests\n# kept by hand\n[Unrelated]\nDriver = SQLite3\n"
-                             "  Database =  /tmp/x.db   \n\n; the one to change\n";
-    const std::string tail = "\n; about Last\n[Last]\nDriver=PostgreSQL Unicode";
-    const Case cases[] = {
-        {"value changed, one dropped, one added",
-         [](IniText& t) {
-             t.SetSection("target", {{"Driver", "SQLite3"}, {"Database", "/tmp/new.db"}, {"Timeout", "100"}});
-         },
-         head + "[Target]\nDriver=SQLite3\n# inside\nDatabase=/tmp/new.db\nTimeout=100\n" + tail},
-        {"unchanged entries keep their bytes",
-         [](IniText& t) {
-             t.SetSection("Unrelated", {{"driver", "SQLite3"}, {"Database", "/tmp/x.db"}});
-         },
-         kUserFile},
-        {"renamed", [](IniText& t) { t.RenameSection("Target", "Renamed"); },
-         head + "[Renamed]\nDriver=SQLite3\n# inside\nDatabase=/tmp/old.db\nStepAPI=1\n" + tail},
-        {"removed: the comment after it stays", [](IniText& t) { t.RemoveSection("Target"); }, head + tail.substr(1)},
-        {"added at the end after a line break",
-         [](IniText& t) {
-             t.SetSection("New", {{"Driver", "SQLite3"}});
-         },
-         std::string(kUserFile) + "\n\n[New]\nDriver=SQLite3\n"},
-        {"the last section without a line break",
-         [](IniText& t) {
-             t.SetSection("Last", {{"Driver", "PostgreSQL Unicode"}, {"Port", "5432"}});
-         },
-         std::string(kUserFile) + "\nPort=5432\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        IniText text(kUserFile);
-        c.edit(text);
-        EXPECT_EQ(text.Text(), c.expected);
-    }
-}
-
-TEST(IniText, ReadsAsTheDriverManagerReads)
-{
-    const IniText text(kUserFile);
-    EXPECT_EQ(text.Sections(), (std::vector<std::string>{"Unrelated", "Target", "Last"}));
-    EXPECT_EQ(text.Entries("UNRELATED"), (IniEntries{{"Driver", "SQLite3"}, {"Database", "/tmp/x.db"}}));
-    EXPECT_TRUE(text.Entries("Missing").empty());
-    // Windows line breaks are kept, and new lines get them too.
-    IniText crlf("[A]\r\nDriver=X\r\n");
-    crlf.SetSection("A", {{"Driver", "X"}, {"Port", "1"}});
-    EXPECT_EQ(crlf.Text(), "[A]\r\nDriver=X\r\nPort=1\r\n");
-}
-
-TEST(IniText, RefusesWhatWouldBreakTheFile)
-{
-    IniText text;
-    for (const char* name : {"", " lead", "a]b", "line\nbreak"})
-        EXPECT_THROW(text.SetSection(name, {}), Exception) << name;
-    for (const char* key : {"", "a=b", ";x", "[x", "two\nlines"})
-        EXPECT_THROW(text.SetSection("S", {{key, "1"}}), Exception) << key;
-    EXPECT_THROW(text.SetSection("S", {{"Key", "a\nb"}}), Exception);
-    EXPECT_EQ(text.Text(), "");
-}
 
 TEST(DriverForms, MapTheFormToEachDriversOptionNames)
 {
@@ -156,20 +74,41 @@ TEST(DriverForms, ConnectionStringBracesWhatItsSyntaxWouldRead)
               "Driver={PostgreSQL Unicode};Port=5432;PWD={a;b}}c};UID={}");
 }
 
+// Each call's line and, under a failed one, the driver manager's records;
+// nothing without the variable.
+TEST(OdbcTrace, WritesEachCallItsReturnCodeAndDiagnostics)
+{
+    std::string traced;
+    {
+        ScopedEnv trace("VOSTREL_ODBC_TRACE", "1");
+        testing::internal::CaptureStderr();
+        ListDataSources();
+        TDatabase db;
+        db.AliasName = "No such data source";
+        EXPECT_THROW(db.SetConnected(true), EDatabaseError);
+        traced = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_NE(traced.find("ODBC SQLSetEnvAttr(SQL_ATTR_ODBC_VERSION): SQL_SUCCESS\n"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("ODBC SQLSetConnectAttr(SQL_ATTR_LOGIN_TIMEOUT): SQL_SUCCESS\n"), std::string::npos)
+        << traced;
+    EXPECT_NE(traced.find("ODBC Connect: SQL_ERROR\n  [IM002] 0 "), std::string::npos) << traced;
+
+    ScopedEnv quiet("VOSTREL_ODBC_TRACE", std::nullopt);
+    testing::internal::CaptureStderr();
+    ListDataSources();
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("ODBC "), std::string::npos);
+}
+
 class Registry : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vostrel-dsn.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         user_ = root_ / "odbc.ini";
         std::ofstream(user_, std::ios::binary) << kUserFile;
         fs::permissions(user_, fs::perms(0640));
     }
-    void TearDown() override { fs::remove_all(root_); }
-
-    fs::path root_;
+    test::TempDir dir_;
+    const fs::path root_ = dir_.Path();
     fs::path user_;
 };
 
@@ -239,7 +178,8 @@ TEST_F(Registry, TestConnectionReportsTheDriversMessage)
     EXPECT_EQ(db.Dbms(), DbmsKind::SQLite);
     // The data source's name is untouched: the next Connect uses the alias again.
     EXPECT_TRUE(db.AliasName.empty());
-    EXPECT_TRUE(db.DriverConnection.empty());
+    db.SetConnected(false);
+    EXPECT_THROW(db.SetConnected(true), EDatabaseError) << "the options were not kept for the next connect";
     try {
         TestConnection(db, {{"Driver", "No Such Driver"}}, "", "");
         FAIL() << "connected without a driver";

@@ -75,7 +75,7 @@ TEST(EngineThreadTest, ACancelInterruptsTheRunningCallFromAThreadOfItsOwn)
         });
         driver.Block();
         c.DisarmInterrupt();
-        if (c.Stopping())
+        if (c.CancelRequested())
             throw Exception("canceling statement due to user request");
     });
     EXPECT_FALSE(call->WaitFor(100ms));
@@ -95,7 +95,7 @@ TEST(EngineThreadTest, AFetchIsInterruptedOnlyWhenItDoesNotStopByItself)
     // A loop that looks at the cancel between rows stops without an interrupt.
     auto loop = engine->Post(EngineWork::Fetch, [&](EngineCall& c) {
         c.ArmInterrupt([&] { ++interrupts; });
-        while (!c.Stopping()) {
+        while (!c.CancelRequested()) {
             c.AddRows(1);
             std::this_thread::sleep_for(1ms);
         }

@@ -1,6 +1,4 @@
 #include "workbench/texts/Texts.h"
-#include "systools/Ticks.h"
-#include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
 
 #include <gtest/gtest.h>
@@ -126,43 +124,4 @@ TEST(TopLevelErrorText, TitleIsTheFileNameUpToItsFirstFullStop)
     EXPECT_EQ(ApplicationTitle("C:\\Tools\\VOSTREL.EXE"), "Vostrel");
     EXPECT_EQ(ApplicationTitle("/x/my.tool.exe"), "my");
     EXPECT_EQ(ApplicationTitle("/x/vOSTREL"), "vostrel");
-}
-
-TEST(Ticks, ElapsedTimeSurvivesAWrapOfTheCounter)
-{
-    EXPECT_EQ(ElapsedTicks(100, 116), 16u);
-    EXPECT_EQ(ElapsedTicks(0xFFFFFFF0u, 0x00000010u), 0x20u);
-    EXPECT_EQ(ElapsedTicks(0xFFFFFFFFu, 0u), 1u);
-    const std::uint32_t a = SystemTicks();
-    const std::uint32_t b = SystemTicks();
-    EXPECT_LT(ElapsedTicks(a, b), 1000u);
-}
-
-TEST(ConnectionParams, SetReplacesAppendsAndEmptyRemoves)
-{
-    TParams p;
-    p.SetValue("USER NAME", "scott");
-    p.SetValue("PASSWORD", "tiger");
-    p.SetValue("BLOB SIZE", "999");
-    p.SetValue("user name", "adams"); // replaces in place, keeps the order
-    using Items = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(p.Items(), (Items{{"USER NAME", "adams"}, {"PASSWORD", "tiger"}, {"BLOB SIZE", "999"}}));
-    p.SetValue("PASSWORD", ""); // removed, not passed on empty
-    p.SetValue("PASSWORD", ""); // removing a missing name is a no-op
-    EXPECT_EQ(p.Items(), (Items{{"USER NAME", "adams"}, {"BLOB SIZE", "999"}}));
-    EXPECT_FALSE(p.Value("PASSWORD"));
-    p.SetValue("PASSWORD", " x "); // appended at the end, blanks kept
-    EXPECT_EQ(p.Items().back(), (std::pair<std::string, std::string>{"PASSWORD", " x "}));
-}
-
-TEST(ConnectionParams, BlobSizeIsKilobytesWithASaneFallback)
-{
-    TDatabase db;
-    db.Params.SetValue(kParamBlobSize, "999");
-    EXPECT_EQ(db.BlobSizeBytes(), 999u * 1024);
-    db.Params.SetValue(kParamBlobSize, "1");
-    EXPECT_EQ(db.BlobSizeBytes(), 1024u);
-    db.Params.SetValue(kParamBlobSize, "lots");
-    EXPECT_EQ(db.BlobSizeBytes(), 999u * 1024);
-    EXPECT_EQ(TruncationNote(999u * 1024), " [… cut at 999 KB]");
 }

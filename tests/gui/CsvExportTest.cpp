@@ -108,13 +108,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* dialog = qobject_cast<CsvSaveDialog*>(watched);
+        auto* dialog = qobject_cast<TCsvSaveDialog*>(watched);
         if (!dialog || event->type() != QEvent::Show)
             return false;
         ++shown;
         // The user has said yes to replacing the file.
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->selectNameFilter(CsvSaveDialog::FilterOf(format_));
+        dialog->selectNameFilter(TCsvSaveDialog::FilterOf(format_));
         dialog->selectFile(path_);
         dialog->QuoteEveryFieldBox()->setChecked(quoteAll_);
         QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(f.closer.boxes.size(), 0u);
         const QString path = f.Path(QStringLiteral("old.csv"));
         Write(path, "old contents");
-        ProgressWindow* progress = f.w.Waiter->Progress();
+        TProgressWindow* progress = f.w.Waiter->Progress();
         QString what, rows;
         // Esc once the export has written some rows.
         QTimer poll;

@@ -192,6 +192,44 @@ private Q_SLOTS:
         file.close();
     }
 
+    // The driver manager reads its files at each call, on the window's
+    // thread: the list asks it once when it opens and filters that reading
+    // while the user types; an opening after the user closed it asks again.
+    void aliasListReadsTheDataSourcesOnceWhenItOpens()
+    {
+        QLineEdit edit;
+        int reads = 0;
+        TAliasList list(&edit, [&reads] {
+            ++reads;
+            return ListDataSources();
+        });
+        edit.show();
+        edit.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        QWidget* popup = list.Completer()->popup();
+
+        QTest::keyClicks(&edit, QStringLiteral("vostrel"));
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(Offered(list.Completer()), QStringList{QStringLiteral("VostrelSqlite|Test SQLite")});
+        // Nothing matches, then something again: the same reading, filtered.
+        QTest::keyClicks(&edit, QStringLiteral("xyz"));
+        QVERIFY(!popup->isVisible());
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(reads, 1);
+
+        // Closed with Esc: typing opens it again, read anew; so does the arrow.
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(!popup->isVisible());
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(reads, 2);
+        list.ShowAll();
+        QCOMPARE(reads, 3);
+        QCOMPARE(Offered(list.Completer()).size(), 2);
+    }
+
     // No administrator program and no xdg-open on the PATH: the button opens our window.
     void odbcButtonOpensTheDataSourceWindow()
     {

@@ -62,7 +62,7 @@ struct Window : FormFixture {
     }
     TMainForm& w = *form;
     TSqlEditor* editor = form->SQLMmo->Editor();
-    FindBar* finder = form->SQLMmo->Finder();
+    TFindBar* finder = form->SQLMmo->Finder();
     ModalCloser closer{form.get()};
 };
 

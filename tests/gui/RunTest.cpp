@@ -68,7 +68,7 @@ struct ProgressWatch : QObject {
         }
         return false;
     }
-    ProgressWindow* progress;
+    TProgressWindow* progress;
     std::function<void()> action;
     QElapsedTimer clock = [] {
         QElapsedTimer t;
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(sinceEsc.isValid());
         QVERIFY2(sinceEsc.elapsed() < 2000, qPrintable(QString::number(sinceEsc.elapsed())));
         QCOMPARE(watch.shown, 1);
-        QVERIFY(watch.shownAfterMs >= EventLoopWaiter::kShowAfterMs - 20);
+        QVERIFY(watch.shownAfterMs >= TEventLoopWaiter::kShowAfterMs - 20);
         QVERIFY(!watch.progress->isVisible());
         // Generous for a loaded machine and the sanitizer builds: a frozen window misses seconds, not fractions.
         QVERIFY2(heartbeat.longestGapMs < 500, qPrintable(QString::number(heartbeat.longestGapMs)));

@@ -222,7 +222,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, engine);
         ScriptWindow f(engine);
-        ProgressWindow* progress = f.w.Waiter->Progress();
+        TProgressWindow* progress = f.w.Waiter->Progress();
         QString step;
         int shown = 0;
         QTimer poll;

@@ -45,16 +45,12 @@ class OdbcAdministratorPosix : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vostrel-launch.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directories(root_ / "bin1");
         fs::create_directories(root_ / "bin2");
     }
     void TearDown() override
     {
         std::ofstream(root_ / "release").put('\n'); // lets a waiting stand-in end
-        fs::remove_all(root_);
     }
 
     // A stand-in that writes its name, arguments, parent and session to
@@ -101,7 +97,8 @@ protected:
 
     std::string SearchPath() const { return (root_ / "bin1").string() + ":" + (root_ / "bin2").string(); }
 
-    fs::path root_;
+    test::TempDir dir_;
+    const fs::path root_ = dir_.Path();
 };
 
 struct ChoiceCase {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #ifndef _WIN32
@@ -31,17 +32,6 @@ namespace vostrel {
 
 namespace {
 
-bool Contains(std::string_view text, std::string_view part)
-{
-    if (part.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-        if (EqualIgnoringAsciiCase(text.substr(i, part.size()), part))
-            return true;
-    }
-    return false;
-}
-
 std::string ValueOf(const IniEntries& entries, std::string_view name)
 {
     for (const auto& [key, value] : entries) {
@@ -58,7 +48,8 @@ std::vector<DataSourceName> ListDataSources()
     std::vector<DataSourceName> list;
     // An environment of its own: listing is no connection's work.
     odbc::Handle env(SQL_HANDLE_ENV, SQLHANDLE{});
-    SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    // Refused, the listing below finds nothing: no data source to offer is no failure.
+    odbc::SetAttribute(env, SQL_ATTR_ODBC_VERSION, SQL_OV_ODBC3, "SQL_ATTR_ODBC_VERSION", odbc::Need::Optional);
     for (const SQLUSMALLINT first : {SQLUSMALLINT(SQL_FETCH_FIRST_USER), SQLUSMALLINT(SQL_FETCH_FIRST_SYSTEM)}) {
         SQLUSMALLINT direction = first;
         for (;;) {
@@ -90,44 +81,30 @@ std::vector<DataSourceName> ListDataSources()
     return list;
 }
 
-DriverFamily FamilyOfDriver(std::string_view name, std::string_view library)
-{
-    if (Contains(name, "sqlite") || Contains(library, "sqlite"))
-        return DriverFamily::SQLite;
-    if (Contains(name, "postgres") || Contains(library, "psqlodbc"))
-        return DriverFamily::PostgreSQL;
-    if (Contains(name, "mariadb") || Contains(library, "maodbc"))
-        return DriverFamily::MariaDB;
-    return DriverFamily::Other;
-}
+DriverFamily FamilyOfDriver(std::string_view name, std::string_view library) { return EngineOfDriver(name, library); }
 
 const DriverForm& FormOf(DriverFamily family)
 {
-    // SQLite: StepAPI=1 steps through a result instead of reading it whole.
-    // psqlODBC: a cursor read 1,000 rows at a time. MariaDB Connector/ODBC:
-    // a forward-only cursor streamed from the server, not cached.
-    static const DriverForm sqlite{DriverFamily::SQLite, "", "", "Database", {{"StepAPI", "1"}}, "", ""};
-    static const DriverForm postgres{DriverFamily::PostgreSQL,
-                                     "Servername",
-                                     "Port",
-                                     "Database",
-                                     {{"UseDeclareFetch", "1"}, {"Fetch", "1000"}},
-                                     "Username",
-                                     "Password"};
-    static const DriverForm mariadb{
-        DriverFamily::MariaDB, "Server", "Port", "Database", {{"FORWARDONLY", "1"}, {"NO_CACHE", "1"}}, "UID", "PWD"};
-    static const DriverForm other{DriverFamily::Other, "", "", "", {}, "UID", "PWD"};
-    switch (family) {
-    case DriverFamily::SQLite:
-        return sqlite;
-    case DriverFamily::PostgreSQL:
-        return postgres;
-    case DriverFamily::MariaDB:
-        return mariadb;
-    case DriverFamily::Other:
-        break;
-    }
-    return other;
+    static const auto forms = [] {
+        std::map<DbmsKind, DriverForm> made;
+        for (const EngineRow& e : Engines()) {
+            IniEntries streaming;
+            for (const DriverOption& option : e.streaming)
+                streaming.emplace_back(option.name, option.value);
+            made[e.kind] = {e.kind,
+                            std::string(e.serverKey),
+                            std::string(e.portKey),
+                            std::string(e.databaseKey),
+                            std::move(streaming),
+                            std::string(e.userKey),
+                            std::string(e.passwordKey),
+                            std::string(e.databaseCaption),
+                            e.databaseIsFile,
+                            std::string(e.streamingCaption)};
+        }
+        return made;
+    }();
+    return forms.at(family);
 }
 
 DataSourceFields SplitOptions(const IniEntries& entries, DriverFamily family)
@@ -241,22 +218,9 @@ void TestConnection(TDatabase& db, const IniEntries& options, std::string_view u
     }
     if (ValueOf(attributes, "Driver").empty())
         throw Exception("Choose a driver first");
-    db.SetConnected(false);
-    const std::string alias = db.AliasName;
-    db.AliasName.clear();
-    db.DriverConnection = ConnectionString(attributes);
-    struct Restore {
-        TDatabase& db;
-        std::string alias;
-        ~Restore()
-        {
-            db.DriverConnection.clear();
-            db.AliasName = alias;
-        }
-    } restore{db, alias};
     db.Params.SetValue(kParamUserName, user);
     db.Params.SetValue(kParamPassword, password);
-    db.SetConnected(true);
+    db.ConnectToDriver(ConnectionString(attributes));
 }
 
 #ifndef _WIN32

@@ -3,6 +3,7 @@
 // unixODBC the user's and the system's data source files, read and written
 // so that everything else in them stays as it was.
 #include "workbench/datasources/IniText.h"
+#include "workbench/engine/Engines.h"
 
 #include <string>
 #include <string_view>
@@ -23,13 +24,14 @@ struct DataSourceName {
 };
 std::vector<DataSourceName> ListDataSources();
 
-// The engines the data source window has a form for.
-enum class DriverFamily { Other, SQLite, PostgreSQL, MariaDB };
+// The engines the data source window has a form for: the rows of the
+// engine table with a driver (Other: a driver it knows nothing of).
+using DriverFamily = DbmsKind;
 
-// What the form of a driver family edits: the names of its connection
-// options (empty where the driver has none) and the options this program
-// relies on to read large results a block at a time, with the values set
-// for new data sources.
+// What the form of a driver family edits, from its row of the engine table:
+// the names of its connection options (empty where the driver has none) and
+// the options this program relies on to read large results a block at a
+// time, with the values set for new data sources.
 struct DriverForm {
     DriverFamily family = DriverFamily::Other;
     std::string serverKey;
@@ -40,6 +42,10 @@ struct DriverForm {
     // (empty: the driver takes none, as SQLite's).
     std::string userKey;
     std::string passwordKey;
+    // The window's captions (UTF-8) and whether the database is a file.
+    std::string databaseCaption;
+    bool databaseIsFile = false;
+    std::string streamingCaption;
 };
 // The family from the driver's name and its library file.
 DriverFamily FamilyOfDriver(std::string_view name, std::string_view library);

@@ -2,6 +2,8 @@
 // The one database connection: an ODBC data source opened by its name (the
 // alias) with the user name and password from the parameter list.
 #include "workbench/engine/EngineThread.h"
+#include "workbench/engine/Engines.h"
+#include "workbench/engine/Params.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,34 +25,6 @@ inline constexpr std::string_view kConnectCancelledMessage = "Connecting was can
 inline constexpr std::string_view kAbandonedMessage =
     "The driver did not stop the statement: the connection was given up";
 
-// The engines the connection knows by name, decided once at connect from
-// what the driver says it is; Other for any other.
-enum class DbmsKind { Other, SQLite, PostgreSQL, MariaDB, MySQL };
-
-// The names of the connection parameters, and the values the Connect
-// command passes for the two it does not take from the window's fields.
-// "BLOBS TO CACHE" is passed on as the command passes it; nothing reads it.
-inline constexpr std::string_view kParamUserName = "USER NAME";
-inline constexpr std::string_view kParamPassword = "PASSWORD";
-inline constexpr std::string_view kParamBlobSize = "BLOB SIZE";
-inline constexpr std::string_view kParamBlobsToCache = "BLOBS TO CACHE";
-inline constexpr std::string_view kDefaultBlobSizeKb = "999";
-inline constexpr std::string_view kBlobsToCache = "65535";
-
-// Ordered name=value pairs handed to the engine when connecting. Setting a
-// name replaces its value, or appends the pair when the name is not there;
-// setting it to empty text removes the pair. Names match without regard to
-// ASCII case.
-class TParams {
-public:
-    void SetValue(std::string_view name, std::string_view value);
-    std::optional<std::string> Value(std::string_view name) const;
-    const std::vector<std::pair<std::string, std::string>>& Items() const { return items_; }
-
-private:
-    std::vector<std::pair<std::string, std::string>> items_;
-};
-
 class TDatabase {
 public:
     TDatabase();
@@ -58,23 +32,25 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    const std::string DatabaseName = "DB";
     const bool ReadOnly = true;
     // Seconds a connect may take before the driver gives up.
     static constexpr unsigned LoginTimeoutSeconds = 15;
 
     std::string AliasName;
     TParams Params;
-    // When not empty, a connect uses this connection string (SQLDriverConnect,
-    // the user name and password from Params added to it) in place of
-    // AliasName: the data source window tests options before they are saved.
-    std::string DriverConnection;
 
     bool Connected() const;
     // true connects with AliasName and Params (throws EDatabaseError or
     // Exception); false closes every query open on the connection, then
     // disconnects (never throws).
     void SetConnected(bool value);
+
+    // Closes the connection, then connects with a connection string
+    // (SQLDriverConnect; the user name and password from Params added to it)
+    // in place of the alias, which stays as it is for the next connect: the
+    // data source window tests options before they are saved. Throws as
+    // SetConnected(true) does.
+    void ConnectToDriver(const std::string& connection);
 
     // What SQLGetInfo(SQL_DBMS_NAME) said at connect ("SQLite",
     // "PostgreSQL", ...); empty while disconnected.
@@ -95,8 +71,6 @@ public:
     // does (blocking when none is set). A run given up by the waiter leaves
     // the connection closed, and the next connect starts a new one.
     void SetWaiter(EngineWaiter* waiter);
-    // A call is being waited for.
-    bool Busy() const { return busy_ > 0; }
     // Counts the connects that succeeded: what was read from one connection
     // (the catalogue) is stale once this has changed or Connected() is false.
     std::uint64_t ConnectionSerial() const { return serial_; }
@@ -117,7 +91,8 @@ private:
     friend class TQuery;
     void Attach(TQuery* query);
     void Detach(TQuery* query);
-    void Connect();
+    // connection: a connection string to use in place of AliasName (empty: the alias).
+    void Connect(const std::string& connection = {});
     void Disconnect() noexcept;
     // Runs job on the engine thread and waits for it; throws what it threw,
     // or a message of ours when the call was cancelled or given up.
@@ -134,7 +109,6 @@ private:
     bool connected_ = false;
     std::string dbmsName_;
     DbmsKind dbms_ = DbmsKind::Other;
-    int busy_ = 0;
     std::uint64_t serial_ = 0;
     std::vector<TQuery*> queries_;
 };

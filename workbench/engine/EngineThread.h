@@ -56,6 +56,7 @@ public:
     // the driver call in progress is interrupted (SQLCancel). A connect
     // cannot be interrupted: cancelling it gives it up.
     void Cancel();
+    // true once a cancel was asked for: the engine side stops before the next driver call.
     bool CancelRequested() const { return cancel_.load(std::memory_order_relaxed); }
     // The cancel was asked for at least grace ago and the call is still running.
     bool CancelUnanswered(std::chrono::steady_clock::duration grace = kCancelGrace) const;
@@ -69,8 +70,6 @@ public:
     void RethrowError();
 
     // --- the engine side ---
-    // true once a cancel was asked for: stop before the next driver call.
-    bool Stopping() const { return CancelRequested(); }
     void AddRows(std::size_t n) { rows_.fetch_add(n, std::memory_order_relaxed); }
     // While a driver call that may take long runs, action interrupts it. It
     // is run at most once, on a thread of its own.

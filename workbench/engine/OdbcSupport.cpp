@@ -3,6 +3,8 @@
 #include "systools/Utf.h"
 #include "workbench/engine/DatabaseError.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace vostrel::odbc {
@@ -45,10 +47,9 @@ std::string Narrow(const SQLWCHAR* text, std::size_t length)
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
 }
 
-[[noreturn]] void Fail(SQLSMALLINT type, SQLHANDLE handle, std::string_view what)
+std::vector<DiagRecord> Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
 {
     std::vector<DiagRecord> records;
-    std::string message;
     for (SQLSMALLINT i = 1; handle != SQL_NULL_HANDLE; ++i) {
         SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
@@ -68,12 +69,21 @@ std::string Narrow(const SQLWCHAR* text, std::size_t length)
         DiagRecord record{Narrow(state, stateLength), native, Utf16ToUtf8(text)};
         while (!record.message.empty() && (record.message.back() == '\n' || record.message.back() == '\r'))
             record.message.pop_back();
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+[[noreturn]] void Fail(SQLSMALLINT type, SQLHANDLE handle, std::string_view what)
+{
+    std::vector<DiagRecord> records = Diagnostics(type, handle);
+    std::string message;
+    for (const DiagRecord& record : records) {
         if (!record.message.empty()) {
             if (!message.empty())
                 message += '\n';
             message += record.message;
         }
-        records.push_back(std::move(record));
     }
     if (message.empty()) {
         message = std::string(what) + " failed";
@@ -85,8 +95,82 @@ std::string Narrow(const SQLWCHAR* text, std::size_t length)
 
 void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, std::string_view what)
 {
+    Trace(rc, what, type, handle);
     if (!Succeeded(rc))
         Fail(type, handle, what);
+}
+
+namespace {
+
+bool Tracing()
+{
+    const char* trace = std::getenv("VOSTREL_ODBC_TRACE");
+    return trace && std::string_view(trace) == "1";
+}
+
+std::string ReturnCodeName(SQLRETURN rc)
+{
+    switch (rc) {
+    case SQL_SUCCESS:
+        return "SQL_SUCCESS";
+    case SQL_SUCCESS_WITH_INFO:
+        return "SQL_SUCCESS_WITH_INFO";
+    case SQL_ERROR:
+        return "SQL_ERROR";
+    case SQL_INVALID_HANDLE:
+        return "SQL_INVALID_HANDLE";
+    case SQL_NO_DATA:
+        return "SQL_NO_DATA";
+    case SQL_NEED_DATA:
+        return "SQL_NEED_DATA";
+    case SQL_STILL_EXECUTING:
+        return "SQL_STILL_EXECUTING";
+    }
+    return std::to_string(rc);
+}
+
+} // namespace
+
+SQLRETURN Trace(SQLRETURN rc, std::string_view call, SQLSMALLINT type, SQLHANDLE handle)
+{
+    if (!Tracing())
+        return rc;
+    // One write per call, so that the lines of two engine threads do not interleave.
+    std::string text = "ODBC " + std::string(call) + ": " + ReturnCodeName(rc) + "\n";
+    if (rc != SQL_SUCCESS && rc != SQL_INVALID_HANDLE && rc != SQL_NO_DATA) {
+        for (const DiagRecord& record : Diagnostics(type, handle))
+            text += "  [" + record.sqlState + "] " + std::to_string(record.nativeError) + " " + record.message + "\n";
+    }
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return rc;
+}
+
+std::vector<DiagRecord> SetAttribute(const Handle& handle, SQLINTEGER attribute, SQLULEN value, std::string_view what,
+                                     Need need)
+{
+    const SQLPOINTER pointer = reinterpret_cast<SQLPOINTER>(value);
+    SQLRETURN rc = SQL_ERROR;
+    std::string call;
+    switch (handle.type()) {
+    case SQL_HANDLE_ENV:
+        rc = SQLSetEnvAttr(handle.get(), attribute, pointer, 0);
+        call = "SQLSetEnvAttr";
+        break;
+    case SQL_HANDLE_DBC:
+        rc = SQLSetConnectAttrW(handle.get(), attribute, pointer, 0);
+        call = "SQLSetConnectAttr";
+        break;
+    default:
+        rc = SQLSetStmtAttrW(handle.get(), attribute, pointer, 0);
+        call = "SQLSetStmtAttr";
+    }
+    call += "(" + std::string(what) + ")";
+    Trace(rc, call, handle.type(), handle.get());
+    if (Succeeded(rc))
+        return {};
+    if (need == Need::Required)
+        Fail(handle.type(), handle.get(), call);
+    return Diagnostics(handle.type(), handle.get());
 }
 
 } // namespace vostrel::odbc

@@ -8,9 +8,12 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include "workbench/engine/DatabaseError.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vostrel::odbc {
 
@@ -52,6 +55,23 @@ inline bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCC
 // the rare driver that gives no text.
 void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, std::string_view what);
 [[noreturn]] void Fail(SQLSMALLINT type, SQLHANDLE handle, std::string_view what);
+
+// Every diagnostic record the handle holds now.
+std::vector<DiagRecord> Diagnostics(SQLSMALLINT type, SQLHANDLE handle);
+
+// With VOSTREL_ODBC_TRACE=1 in the environment, writes the call, its return
+// code and the handle's diagnostic records to standard error, for a person
+// chasing a driver's behaviour. Returns rc.
+SQLRETURN Trace(SQLRETURN rc, std::string_view call, SQLSMALLINT type, SQLHANDLE handle);
+
+// Sets an attribute of an environment, connection or statement handle
+// (SQLSetEnvAttr, SQLSetConnectAttrW or SQLSetStmtAttrW by the handle's type)
+// to an integer value; traced as every call. A refused attribute the work
+// needs throws EDatabaseError with the driver's records; one it can do
+// without returns them (empty when the attribute was set).
+enum class Need { Required, Optional };
+std::vector<DiagRecord> SetAttribute(const Handle& handle, SQLINTEGER attribute, SQLULEN value, std::string_view what,
+                                     Need need);
 
 // Runs a statement. narrow sends the UTF-8 text through the narrow entry
 // point as it is (for drivers without Unicode entry points, which the driver

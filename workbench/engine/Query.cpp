@@ -76,9 +76,11 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
 {
     stmt = odbc::Handle(SQL_HANDLE_STMT, session.dbc.get());
     // A forward-only, read-only cursor lets the drivers stream the result
-    // instead of loading all of it before the first row.
-    SQLSetStmtAttrW(stmt.get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-    SQLSetStmtAttrW(stmt.get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+    // instead of loading all of it before the first row; a driver that
+    // refuses them still runs the statement.
+    odbc::SetAttribute(stmt, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_FORWARD_ONLY, "SQL_ATTR_CURSOR_TYPE",
+                       odbc::Need::Optional);
+    odbc::SetAttribute(stmt, SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY, "SQL_ATTR_CONCURRENCY", odbc::Need::Optional);
     SQLRETURN rc;
     {
         Interruptible interruptible(session, call, stmt.get());
@@ -86,7 +88,7 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
     }
     if (rc != SQL_NO_DATA)
         odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Statement");
-    if (call.Stopping())
+    if (call.CancelRequested())
         throw Exception(std::string(kCancelledMessage));
     SQLSMALLINT columns = 0;
     odbc::Check(SQLNumResultCols(stmt.get(), &columns), SQL_HANDLE_STMT, stmt.get(), "Statement");
@@ -100,7 +102,7 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
     fields = reader.Prepare(stmt.get(), columns, options);
     incoming.Reset(std::size_t(columns));
     Fetch(session, call, TQuery::kFirstBlockRows);
-    if (call.Stopping())
+    if (call.CancelRequested())
         throw Exception(std::string(kCancelledMessage));
 }
 
@@ -109,7 +111,7 @@ void Cursor::Fetch(Session& session, EngineCall& call, std::size_t maxRows)
     Interruptible interruptible(session, call, stmt.get());
     std::size_t fetched = 0;
     try {
-        while (fetched < maxRows && !call.Stopping()) {
+        while (fetched < maxRows && !call.CancelRequested()) {
             const SQLRETURN rc = SQLFetch(stmt.get());
             if (rc == SQL_NO_DATA) {
                 allFetched = true;
@@ -267,7 +269,7 @@ CsvExportSummary TQuery::SaveAsCsv(const std::string& path, const CsvOptions& op
         database_.Call(EngineWork::Export, [cursor = d.cursor, cache = d.cache, fields = d.fields, path, options,
                                             fetchRest, summary](Session& s, EngineCall& c) {
             const auto stopIfCancelled = [&c] {
-                if (c.Stopping())
+                if (c.CancelRequested())
                     throw Exception(std::string(kCancelledMessage));
             };
             CsvWriter writer(path, options);

@@ -3,6 +3,7 @@
 // fetched so far. Rows come from a forward-only cursor in blocks, on demand,
 // and are kept in a compact cache so that the grid can scroll back.
 #include "workbench/engine/FieldTypes.h"
+#include "workbench/rows/RowCache.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,16 +31,6 @@ struct TField {
 
     // Numbers are right-aligned by the grid.
     bool IsNumeric() const;
-};
-
-// One fetched cell. text is the display text (numbers as the engine gives
-// them, dates and times in ISO form, binary as hexadecimal); a NULL has empty
-// text and isNull set; a value longer than "BLOB SIZE" holds its first part
-// and has truncated set.
-struct CellView {
-    std::string_view text;
-    bool isNull = false;
-    bool truncated = false;
 };
 
 class TQuery {

@@ -11,8 +11,6 @@
 // it, new blocks are regions of a temporary file mapped into memory (see
 // CacheStorage.h), so that a result larger than memory can be held to its
 // end. Reading a row is the same either way.
-#include "workbench/engine/Query.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,11 +19,28 @@
 
 namespace vostrel {
 
+// One fetched cell. text is the display text (numbers as the engine gives
+// them, dates and times in ISO form, binary as hexadecimal); a NULL has empty
+// text and isNull set; a value longer than "BLOB SIZE" holds its first part
+// and has truncated set.
+struct CellView {
+    std::string_view text;
+    bool isNull = false;
+    bool truncated = false;
+};
+
 namespace cachestorage {
 class SpillFile;
 struct Region;
 } // namespace cachestorage
 
+// Threads: a cache is appended to by one thread at a time (the engine
+// thread, into the query's incoming cache, while a call runs) and read by
+// any; a cache that others read is only appended to through Append, on the
+// thread that reads it (the window's, between calls). An export reads the
+// query's cache on the engine thread while the window reads it too; nothing
+// appends to it meanwhile. The memory limit is shared by all caches and kept
+// with atomics.
 class RowCache {
 public:
     explicit RowCache(std::size_t columns = 0) { Reset(columns); }

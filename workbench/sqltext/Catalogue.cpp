@@ -6,27 +6,6 @@
 
 namespace vostrel {
 
-namespace {
-
-bool LessIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
-}
-
-} // namespace
-
-void SortIgnoringCase(std::vector<std::string>& names)
-{
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return LessIgnoringCase(a, b); });
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
-}
-
 Catalogue::Catalogue(TDatabase& db, Deliver deliver)
     : db_(db), deliver_(std::move(deliver)), self_(std::make_shared<Catalogue*>(this))
 {}

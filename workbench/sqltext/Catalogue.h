@@ -67,8 +67,4 @@ private:
     std::map<std::string, std::optional<std::vector<std::string>>> columns_;
 };
 
-// Sorts names without regard to ASCII case.
-void SortIgnoringCase(std::vector<std::string>& names);
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
-
 } // namespace vostrel

@@ -151,6 +151,17 @@ std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes)
            std::to_string(blobSizeBytes / 1024) + " KB (BLOB SIZE).";
 }
 
+std::string DataSourceWindowFailure(std::string_view reason, std::string_view userFile)
+{
+    std::string s = "Cannot open the ODBC data source window: ";
+    s += reason;
+    s += "\n\nThe data sources can be changed in the file ";
+    s += userFile;
+    s += " with a text editor, or a program to manage them (ODBCManageDataSourcesQ5) or xdg-open (Debian: "
+         "xdg-utils) can be installed.";
+    return s;
+}
+
 std::string FieldListingLine(std::string_view name, TFieldType type, std::int32_t size)
 {
     std::string s(name);

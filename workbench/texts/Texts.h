@@ -36,6 +36,11 @@ std::string ScriptLine(std::string_view timestamp, std::size_t ran, std::size_t 
 // What the end of an export says when values were cut at BLOB SIZE.
 std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes);
 
+// What the ODBC command says where neither the data source window nor the
+// user's data source file (userFile) could be opened: why, which file to edit
+// and what to install.
+std::string DataSourceWindowFailure(std::string_view reason, std::string_view userFile);
+
 // "NAME ftString(30) " when the size is above 0, "NAME ftInteger" otherwise.
 std::string FieldListingLine(std::string_view name, TFieldType type, std::int32_t size);
 std::vector<std::string> FieldListing(const std::vector<TField>& fields);

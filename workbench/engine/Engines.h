@@ -1,0 +1,76 @@
+#pragma once
+// What differs from one database engine to the next, as one row of one
+// table: how the connection knows it, makes it read-only and interrupts it,
+// and how the data source window edits a data source of its driver. A new
+// engine is a new DbmsKind and one row in Engines.cpp; it must take a bare
+// SELECT of a literal (the encoding probes send one).
+#include <span>
+#include <string_view>
+
+namespace vostrel {
+
+// The engines the connection knows by name, decided once at connect from
+// what the driver says it is; Other for any other.
+enum class DbmsKind { Other, SQLite, PostgreSQL, MariaDB, MySQL };
+
+// How a cancel reaches a running statement.
+enum class Interrupt {
+    // SQLCancel on the statement that runs.
+    RunningStatement,
+    // SQLCancel on a statement of the connection's own that nothing else
+    // uses: the SQLite driver's cancel interrupts the whole connection and
+    // then closes the statement it was given, while that statement may
+    // still be in use on the engine thread.
+    StatementOfItsOwn,
+};
+
+struct DriverOption {
+    std::string_view name;
+    std::string_view value;
+};
+
+struct EngineRow {
+    DbmsKind kind = DbmsKind::Other;
+    // What SQLGetInfo(SQL_DBMS_NAME) says for it; empty for Other.
+    std::string_view dbmsName;
+    // Not every driver honours the read-only access mode: the engine's own
+    // setting for it, run once connected. Empty for Other, which is not
+    // probed either.
+    std::string_view readOnlyStatement;
+    Interrupt interrupt = Interrupt::RunningStatement;
+    // The driver runs nothing else on the connection while a streamed result
+    // is open: a second result waits until the first is read to its end.
+    bool oneOpenResult = false;
+
+    // Its driver, known by a part of the driver's name or its library's
+    // name, without regard to case; empty: no driver is taken for it.
+    std::string_view driverName;
+    std::string_view driverLibrary;
+    // The names of the driver's connection options that the data source
+    // window has fields for (empty where the driver has none); the user name
+    // and password are kept only when the user asks for it.
+    std::string_view serverKey;
+    std::string_view portKey;
+    std::string_view databaseKey;
+    std::string_view userKey;
+    std::string_view passwordKey;
+    // The options this program relies on to read large results a block at
+    // a time, with the values set for new data sources.
+    std::span<const DriverOption> streaming;
+    // The data source window's captions (UTF-8): the database field, whether
+    // it names a file (a button browses for it), the streaming check box.
+    std::string_view databaseCaption;
+    bool databaseIsFile = false;
+    std::string_view streamingCaption;
+};
+
+// Every row, Other's first.
+std::span<const EngineRow> Engines();
+// The row of an engine; Other's row for Other.
+const EngineRow& EngineOf(DbmsKind kind);
+// The engine SQLGetInfo(SQL_DBMS_NAME) names, or Other.
+DbmsKind EngineNamed(std::string_view dbmsName);
+// The engine a driver's name or library file stands for, or Other.
+DbmsKind EngineOfDriver(std::string_view name, std::string_view library);
+
+} // namespace vostrel
