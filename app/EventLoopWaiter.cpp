@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vostrel {
 
 namespace {
@@ -67,12 +69,16 @@ void TEventLoopWaiter::Wait(EngineCall& call)
         // a notice under way, and a notice still queued goes with it.
         QMetaObject::invokeMethod(target, "quit", Qt::QueuedConnection);
     });
-    QTimer showTimer;
-    showTimer.setSingleShot(true);
-    connect(&showTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    showTimer.start(kShowAfterMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    showTimer.stop();
+    // In a series the window shows once the series has lasted long enough, and stays.
+    const bool shown = series_ && progress_->isVisible();
+    if (!shown) {
+        QTimer showTimer;
+        showTimer.setSingleShot(true);
+        connect(&showTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        showTimer.start(series_ ? std::max<qint64>(0, kShowAfterMs - seriesClock_.elapsed()) : kShowAfterMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        showTimer.stop();
+    }
 
     if (!call.WaitFor(std::chrono::milliseconds(0))) {
         const bool wasFiltering = filtering_;
@@ -82,7 +88,12 @@ void TEventLoopWaiter::Wait(EngineCall& call)
         }
         progress_->Start(call, closeRequested_);
         loop.exec();
-        progress_->Stop();
+        // A series keeps its window up for the next call; the input of other
+        // windows (an error box) is theirs again meanwhile.
+        if (series_ && !outer)
+            progress_->Detach();
+        else
+            progress_->Stop();
         if (!wasFiltering) {
             qApp->removeEventFilter(this);
             filtering_ = false;
@@ -93,6 +104,29 @@ void TEventLoopWaiter::Wait(EngineCall& call)
     call.OnEnd(nullptr);
     --depth_;
     current_ = outer;
+    if (depth_ == 0 && closeRequested_ && !series_)
+        QTimer::singleShot(0, owner_, &QWidget::close);
+}
+
+void TEventLoopWaiter::BeginSeries()
+{
+    series_ = true;
+    seriesClock_.start();
+    progress_->ClearStopRequest();
+}
+
+void TEventLoopWaiter::HideIdleProgress()
+{
+    if (!current_ && progress_->isVisible())
+        progress_->Stop();
+}
+
+void TEventLoopWaiter::EndSeries()
+{
+    series_ = false;
+    progress_->SetStep({});
+    progress_->ClearStopRequest();
+    HideIdleProgress();
     if (depth_ == 0 && closeRequested_)
         QTimer::singleShot(0, owner_, &QWidget::close);
 }

@@ -5,7 +5,9 @@
 #include "app/ProgressWindow.h"
 #include "workbench/engine/EngineThread.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <QWidget>
 
 namespace vostrel {
@@ -24,8 +26,22 @@ public:
 
     void Wait(EngineCall& call) override;
 
-    // A call is being waited for.
-    bool Busy() const { return depth_ > 0; }
+    // A call is being waited for, or a series of them runs.
+    bool Busy() const { return depth_ > 0 || series_; }
+
+    // Several calls that are one run for the user (a script): one progress
+    // window for all of them, shown once the series has lasted
+    // kShowAfterMs, with step as its first line. Przerwij between two calls
+    // asks the series to stop.
+    void BeginSeries();
+    void SetStep(const QString& step) { progress_->SetStep(step); }
+    // Przerwij was pressed, or the owner is being closed.
+    bool SeriesStopRequested() const { return progress_->StopRequested() || closeRequested_; }
+    void EndSeries();
+    // Hides the window a series keeps up between two calls (for a box that
+    // needs the user's answer).
+    void HideIdleProgress();
+
     // The owner is being closed: the run is cancelled (given up when the
     // driver does not answer), and the owner is closed again once it ends.
     void RequestClose();
@@ -46,6 +62,8 @@ private:
     int depth_ = 0;
     bool filtering_ = false;
     bool closeRequested_ = false;
+    bool series_ = false;
+    QElapsedTimer seriesClock_;
 };
 
 } // namespace vostrel

@@ -8,6 +8,8 @@
 #include "app/EventLoopWaiter.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
+#include "app/ResultPages.h"
+#include "app/SqlFile.h"
 #include "app/SyntaxMemo.h"
 #include "settings/Settings.h"
 #include "systools/OdbcAdministrator.h"
@@ -60,6 +62,8 @@ TMainForm::TMainForm(std::string settingsPath, std::unique_ptr<SecretStore> stor
 TMainForm::~TMainForm()
 {
     RunGuarded([this] { FormDestroy(); });
+    File.reset();
+    Pages.reset();
     SQLMmo->SetCompleter(nullptr);
     DB.SetWaiter(nullptr);
     // The grid lets go of the query before the query and the connection go.
@@ -106,6 +110,16 @@ void TMainForm::CreateComponents()
     acConnect = makeAction("acConnect", QStringLiteral("Połącz"), &TMainForm::acConnectExecute);
     acODBC = makeAction("acODBC", QStringLiteral("ODBC"), &TMainForm::acODBCExecute);
     acSaveCsv = makeAction("acSaveCsv", QStringLiteral("Zapisz jako CSV…"), &TMainForm::acSaveCsvExecute);
+    acScript = makeAction("acScript", QStringLiteral("Wykonaj skrypt"), &TMainForm::acScriptExecute);
+    acScript->setShortcut(QKeySequence(Qt::Key_F5));
+    acClosePage = makeAction("acClosePage", QStringLiteral("Zamknij stronę wyników"), &TMainForm::acClosePageExecute);
+    acClosePage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    acOpen = makeAction("acOpen", QStringLiteral("Otwórz…"), &TMainForm::acOpenExecute);
+    acOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    acSave = makeAction("acSave", QStringLiteral("Zapisz"), &TMainForm::acSaveExecute);
+    acSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    acSaveAs = makeAction("acSaveAs", QStringLiteral("Zapisz jako…"), &TMainForm::acSaveAsExecute);
+    acSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
     // The client area: no menu, tool or status bar around it.
     auto* client = new QWidget(this);
@@ -121,7 +135,10 @@ void TMainForm::CreateComponents()
     completer_ = std::make_unique<Completer>(*DBCatalogue);
     DBCatalogue->Changed = [this] { SQLMmo->CatalogueChanged(); };
     SQLMmo->SetCompleter(completer_.get());
-    SQLMmo->Editor()->ReserveKeys(QList<QKeySequence>{acQuery->shortcut()} + acQueryAtCaret->shortcuts());
+    SQLMmo->Editor()->ReserveKeys(QList<QKeySequence>{acQuery->shortcut(), acScript->shortcut(),
+                                                      acClosePage->shortcut(), acOpen->shortcut(), acSave->shortcut(),
+                                                      acSaveAs->shortcut()} +
+                                  acQueryAtCaret->shortcuts());
 
     Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -178,6 +195,11 @@ void TMainForm::CreateComponents()
     LogMmo->setObjectName(QStringLiteral("LogMmo"));
     Historia = AddPage(PageControl1, QStringLiteral("Historia"), QStringLiteral("Historia"), LogMmo);
     PageControl1->setCurrentWidget(TabSheet1);
+    Pages = std::make_unique<ResultPages>(PageControl1, DB, ResultPages::Page{TabSheet1, &Q, DataSource1, DBGrid1},
+                                          QList<QAction*>{acSaveCsv});
+    connect(Pages.get(), &ResultPages::ShownChanged, this, [this] { ListFields(); });
+    connect(Pages.get(), &ResultPages::FetchFailed, this, &TMainForm::FetchFailed);
+    File = std::make_unique<SqlFile>(*this);
 
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -255,6 +277,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Unsaved changes to a file: saved, dropped, or the window stays.
+    if (!Waiter->CloseRequested() && !File->MayLeave(false)) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -263,6 +290,7 @@ void TMainForm::ShowErrorBox(std::string_view message)
     // A window on its way out has nobody to close the box.
     if (Waiter->CloseRequested())
         return;
+    Waiter->HideIdleProgress();
     vostrel::ShowErrorBox(this, message);
 }
 
@@ -293,26 +321,42 @@ void TMainForm::acQueryAtCaretExecute()
         Execute(statement);
 }
 
-void TMainForm::Execute(const std::string& text)
+bool TMainForm::EnsureConnected()
 {
     if (!DB.Connected())
         acConnect->trigger();
-    if (!DB.Connected())
+    return DB.Connected();
+}
+
+void TMainForm::Execute(const std::string& text)
+{
+    Pages->CloseFurther();
+    if (!EnsureConnected())
         return;
+    RunStatement(Q, text);
+}
+
+bool TMainForm::RunStatement(TQuery& query, const std::string& text)
+{
     try {
         // Open closes the old result first (the grid empties) and gives its
         // rows back only after the open, so that nothing stands before it.
-        Q.SQL = StatementText(text);
-        Q.Open();
+        query.SQL = StatementText(text);
+        query.SetTickSource(ticks_); // a script's further pages are timed as Q is
+        query.Open();
         // Timed on the engine thread around the open alone.
-        LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), Q.OpenTime()));
+        LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), query.OpenTime()));
         LogMmo->AppendLine(TrimControl(text));
         LogMmo->AppendLine("");
         ListFields();
+        return true;
     } catch (const std::exception& e) {
         ReportFailure(e.what());
+        return false;
     }
 }
+
+void TMainForm::acClosePageExecute() { Pages->CloseShown(); }
 
 void TMainForm::acODBCExecute()
 {
@@ -333,7 +377,7 @@ void TMainForm::acODBCExecute()
 
 void TMainForm::acSaveCsvExecute()
 {
-    if (!Q.Active())
+    if (!Pages->Shown().query->Active())
         return;
     if (const std::optional<CsvTarget> target = TCsvSaveDialog::Ask(this))
         SaveCsv(target->path, target->options);
@@ -341,9 +385,10 @@ void TMainForm::acSaveCsvExecute()
 
 void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
 {
+    const ResultPages::Page page = Pages->Shown();
     try {
-        const CsvExportSummary summary = Q.SaveAsCsv(path.toStdString(), options);
-        DataSource1->TakeNewRows();
+        const CsvExportSummary summary = page.query->SaveAsCsv(path.toStdString(), options);
+        page.model->TakeNewRows();
         LogMmo->AppendLine(ExportLine(CurrentTimestamp(), path.toStdString(), summary.rows, summary.cutValues));
         if (summary.cutValues > 0) {
             // The file holds less than the data source: the user must hear it, not only the history.
@@ -352,7 +397,7 @@ void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
         }
     } catch (const std::exception& e) {
         // The rows fetched before a cancel or a failure stay in the grid.
-        DataSource1->TakeNewRows();
+        page.model->TakeNewRows();
         ReportFailure(e.what());
     }
 }
@@ -360,7 +405,7 @@ void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
 void TMainForm::ListFields()
 {
     StrukturaMmo->clear();
-    for (const std::string& line : FieldListing(Q.Fields()))
+    for (const std::string& line : FieldListing(Pages->Shown().query->Fields()))
         StrukturaMmo->AppendLine(line);
 }
 

@@ -19,6 +19,8 @@
 namespace vostrel {
 
 class Catalogue;
+class ResultPages;
+class SqlFile;
 class TAliasList;
 class Completer;
 class TEventLoopWaiter;
@@ -76,6 +78,18 @@ public:
     std::unique_ptr<Catalogue> DBCatalogue;
     // "Zapisz jako CSV…", offered by the grid's context menu.
     QAction* acSaveCsv;
+    // F5: the statements of the selection, or else of the whole text, one after another.
+    QAction* acScript;
+    // Ctrl+W: closes the result page shown, when it is one beside "Dane".
+    QAction* acClosePage;
+    // Ctrl+O, Ctrl+S, Ctrl+Shift+S: the editor's SQL in a file.
+    QAction* acOpen;
+    QAction* acSave;
+    QAction* acSaveAs;
+    // "Dane" and the result pages a script adds beside it.
+    std::unique_ptr<ResultPages> Pages;
+    // The file the editor's text comes from, if any.
+    std::unique_ptr<SqlFile> File;
     // Waits for the connection's engine thread with the event loop turning.
     TEventLoopWaiter* Waiter;
 
@@ -87,6 +101,13 @@ public Q_SLOTS:
     void acConnectExecute();
     void acQueryExecute();
     void acQueryAtCaretExecute();
+    // Runs each statement as the Execute command runs one; the first failure
+    // stops the script, and the history says how many ran.
+    void acScriptExecute();
+    void acClosePageExecute();
+    void acOpenExecute();
+    void acSaveExecute();
+    void acSaveAsExecute();
     void acODBCExecute();
     // Asks for the file and its format, then writes the whole result there.
     void acSaveCsvExecute();
@@ -112,6 +133,12 @@ private:
     // The Execute command for the given text: connect if needed, open timed,
     // the history lines, the listing; a failure to the box and the history.
     void Execute(const std::string& text);
+    // Connects first when the connection is closed; false when it stays closed.
+    bool EnsureConnected();
+    // One statement into query as the Execute command runs it: open timed,
+    // the history lines, the listing; a failure to the box and the history,
+    // and false.
+    bool RunStatement(TQuery& query, const std::string& text);
     void ListFields();
     void FetchFailed(const QString& message);
     void SaveCsv(const QString& path, const CsvOptions& options);

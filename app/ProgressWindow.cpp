@@ -88,9 +88,14 @@ void TProgressWindow::Start(EngineCall& call, bool closing)
 {
     call_ = &call;
     closing_ = closing;
+    const bool inSeries = !step_.isEmpty();
+    if (inSeries && isVisible()) {
+        Tick();
+        return;
+    }
     clock_.start();
-    what_->setText(WhatRuns(call));
-    rows_->setVisible(call.Work() == EngineWork::Fetch || call.Work() == EngineWork::Export);
+    what_->setText(inSeries ? step_ : WhatRuns(call));
+    rows_->setVisible(inSeries || call.Work() == EngineWork::Fetch || call.Work() == EngineWork::Export);
     cancel_->setEnabled(true);
     disconnect_->hide();
     Tick();
@@ -111,27 +116,45 @@ void TProgressWindow::Stop()
     hide();
 }
 
+void TProgressWindow::Detach() { call_ = nullptr; }
+
+void TProgressWindow::SetStep(const QString& step)
+{
+    step_ = step;
+    if (isVisible() && !step.isEmpty() && !stopRequested_ && !(call_ && call_->CancelRequested()))
+        what_->setText(step);
+}
+
 void TProgressWindow::reject() { CancelRun(); }
 
 void TProgressWindow::CancelRun()
 {
-    if (!call_)
+    if (!call_) {
+        // Between two statements of a series: the next one does not start.
+        if (isVisible() && !step_.isEmpty()) {
+            stopRequested_ = true;
+            what_->setText(QStringLiteral("Przerywanie…"));
+            cancel_->setEnabled(false);
+        }
         return;
+    }
     call_->Cancel();
     Tick();
 }
 
 void TProgressWindow::Tick()
 {
-    if (!call_)
-        return;
     const qint64 seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
     time_->setText(QStringLiteral("Czas: %1 s").arg(seconds));
+    if (!call_)
+        return;
     rows_->setText(QStringLiteral("Pobrane wiersze: %1").arg(QLocale().toString(qulonglong(call_->Rows()))));
     if (disconnect_->isVisible())
         return; // the driver did not answer: the window says so until the run ends
     if (!call_->CancelRequested()) {
-        what_->setText(WhatRuns(*call_));
+        // A script's step names the statement once it runs; before that the
+        // call says what it waits for.
+        what_->setText(!step_.isEmpty() && call_->Started() ? step_ : WhatRuns(*call_));
         return;
     }
     // A call queued behind work nobody can stop says what it waits for; the

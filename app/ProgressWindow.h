@@ -19,10 +19,18 @@ class TProgressWindow : public QDialog {
 public:
     explicit TProgressWindow(QWidget* owner);
 
-    // Shows the window for call, over the owner.
+    // Shows the window for call, over the owner (still shown during a
+    // series: the time runs on from the series' start).
     void Start(EngineCall& call, bool closing);
     // Hides it again.
     void Stop();
+    // Between two calls of a series: stays shown, Przerwij stops what follows.
+    void Detach();
+    // The line that says which step of a series runs ("Instrukcja 3 z 5"); empty outside one.
+    void SetStep(const QString& step);
+    // Przerwij was pressed between two calls of a series.
+    bool StopRequested() const { return stopRequested_; }
+    void ClearStopRequest() { stopRequested_ = false; }
     // The owner is being closed: an unanswered cancel gives the connection up by itself.
     void SetClosing() { closing_ = true; }
 
@@ -45,6 +53,8 @@ private:
 
     EngineCall* call_ = nullptr;
     bool closing_ = false;
+    bool stopRequested_ = false;
+    QString step_;
     QElapsedTimer clock_;
     QTimer ticker_;
     QLabel* what_;

@@ -4,6 +4,9 @@
 //
 //   bench_plain first_screen DSN SQL [REPEATS]  execute, then the first 100 rows
 //   bench_plain fetch_all DSN SQL               every row
+//   bench_plain script DSN PREFIX COUNT          the statements PREFIX + 1 ...
+//                                                PREFIX + COUNT, each executed
+//                                                and read to its end
 //
 // Prints one line: ms=... (and execute_ms=, rows=, bytes=, peak_kb=).
 #include "bench/BenchSupport.h"
@@ -113,7 +116,7 @@ Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows)
 int main(int argc, char** argv)
 {
     if (argc < 4)
-        return bench::Usage("bench_plain first_screen|fetch_all DSN SQL [REPEATS]");
+        return bench::Usage("bench_plain first_screen|fetch_all|script DSN SQL [REPEATS|COUNT]");
     const std::string mode = argv[1];
     const std::string dsn = argv[2];
     const char* sql = argv[3];
@@ -142,8 +145,18 @@ int main(int argc, char** argv)
         const Result r = Run(dbc, sql, 1000, 0);
         std::printf("ms=%.3f execute_ms=%.3f rows=%zu bytes=%zu cut=%zu peak_kb=%ld\n", r.totalMs, r.executeMs, r.rows,
                     r.bytes, r.cut, bench::PeakRssKb());
+    } else if (mode == "script") {
+        const int count = bench::Repeats(argc, argv, 4);
+        std::vector<std::string> statements;
+        for (int i = 1; i <= count; ++i)
+            statements.push_back(sql + std::to_string(i));
+        std::size_t rows = 0;
+        const double start = bench::NowMs();
+        for (const std::string& statement : statements)
+            rows += Run(dbc, statement.c_str(), 100, 0).rows;
+        std::printf("ms=%.3f statements=%d rows=%zu\n", bench::NowMs() - start, count, rows);
     } else {
-        return bench::Usage("bench_plain first_screen|fetch_all DSN SQL [REPEATS]");
+        return bench::Usage("bench_plain first_screen|fetch_all|script DSN SQL [REPEATS|COUNT]");
     }
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);

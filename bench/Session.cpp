@@ -8,7 +8,7 @@
 // 100 runs), the resident memory after the 100th run and after the last
 // (rss_100_kb, rss_last_kb), and the bytes the history's text takes in its
 // memo (UTF-16) at the same two points (history_100_bytes, history_bytes).
-#include "bench/BenchSupport.h"
+#include "bench/WindowSupport.h"
 
 #include "app/Application.h"
 #include "app/Controls.h"
@@ -18,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -71,17 +70,10 @@ int main(int argc, char** argv)
         return bench::Usage("bench_session DSN RUNS");
     vostrel::TApplication application(argc, argv);
     const int runs = std::max(300, std::atoi(argv[2]));
-    QTemporaryDir dir;
-    vostrel::TMainForm form(dir.filePath(QStringLiteral("Vostrel.INI")).toStdString(), nullptr);
-    form.show();
-    form.AliasEdt->setText(QString::fromLocal8Bit(argv[1]));
-    form.UserEdt->setText(QString::fromStdString(bench::User()));
-    form.PassEdt->setText(QString::fromStdString(bench::Password()));
-    form.acConnect->trigger();
-    if (!form.DB.Connected()) {
-        std::fprintf(stderr, "cannot connect to %s\n", argv[1]);
+    const auto window = bench::ShowConnectedWindow(argv[1]);
+    if (!window)
         return 1;
-    }
+    vostrel::TMainForm& form = *window->form;
     // The error box of a failing run, closed as soon as it shows.
     int boxes = 0;
     QTimer closer;

@@ -42,6 +42,7 @@ TARGETS = {
     "completion_keystroke_ms": 20.0,
     "huge_result": 1.2,
     "long_session": 1.2,
+    "script_overhead": 1.3,
 }
 
 # first_screen on a streaming data source whose plain program takes under
@@ -328,6 +329,29 @@ def long_session(b, dsn, database):
     return ratio
 
 
+# script_overhead: SCRIPT_STATEMENTS one-row statements as one script through
+# the window's F5 (a result page and history entry each), against the plain
+# ODBC program executing and reading the same statements one after another.
+SCRIPT_STATEMENTS = 1000
+SCRIPT_PREFIX = "SELECT id, name FROM bench_rows WHERE id = "
+SCRIPT_SOURCES = [("BenchSqlite", "sqlite"), ("BenchPg", "postgres")]
+
+
+def script_overhead(b, dsn, database):
+    env = credentials(database)
+    runs = b.alternate({
+        "ours": lambda: b.run("bench_script", dsn, SCRIPT_STATEMENTS, SCRIPT_PREFIX, env=env),
+        "plain": lambda: b.run("bench_plain", "script", dsn, SCRIPT_PREFIX, SCRIPT_STATEMENTS, env=env),
+    })
+    ours = statistics.median(r["ours"]["ms"] for r in runs)
+    plain = statistics.median(r["plain"]["ms"] for r in runs)
+    ratio = ours / plain
+    ok = ratio <= TARGETS["script_overhead"]
+    b.add("script_overhead", f"{dsn} ({SCRIPT_STATEMENTS} statements)", ms(ours), ms(plain), ratio_text(ratio, ok),
+          f"<= {TARGETS['script_overhead']}", yes(ok))
+    return ratio
+
+
 def startup(b):
     # One warm-up each: the first start reads the libraries from disk.
     b.run("bench_launch", os.path.join(b.bin, "bench_window"))
@@ -444,7 +468,8 @@ def main():
                         help="only these data sources (comma-separated), without the completion and startup figures")
     parser.add_argument("--figures", default="",
                         help="only these figures (comma-separated: first_screen, fetch_all, scroll_block_ms, "
-                             "ui_stall_ms, export_csv, completion_keystroke_ms, long_session, huge_result, startup)")
+                             "ui_stall_ms, export_csv, completion_keystroke_ms, long_session, script_overhead, huge_result, "
+                             "startup)")
     args = parser.parse_args()
     chosen = set(filter(None, args.sources.split(",")))
     only = set(filter(None, args.figures.split(",")))
@@ -489,6 +514,12 @@ def main():
         for dsn, database in SESSION_SOURCES:
             log(f"== {dsn}: long_session")
             figures["long_session"].append(long_session(b, dsn, database))
+    if b.has("bench_script") and wanted("script_overhead"):
+        for dsn, database in SCRIPT_SOURCES:
+            if chosen and dsn not in chosen:
+                continue
+            log(f"== {dsn}: script_overhead")
+            figures["script_overhead"].append(script_overhead(b, dsn, database))
     if b.has("bench_grid") and os.environ.get("BENCH_SKIP_HUGE") != "1" and wanted("huge_result"):
         log("== huge_result")
         figures["huge_result"].append(huge_result(b))

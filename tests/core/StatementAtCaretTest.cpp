@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace vostrel;
 
@@ -68,4 +69,41 @@ TEST(StatementAtCaret, CaretPastTheEndIsAtTheEnd)
     const TextRange r = StatementAt("select 1; select 2", 1000);
     EXPECT_EQ(r.begin, 10u);
     EXPECT_EQ(r.end, 18u);
+}
+
+namespace {
+std::vector<std::string> All(std::string_view text)
+{
+    std::vector<std::string> out;
+    for (const TextRange r : Statements(text))
+        out.emplace_back(text.substr(r.begin, r.end - r.begin));
+    return out;
+}
+} // namespace
+
+TEST(StatementAtCaret, EveryStatementOfAScript)
+{
+    using List = std::vector<std::string>;
+    const struct {
+        const char* text;
+        List statements;
+    } cases[] = {
+        {"select 1; select 2;\nselect 3", List{"select 1", "select 2", "select 3"}},
+        {"select 1\n\nselect 2\n  \nselect 3;", List{"select 1", "select 2", "select 3"}},
+        {"select 'a;b'; select \"c\n\nd\"; select 3", List{"select 'a;b'", "select \"c\n\nd\"", "select 3"}},
+        {"-- lead\nselect 1; /* ; */ select 2 -- ;\n;", List{"-- lead\nselect 1", "/* ; */ select 2 -- ;"}},
+        {"do $b$ begin; end $b$;\r\nselect 2;\r\n\r\nselect 3", List{"do $b$ begin; end $b$", "select 2", "select 3"}},
+        {"select 1;;\n;  -- only a comment\n", List{"select 1"}},
+        {"", List{}},
+        {"  \n\n ; -- \n", List{}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(All(c.text), c.statements) << c.text;
+        // The same scanner as the caret's: a caret at each statement finds it.
+        for (const TextRange r : Statements(c.text)) {
+            const TextRange at = StatementAt(c.text, r.begin);
+            EXPECT_EQ(at.begin, r.begin) << c.text;
+            EXPECT_EQ(at.end, r.end) << c.text;
+        }
+    }
 }

@@ -22,6 +22,9 @@ TEST(HistoryTexts, LinesOfASuccessfulAndAFailedRun)
     EXPECT_EQ(HistoryHeaderLine("09:41:07", 0), "[09:41:07] 0ms:");
     EXPECT_EQ(HistoryHeaderLine("09:41:07", 4294967295u), "[09:41:07] 4294967295ms:");
     EXPECT_EQ(FailureLine("09:41:07", "Q: No value for parameter 'id'"), "[09:41:07] Q: No value for parameter 'id'");
+    EXPECT_EQ(ScriptLine("09:41:07", 3, 5, true), "[09:41:07] Script: 3 of 5 statements, stopped at 4.");
+    EXPECT_EQ(ScriptLine("09:41:07", 0, 1, true), "[09:41:07] Script: 0 of 1 statements, stopped at 1.");
+    EXPECT_EQ(ScriptLine("09:41:07", 5, 5, false), "[09:41:07] Script: 5 of 5 statements.");
 }
 
 TEST(HistoryTexts, FailureLineKeepsEveryRecordOnOneLine)

@@ -29,6 +29,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -363,10 +364,10 @@ protected:
 
     void CatalogueStep()
     {
-        const auto count = [reads = catalogue](std::vector<std::string>) { ++reads->answered; };
+        const auto count = [reads = catalogue](std::optional<std::vector<std::string>>) { ++reads->answered; };
         catalogue->asked += 2;
         db->ReadTableNames(random->Between(1, 1000), count);
-        db->ReadColumnNames(random->Chance(0.5) ? "items" : "soak_no_such_table", 100, count);
+        db->ReadColumnNames("", random->Chance(0.5) ? "items" : "soak_no_such_table", 100, count);
     }
 
     // The connection answers "select 1" at once, or was given up with every

@@ -89,6 +89,15 @@ void ModalCloser::Poll()
         for (QAbstractButton* button : box->buttons())
             seen.buttons << button->text().remove(QLatin1Char('&'));
         boxes.push_back(seen);
+        if (!answers.empty() && seen.buttons.contains(answers.front())) {
+            const QString answer = answers.front();
+            answers.pop_front();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text().remove(QLatin1Char('&')) == answer) {
+                    button->click();
+                    return;
+                }
+        }
         if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
             ok->click();
             return;

@@ -76,12 +76,14 @@ struct SeenBox {
 };
 
 // Watches for modal widgets while alive; each one is recorded and closed
-// with its OK button (or accepted, when it has none).
+// with its OK button (or accepted, when it has none). A box that has the
+// button named first in answers is closed with that button instead.
 class ModalCloser : public QObject {
     Q_OBJECT
 public:
     explicit ModalCloser(QWidget* expectedParent = nullptr);
     std::vector<SeenBox> boxes;
+    std::deque<QString> answers;
 
 private:
     void Poll();

@@ -51,6 +51,8 @@ const std::string& TDatabase::DbmsName() const { return dbmsName_; }
 
 DbmsKind TDatabase::Dbms() const { return dbms_; }
 
+bool TDatabase::OneOpenResult() const { return EngineOf(dbms_).oneOpenResult; }
+
 void TDatabase::SetWaiter(EngineWaiter* waiter) { waiter_ = waiter; }
 
 void TDatabase::SetStatementCanceller(std::function<void(void* statement)> cancel) { canceller_ = std::move(cancel); }

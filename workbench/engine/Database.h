@@ -57,6 +57,10 @@ public:
     const std::string& DbmsName() const;
     // The engine that name stands for; Other while disconnected.
     DbmsKind Dbms() const;
+    // The engine's driver runs nothing else on the connection while a
+    // result is open and not read to its end (MariaDB, MySQL): a second
+    // query must wait until the first has all its rows.
+    bool OneOpenResult() const;
 
     // The largest part of one value that is fetched, from "BLOB SIZE" in
     // kilobytes (999 KB when missing or not a number).

@@ -42,6 +42,9 @@ struct EngineRow {
     // probed either.
     std::string_view readOnlyStatement;
     Interrupt interrupt = Interrupt::RunningStatement;
+    // The driver runs nothing else on the connection while a streamed result
+    // is open: a second result waits until the first is read to its end.
+    bool oneOpenResult = false;
 
     // Its driver, known by a part of the driver's name or its library's
     // name, without regard to case; empty: no driver is taken for it.

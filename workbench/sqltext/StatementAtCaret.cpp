@@ -99,4 +99,13 @@ TextRange StatementAt(std::string_view text, std::size_t caret)
     return {};
 }
 
+std::vector<TextRange> Statements(std::string_view text)
+{
+    std::vector<TextRange> statements;
+    for (const Piece& piece : Pieces(text))
+        if (piece.code)
+            statements.push_back(Trimmed(text, piece));
+    return statements;
+}
+
 } // namespace vostrel

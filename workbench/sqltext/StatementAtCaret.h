@@ -6,6 +6,7 @@
 // Offsets are bytes of the UTF-8 text, as the editor counts its positions.
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace vostrel {
 
@@ -21,5 +22,10 @@ struct TextRange {
 // comments after the last ";") takes the nearest statement before it, or
 // else the one after it. An empty range when the text holds no statement.
 TextRange StatementAt(std::string_view text, std::size_t caret);
+
+// Every statement of the text in order, each as StatementAt gives it (no
+// blanks around it, no closing ";"); stretches of only blanks and comments
+// are none.
+std::vector<TextRange> Statements(std::string_view text);
 
 } // namespace vostrel

@@ -135,6 +135,16 @@ std::string ExportLine(std::string_view timestamp, std::string_view path, std::s
     return s;
 }
 
+std::string ScriptLine(std::string_view timestamp, std::size_t ran, std::size_t total, bool stopped)
+{
+    std::string s = "[";
+    s += timestamp;
+    s += "] Script: " + std::to_string(ran) + " of " + std::to_string(total) + " statements";
+    if (stopped)
+        s += ", stopped at " + std::to_string(ran + 1);
+    return s + ".";
+}
+
 std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes)
 {
     return "Obcięte wartości: " + std::to_string(cutValues) + ". Zapisano je tak, jak zostały pobrane: do " +

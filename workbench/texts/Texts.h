@@ -29,6 +29,10 @@ std::string TrimControl(std::string_view text);
 std::string FailureLine(std::string_view timestamp, std::string_view message);
 // The history line of a finished CSV export.
 std::string ExportLine(std::string_view timestamp, std::string_view path, std::size_t rows, std::size_t cutValues);
+// The history line after a script: "[" + timestamp + "] Script: 3 of 5
+// statements, stopped at 4." where statement 4 failed or was cancelled, and
+// "... Script: 5 of 5 statements." when every one ran.
+std::string ScriptLine(std::string_view timestamp, std::size_t ran, std::size_t total, bool stopped);
 // What the end of an export says when values were cut at BLOB SIZE.
 std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes);
 

@@ -1,0 +1,485 @@
+// F5 and SQL files, driven as a user drives them, against the real drivers:
+// a script's result pages (each scrolled, exported and closed), its stop at
+// the first failure and at Przerwij, the one-result-at-a-time driver; files
+// opened, saved byte for byte, refused, the unsaved-changes question and a
+// save that fails.
+#include "app/Application.h"
+#include "app/Controls.h"
+#include "app/CsvSaveDialog.h"
+#include "app/EventLoopWaiter.h"
+#include "app/MainUnit.h"
+#include "app/ProgressWindow.h"
+#include "app/QueryGrid.h"
+#include "app/ResultPages.h"
+#include "app/SqlFile.h"
+#include "app/SyntaxMemo.h"
+#include "tests/support/GuiSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <QFileDialog>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+using namespace vostrel;
+using namespace vostrel::test;
+
+namespace {
+
+DataSourceLogin SourceOf(const QString& engine)
+{
+    return engine == QLatin1String("postgres")  ? PostgresLogin()
+           : engine == QLatin1String("mariadb") ? MariaLogin()
+                                                : SqliteLogin();
+}
+
+// n rows of one column i (1..n) on each engine.
+QString Rows(const QString& engine, int n)
+{
+    if (engine == QLatin1String("mariadb"))
+        return QStringLiteral("select seq as i from seq_1_to_%1").arg(n);
+    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                          "select i from n")
+        .arg(n);
+}
+
+// A statement that runs until it is stopped.
+QString Endless(const QString& engine)
+{
+    if (engine == QLatin1String("postgres"))
+        return QStringLiteral("select pg_sleep(60)");
+    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
+                          "select count(*) from n a join n b on a.i + b.i = 7");
+}
+
+struct ScriptWindow : FormFixture {
+    explicit ScriptWindow(const QString& engine = QStringLiteral("sqlite"))
+    {
+        form->show();
+        active = Activate();
+        for (int i = 0; i < 50; ++i)
+            ticks.Push({0, 1});
+        const DataSourceLogin source = SourceOf(engine);
+        w.AliasEdt->setText(source.alias);
+        w.UserEdt->setText(source.user);
+        w.PassEdt->setText(source.password);
+    }
+    TMainForm& w = *form;
+    ModalCloser closer{form.get()};
+    bool active = false;
+
+    // Keys reach the window's commands only in the active window (again after a dialog).
+    bool Activate()
+    {
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
+    QStringList Captions() const
+    {
+        QStringList captions;
+        for (int i = 0; i < w.PageControl1->count(); ++i)
+            captions << w.PageControl1->tabText(i);
+        return captions;
+    }
+    QString History() const { return w.LogMmo->toPlainText(); }
+    // The history's lines, without the empty one after its last line break.
+    QStringList HistoryLines() const
+    {
+        QStringList lines = MemoLines(History());
+        if (!lines.isEmpty() && lines.back().isEmpty())
+            lines.pop_back();
+        return lines;
+    }
+    void Run(const QString& script)
+    {
+        w.SQLMmo->SetText(script);
+        w.acScript->trigger();
+    }
+};
+
+const QStringList kFixedPages{QStringLiteral("Dane"), QStringLiteral("Struktura"), QStringLiteral("Historia")};
+
+// Fills the CSV save dialog with path the moment it shows.
+class CsvDialogFiller : public QObject {
+public:
+    explicit CsvDialogFiller(QString path) : path_(std::move(path)) { qApp->installEventFilter(this); }
+    ~CsvDialogFiller() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (!dialog || event->type() != QEvent::Show)
+            return false;
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectFile(path_);
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        return false;
+    }
+
+private:
+    QString path_;
+};
+
+int LineCount(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
+
+} // namespace
+
+class ScriptTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!SqliteDsn().isEmpty() && !PostgresLogin().alias.isEmpty() && !MariaLogin().alias.isEmpty(),
+                 "run the tests through ./test");
+    }
+
+    void theFirstFailureStopsTheScript_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+    void theFirstFailureStopsTheScript()
+    {
+        QFETCH(QString, engine);
+        ScriptWindow f(engine);
+        f.Run(QStringLiteral("select 1 as a;\n"
+                             "-- the second\n"
+                             "select 'two' as b, 2 as c\n"
+                             "\n"
+                             "select 'x;y' as d union all select 'z';\n"
+                             "select * from no_such_table;\n"
+                             "select 5 as e;"));
+        QCOMPARE(f.Captions(), (QStringList{QStringLiteral("Dane"), QStringLiteral("Dane 2"), QStringLiteral("Dane 3"),
+                                            QStringLiteral("Struktura"), QStringLiteral("Historia")}));
+        const std::vector<ResultPages::Page> pages = f.w.Pages->All();
+        QCOMPARE(pages.size(), 3u);
+        QCOMPARE(pages[0].model->index(0, 0).data().toString(), QStringLiteral("1"));
+        QCOMPARE(pages[1].model->index(0, 0).data().toString(), QStringLiteral("two"));
+        QCOMPARE(pages[2].model->rowCount(), 2);
+        QCOMPARE(pages[2].model->index(1, 0).data().toString(), QStringLiteral("z"));
+
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QVERIFY2(f.closer.boxes[0].text.contains(QStringLiteral("no_such_table")), qPrintable(f.closer.boxes[0].text));
+        // Three runs (header, statement, blank line), the failure, then the script line.
+        const QStringList lines = f.HistoryLines();
+        QVERIFY2(lines.size() == 10 + 1 + 1, qPrintable(f.History()));
+        QCOMPARE(lines[1], QStringLiteral("select 1 as a"));
+        QCOMPARE(lines[4], QStringLiteral("-- the second"));
+        QVERIFY2(lines[10].contains(QStringLiteral("no_such_table")), qPrintable(lines[10]));
+        QVERIFY(lines[11].endsWith(QStringLiteral("] Script: 3 of 5 statements, stopped at 4.")));
+        QVERIFY(!f.History().contains(QStringLiteral("select 5")));
+
+        // "Struktura" lists the fields of the result page shown.
+        QCOMPARE(f.w.PageControl1->currentWidget(), f.w.TabSheet1);
+        QCOMPARE(f.w.StrukturaMmo->toPlainText().trimmed().section(QLatin1Char(' '), 0, 0), QStringLiteral("a"));
+        f.w.PageControl1->setCurrentWidget(pages[1].sheet);
+        f.w.PageControl1->setCurrentWidget(f.w.Struktura);
+        QVERIFY2(f.w.StrukturaMmo->toPlainText().startsWith(QStringLiteral("b ")),
+                 qPrintable(f.w.StrukturaMmo->toPlainText()));
+        QVERIFY(f.w.StrukturaMmo->toPlainText().contains(QStringLiteral("\nc ")));
+
+        // The next F9 closes the further pages.
+        f.w.SQLMmo->SetText(QStringLiteral("select 7"));
+        f.w.acQuery->trigger();
+        QCOMPARE(f.Captions(), kFixedPages);
+        QCOMPARE(f.w.DataSource1->index(0, 0).data().toString(), QStringLiteral("7"));
+        QCOMPARE(f.w.Pages->Shown().sheet, f.w.TabSheet1);
+    }
+
+    void aSelectionRunsAsAScript()
+    {
+        ScriptWindow f;
+        QVERIFY(f.active);
+        f.w.SQLMmo->SetText(QStringLiteral("select 1;\nselect 2;\nselect 3;\nselect 4;"));
+        f.w.SQLMmo->Editor()->setSelection(1, 0, 2, 9);
+        f.w.SQLMmo->Editor()->setFocus();
+        QTest::keyClick(f.w.SQLMmo->Editor(), Qt::Key_F5);
+        const std::vector<ResultPages::Page> pages = f.w.Pages->All();
+        QCOMPARE(pages.size(), 2u);
+        QCOMPARE(pages[0].model->index(0, 0).data().toString(), QStringLiteral("2"));
+        QCOMPARE(pages[1].model->index(0, 0).data().toString(), QStringLiteral("3"));
+        QVERIFY(f.HistoryLines().last().endsWith(QStringLiteral("] Script: 2 of 2 statements.")));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        // Ctrl+Enter closes the further pages too.
+        QTest::keyClick(f.w.SQLMmo->Editor(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(f.w.Pages->All().size(), 1u);
+    }
+
+    void przerwijStopsTheRunningStatementAndTheRest_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+    void przerwijStopsTheRunningStatementAndTheRest()
+    {
+        QFETCH(QString, engine);
+        ScriptWindow f(engine);
+        TProgressWindow* progress = f.w.Waiter->Progress();
+        QString step;
+        int shown = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (!progress->isVisible() || shown++ > 0)
+                return;
+            step = progress->WhatLabel()->text();
+            QTimer::singleShot(200, progress,
+                               [progress] { QTest::mouseClick(progress->CancelButton(), Qt::LeftButton); });
+        });
+        poll.start(20);
+        f.Run(QStringLiteral("select 1;\n%1;\nselect 3;").arg(Endless(engine)));
+        QCOMPARE(step, QStringLiteral("Instrukcja 2 z 3"));
+        QVERIFY2(f.HistoryLines().last().endsWith(QStringLiteral("] Script: 1 of 3 statements, stopped at 2.")),
+                 qPrintable(f.History()));
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QVERIFY(f.HistoryLines().last().endsWith(QStringLiteral("] Script: 1 of 3 statements, stopped at 2.")));
+        QVERIFY(!f.History().contains(QStringLiteral("select 3")));
+        QCOMPARE(f.Captions(), kFixedPages);
+        QCOMPARE(f.w.DataSource1->index(0, 0).data().toString(), QStringLiteral("1"));
+        QVERIFY(f.w.DB.Connected());
+    }
+
+    void eachPageScrollsExportsAndCloses_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+        QTest::newRow("mariadb") << QStringLiteral("mariadb");
+    }
+    void eachPageScrollsExportsAndCloses()
+    {
+        QFETCH(QString, engine);
+        ScriptWindow f(engine);
+        f.Run(QStringLiteral("%1;\n%2;\nselect 3 as k;").arg(Rows(engine, 3000), Rows(engine, 5000)));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        const std::vector<ResultPages::Page> pages = f.w.Pages->All();
+        QCOMPARE(pages.size(), 3u);
+        if (f.w.DB.OneOpenResult()) {
+            // One result at a time: each earlier result was read to its end before the next statement ran.
+            QVERIFY(pages[0].query->AllFetched() && pages[1].query->AllFetched());
+            QCOMPARE(pages[0].model->rowCount(), 3000);
+            QCOMPARE(pages[1].model->rowCount(), 5000);
+        } else {
+            // Every result stays open on the one connection, and scrolls on its own.
+            QCOMPARE(pages[0].model->rowCount(), int(TQuery::kFirstBlockRows));
+            QCOMPARE(pages[1].model->rowCount(), int(TQuery::kFirstBlockRows));
+            QVERIFY(!pages[0].query->AllFetched() && !pages[1].query->AllFetched());
+        }
+        // Ctrl+End on the second page, then on the first.
+        f.w.PageControl1->setCurrentWidget(pages[1].sheet);
+        pages[1].grid->setFocus();
+        QTest::keyClick(pages[1].grid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE(pages[1].model->rowCount(), 5000);
+        QCOMPARE(pages[1].model->index(4999, 0).data().toString(), QStringLiteral("5000"));
+        f.w.PageControl1->setCurrentWidget(pages[0].sheet);
+        pages[0].grid->setFocus();
+        QTest::keyClick(pages[0].grid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE(pages[0].model->rowCount(), 3000);
+
+        // Each page exports its own rows.
+        TempDir dir;
+        f.w.PageControl1->setCurrentWidget(pages[1].sheet);
+        {
+            CsvDialogFiller filler(QString::fromStdString(dir / "second.csv"));
+            f.w.acSaveCsv->trigger();
+        }
+        f.w.PageControl1->setCurrentWidget(pages[2].sheet);
+        {
+            CsvDialogFiller filler(QString::fromStdString(dir / "third.csv"));
+            f.w.acSaveCsv->trigger();
+        }
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        const std::string second = ReadFile(dir / "second.csv");
+        QCOMPARE(LineCount(second), 5001);
+        QVERIFY(second.ends_with("5000\r\n") || second.ends_with("5000\n"));
+        QCOMPARE(LineCount(ReadFile(dir / "third.csv")), 2);
+
+        // Ctrl+W closes the page shown; its close button closes another; "Dane" has none.
+        QVERIFY(f.Activate());
+        f.w.PageControl1->setCurrentWidget(pages[2].sheet);
+        pages[2].grid->setFocus();
+        QTest::keyClick(pages[2].grid, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(f.w.Pages->All().size(), 2u);
+        QCOMPARE(f.w.PageControl1->currentWidget(), pages[1].sheet);
+        QTabBar* tabs = f.w.PageControl1->tabBar();
+        const int second_ = f.w.PageControl1->indexOf(pages[1].sheet);
+        QWidget* closeButton = tabs->tabButton(second_, QTabBar::RightSide);
+        if (!closeButton)
+            closeButton = tabs->tabButton(second_, QTabBar::LeftSide);
+        QVERIFY(closeButton);
+        QVERIFY(!tabs->tabButton(0, QTabBar::RightSide) && !tabs->tabButton(0, QTabBar::LeftSide));
+        QTest::mouseClick(closeButton, Qt::LeftButton);
+        QCOMPARE(f.Captions(), kFixedPages);
+        QCOMPARE(f.w.PageControl1->currentWidget(), f.w.TabSheet1);
+        f.w.DBGrid1->setFocus();
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(f.Captions(), kFixedPages);
+    }
+
+    // Files.
+
+    void aFileComesBackByteForByte()
+    {
+        ScriptWindow f;
+        QVERIFY(f.active);
+        TempDir dir;
+        const std::string path = dir / "zapytania.sql";
+        WriteFile(path, "\xEF\xBB\xBF-- zażółć gęślą jaźń\r\nselect 'Łódź';\r\n");
+        QVERIFY(f.w.File->Open(QString::fromStdString(path)));
+        TSqlEditor* editor = f.w.SQLMmo->Editor();
+        QCOMPARE(editor->text(), QStringLiteral("-- zażółć gęślą jaźń\r\nselect 'Łódź';\r\n"));
+        QCOMPARE(f.w.windowTitle(), QStringLiteral("zapytania.sql[*] – Vostrel"));
+        QVERIFY(!f.w.isWindowModified());
+
+        // A new line takes the file's line break; the title shows the mark.
+        editor->setCursorPosition(2, 0);
+        editor->setFocus();
+        editor->insert(QStringLiteral("select 'ą'"));
+        editor->setCursorPosition(2, 10);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(f.w.isWindowModified());
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!f.w.isWindowModified());
+        QCOMPARE(ReadFile(path), std::string("\xEF\xBB\xBF-- zażółć gęślą jaźń\r\nselect 'Łódź';\r\nselect 'ą'\r\n"));
+
+        // Saved under another name through the dialog: that file is the editor's now.
+        const std::string other = dir / "inna.sql";
+        {
+            CsvDialogFiller filler(QString::fromStdString(other));
+            QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QCOMPARE(ReadFile(other), std::string("-- zażółć gęślą jaźń\r\nselect 'Łódź';\r\nselect 'ą'\r\n"));
+        QCOMPARE(f.w.File->Path(), QString::fromStdString(other));
+        QCOMPARE(f.w.windowTitle(), QStringLiteral("inna.sql[*] – Vostrel"));
+
+        // Ctrl+O through the dialog, and a file dropped on the editor.
+        const std::string lf = dir / "lf.sql";
+        WriteFile(lf, "select 1;\nselect 2;\n");
+        QVERIFY(f.Activate());
+        editor->setFocus();
+        {
+            CsvDialogFiller filler(QString::fromStdString(lf));
+            QTest::keyClick(editor, Qt::Key_O, Qt::ControlModifier);
+        }
+        QCOMPARE(editor->text(), QStringLiteral("select 1;\nselect 2;\n"));
+        QCOMPARE(editor->eolMode(), QsciScintilla::EolUnix);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // The drag enters first: the drop goes where the entering drag was taken.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QApplication::sendEvent(editor->viewport(), &drop);
+        QTRY_COMPARE(f.w.File->Path(), QString::fromStdString(path));
+        QVERIFY(editor->text().startsWith(QStringLiteral("-- zażółć")));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+    }
+
+    void textThatIsNotUtf8IsRefused()
+    {
+        ScriptWindow f;
+        TempDir dir;
+        const std::string path = dir / "cp1250.sql";
+        WriteFile(path, "select '\xB3\xF3\xBF';");
+        f.w.SQLMmo->SetText(QStringLiteral("select 1"));
+        f.w.SQLMmo->Editor()->setModified(false);
+        QVERIFY(!f.w.File->Open(QString::fromStdString(path)));
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QCOMPARE(f.closer.boxes[0].text, QString::fromStdString("The file " + path +
+                                                                " is not UTF-8 text (byte 8 is not part of a UTF-8 "
+                                                                "character); it was not opened"));
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select 1"));
+        QCOMPARE(f.w.windowTitle(), QStringLiteral("Vostrel"));
+        QCOMPARE(f.w.File->Path(), QString());
+    }
+
+    void unsavedChangesAreAskedAbout()
+    {
+        ScriptWindow f;
+        TempDir dir;
+        const std::string a = dir / "a.sql";
+        const std::string b = dir / "b.sql";
+        WriteFile(a, "select 'a'");
+        WriteFile(b, "select 'b'");
+        QVERIFY(f.w.File->Open(QString::fromStdString(a)));
+        f.w.SQLMmo->Editor()->append(QStringLiteral(" -- changed"));
+
+        // Anuluj: nothing changes.
+        f.closer.answers = {QStringLiteral("Anuluj")};
+        QVERIFY(!f.w.File->Open(QString::fromStdString(b)));
+        QStringList buttons = f.closer.boxes.back().buttons;
+        buttons.sort();
+        QCOMPARE(buttons,
+                 (QStringList{QStringLiteral("Anuluj"), QStringLiteral("Nie zapisuj"), QStringLiteral("Zapisz")}));
+        QCOMPARE(f.closer.boxes.back().text, QStringLiteral("Zapisać zmiany w pliku a.sql?"));
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select 'a' -- changed"));
+        QVERIFY(f.w.isWindowModified());
+
+        // Nie zapisuj: the other file opens, the first stays as it was.
+        f.closer.answers = {QStringLiteral("Nie zapisuj")};
+        QVERIFY(f.w.File->Open(QString::fromStdString(b)));
+        QCOMPARE(ReadFile(a), std::string("select 'a'"));
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select 'b'"));
+
+        // Zapisz: saved, then the other file opens.
+        f.w.SQLMmo->Editor()->append(QStringLiteral(";"));
+        f.closer.answers = {QStringLiteral("Zapisz")};
+        QVERIFY(f.w.File->Open(QString::fromStdString(a)));
+        QCOMPARE(ReadFile(b), std::string("select 'b';"));
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select 'a'"));
+        QCOMPARE(f.closer.boxes.size(), 3u);
+
+        // Closing the window: Anuluj keeps it open, Nie zapisuj closes it.
+        f.w.SQLMmo->Editor()->append(QStringLiteral(" "));
+        f.closer.answers = {QStringLiteral("Anuluj")};
+        QVERIFY(!f.w.close());
+        QVERIFY(f.w.isVisible());
+        f.closer.answers = {QStringLiteral("Nie zapisuj")};
+        QVERIFY(f.w.close());
+        QCOMPARE(ReadFile(a), std::string("select 'a'"));
+        QCOMPARE(f.closer.boxes.size(), 5u);
+    }
+
+    void aFailingSaveKeepsTheOldFile()
+    {
+        ScriptWindow f;
+        TempDir dir;
+        const std::string path = dir / "tylko-do-odczytu.sql";
+        WriteFile(path, "select 1");
+        QVERIFY(f.w.File->Open(QString::fromStdString(path)));
+        ::chmod(path.c_str(), 0444);
+        f.w.SQLMmo->Editor()->append(QStringLiteral(" + 1"));
+        f.w.acSave->trigger();
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QCOMPARE(f.closer.boxes[0].text,
+                 QString::fromStdString("Cannot write the file " + path + ": Permission denied"));
+        QCOMPARE(ReadFile(path), std::string("select 1"));
+        QVERIFY(f.w.isWindowModified());
+        QCOMPARE(ListFolder(dir.Path()), std::string("tylko-do-odczytu.sql\n"));
+
+        // A folder that is gone.
+        const std::string gone = dir / "gone/x.sql";
+        QVERIFY(!f.w.File->SaveAs(QString::fromStdString(gone)));
+        QCOMPARE(f.closer.boxes.back().text,
+                 QString::fromStdString("Cannot write the file " + gone + ": No such file or directory"));
+        QCOMPARE(f.w.File->Path(), QString::fromStdString(path));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    ScriptTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ScriptTest.moc"
