@@ -7,15 +7,14 @@
 #include "workbench/rows/RowCache.h"
 
 #include "systools/Exception.h"
+#include "tests/support/CsvCases.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 
 using namespace vostrel;
@@ -31,41 +30,6 @@ struct FieldCase {
     bool quoteEveryField;
     std::string expected;
 };
-
-std::string Hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "." : out;
-}
-
-// The cells as Python's csv module reads them, one vector per row.
-std::vector<std::vector<std::string>> ReadBack(const fs::path& file, CsvFormat format)
-{
-    const std::string delimiter = format == CsvFormat::Tab ? "tab" : std::string(1, CsvSeparator(format));
-    const std::string command = "python3 " VOSTREL_CSV_CELLS_SCRIPT " '" + file.string() + "' '" + delimiter + "'";
-    FILE* p = popen(command.c_str(), "r");
-    EXPECT_NE(p, nullptr);
-    std::string out;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, p))
-        out.append(buffer, n);
-    EXPECT_EQ(pclose(p), 0) << out;
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> row;
-        std::istringstream cells(line);
-        for (std::string cell; cells >> cell;)
-            row.push_back(cell);
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 std::string Contents(const fs::path& file)
 {
@@ -87,23 +51,6 @@ class CsvFileTest : public ::testing::Test {
 protected:
     test::TempDir dir_;
     const fs::path folder_ = dir_.Path();
-};
-
-const std::vector<std::pair<const char*, std::string>> kAwkward = {
-    {"comma", "a,b"},
-    {"semicolon", "a;b"},
-    {"tab", "a\tb"},
-    {"quote", "say \"hi\""},
-    {"cr", "a\rb"},
-    {"lf", "a\nb"},
-    {"crlf", "a\r\nb"},
-    {"blanks", "  both ends  "},
-    {"polish", "zażółć gęślą jaźń ŻÓŁW"},
-    {"beyond 16 bits", "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E"},
-    {"backslash", "C:\\temp\\\"x\\"},
-    {"number", "-12345.678"},
-    {"date", "2024-02-29 23:59:58"},
-    {"binary as hex", "00FF10AB"},
 };
 
 } // namespace
@@ -141,7 +88,7 @@ TEST_F(CsvFileTest, AwkwardValuesComeBackCellByCellInEveryFormat)
     std::vector<TField> fields = {{"name", TFieldType::ftString, 0},
                                   {"value; \"quoted\", too", TFieldType::ftString, 0}};
     RowCache rows(2);
-    for (const auto& [name, value] : kAwkward) {
+    for (const auto& [name, value] : test::kAwkwardCsvValues) {
         rows.AppendCell(name, false, false);
         rows.AppendCell(value, false, false);
     }
@@ -162,11 +109,12 @@ TEST_F(CsvFileTest, AwkwardValuesComeBackCellByCellInEveryFormat)
             const std::string bytes = Contents(file);
             EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0) == 0, format == CsvFormat::Excel);
             EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-            const auto back = ReadBack(file, format);
+            const auto back = test::ReadCsvCells(file.string(), format);
             ASSERT_EQ(back.size(), rows.RowCount() + 1) << int(format) << quoteAll;
-            EXPECT_EQ(back[0], (std::vector<std::string>{Hex("name"), Hex(fields[1].FieldName)}));
+            EXPECT_EQ(back[0], (std::vector<std::string>{"name", fields[1].FieldName}));
             for (std::size_t r = 0; r < rows.RowCount(); ++r) {
-                EXPECT_EQ(back[r + 1], (std::vector<std::string>{Hex(rows.Cell(r, 0).text), Hex(rows.Cell(r, 1).text)}))
+                EXPECT_EQ(back[r + 1], (std::vector<std::string>{std::string(rows.Cell(r, 0).text),
+                                                                 std::string(rows.Cell(r, 1).text)}))
                     << rows.Cell(r, 0).text << " format " << int(format) << " quote all " << quoteAll;
             }
             EXPECT_EQ(Listing(folder_), std::vector<std::string>{"out.csv"});

@@ -11,6 +11,7 @@
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
+#include "tests/support/CsvCases.h"
 #include "tests/support/GuiSupport.h"
 #include "workbench/engine/Database.h"
 
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QMimeData>
-#include <QProcess>
 #include <QTest>
 
 #include <functional>
@@ -29,66 +29,75 @@ using namespace vostrel::test;
 
 namespace {
 
-// One row of awkward values; the column names say what each holds.
+// The text as an SQL expression: quoted runs, with each control character
+// joined in by the engine's chr or char.
+QString SqlText(const std::string& text, bool postgres)
+{
+    QStringList parts;
+    QString run;
+    for (const QChar c : QString::fromStdString(text)) {
+        if (c.unicode() >= 32) {
+            run += c == QLatin1Char('\'') ? QStringLiteral("''") : QString(c);
+            continue;
+        }
+        if (!run.isEmpty())
+            parts << QLatin1Char('\'') + run + QLatin1Char('\'');
+        run.clear();
+        parts
+            << QStringLiteral("%1(%2)").arg(postgres ? QStringLiteral("chr") : QStringLiteral("char")).arg(c.unicode());
+    }
+    if (!run.isEmpty() || parts.isEmpty())
+        parts << QLatin1Char('\'') + run + QLatin1Char('\'');
+    return parts.join(QStringLiteral(" || "));
+}
+
+// One row: the awkward values, each in a column of its name, then NULL and
+// the empty text between two plain values, a value past BLOB SIZE, binary
+// data, a number and a date.
 QString AwkwardRow(bool postgres)
 {
-    const QString cr = postgres ? QStringLiteral("chr(13)") : QStringLiteral("char(13)");
-    const QString lf = postgres ? QStringLiteral("chr(10)") : QStringLiteral("char(10)");
-    const QString tab = postgres ? QStringLiteral("chr(9)") : QStringLiteral("char(9)");
+    QStringList columns;
+    for (const auto& value : kAwkwardCsvValues)
+        columns << SqlText(value.text, postgres) + QStringLiteral(" as ") + QLatin1String(value.name);
     const QString big = postgres ? QStringLiteral("repeat('x', 1200000)")
                                  : QStringLiteral("replace(hex(zeroblob(600000)), '0', 'x')");
     const QString bin = postgres ? QStringLiteral("'\\x00ff10ab'::bytea") : QStringLiteral("l.b");
     const QString date = postgres ? QStringLiteral("date '2024-02-29'") : QStringLiteral("date('2024-02-29')");
-    return QStringLiteral("select 'a,b' as comma, 'a;b' as semi, 'a' || %3 || 'b' as tab, 'say \"hi\"' as dq, "
-                          "'a' || %1 || 'b' as cr, 'a' || %2 || 'b' as lf, 'a' || %1 || %2 || 'b' as crlf, "
-                          "'  both ends  ' as blanks, 'zażółć gęślą jaźń ŻÓŁW' as polish, "
-                          "'\U0001F600 \U0001D11E' as astral, 'x' as x1, null as nul, '' as empty, 'y' as x2, "
-                          "%4 as big, %5 as bin, 12345.5 as num, %6 as dt%7")
-        .arg(cr, lf, tab, big, bin, date,
+    return QStringLiteral("select %1, 'x' as x1, null as nul, '' as empty, 'y' as x2, "
+                          "%2 as big, %3 as bin, 12345.5 as num, %4 as dt%5")
+        .arg(columns.join(QStringLiteral(", ")), big, bin, date,
              // A column of a table, so that the driver knows it for binary.
              postgres ? QString() : QStringLiteral(" from longvals l where l.id = 2"));
 }
 
-const QStringList kAwkwardNames = {QStringLiteral("comma"),  QStringLiteral("semi"),   QStringLiteral("tab"),
-                                   QStringLiteral("dq"),     QStringLiteral("cr"),     QStringLiteral("lf"),
-                                   QStringLiteral("crlf"),   QStringLiteral("blanks"), QStringLiteral("polish"),
-                                   QStringLiteral("astral"), QStringLiteral("x1"),     QStringLiteral("nul"),
-                                   QStringLiteral("empty"),  QStringLiteral("x2"),     QStringLiteral("big"),
-                                   QStringLiteral("bin"),    QStringLiteral("num"),    QStringLiteral("dt")};
+// The header: the awkward values' names, then those of the other columns.
+QStringList AwkwardNames()
+{
+    QStringList names;
+    for (const auto& value : kAwkwardCsvValues)
+        names << QLatin1String(value.name);
+    return names + QStringList{QStringLiteral("x1"),  QStringLiteral("nul"), QStringLiteral("empty"),
+                               QStringLiteral("x2"),  QStringLiteral("big"), QStringLiteral("bin"),
+                               QStringLiteral("num"), QStringLiteral("dt")};
+}
 
-const QStringList kAwkwardTexts = {QStringLiteral("a,b"),
-                                   QStringLiteral("a;b"),
-                                   QStringLiteral("a\tb"),
-                                   QStringLiteral("say \"hi\""),
-                                   QStringLiteral("a\rb"),
-                                   QStringLiteral("a\nb"),
-                                   QStringLiteral("a\r\nb"),
-                                   QStringLiteral("  both ends  "),
-                                   QStringLiteral("zażółć gęślą jaźń ŻÓŁW"),
-                                   QStringLiteral("\U0001F600 \U0001D11E"),
-                                   QStringLiteral("x"),
-                                   QString(),
-                                   QString(),
-                                   QStringLiteral("y")};
+// The texts the file holds up to the value past BLOB SIZE.
+QStringList AwkwardTexts()
+{
+    QStringList texts;
+    for (const auto& value : kAwkwardCsvValues)
+        texts << QString::fromStdString(value.text);
+    return texts + QStringList{QStringLiteral("x"), QString(), QString(), QStringLiteral("y")};
+}
 
 // The cells of path as Python's csv module reads them.
 QList<QStringList> ReadBack(const QString& path, CsvFormat format)
 {
-    QProcess python;
-    const QString delimiter = format == CsvFormat::Tab ? QStringLiteral("tab")
-                                                       : QString(QLatin1Char(CsvSeparator(format)));
-    python.start(QStringLiteral("python3"), {QStringLiteral(VOSTREL_CSV_CELLS_SCRIPT), path, delimiter});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        qWarning("%s", python.readAllStandardError().constData());
-        return {};
-    }
     QList<QStringList> rows;
-    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
-        if (line.isEmpty())
-            continue;
+    for (const auto& cells : ReadCsvCells(path.toStdString(), format)) {
         QStringList row;
-        for (const QByteArray& cell : line.split(' '))
-            row << (cell == "." ? QString() : QString::fromUtf8(QByteArray::fromHex(cell)));
+        for (const std::string& cell : cells)
+            row << QString::fromStdString(cell);
         rows << row;
     }
     return rows;
@@ -173,12 +182,13 @@ private Q_SLOTS:
 
         const QList<QStringList> rows = ReadBack(path, CsvFormat(format));
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0], kAwkwardNames);
+        QCOMPARE(rows[0], AwkwardNames());
         const QStringList& cells = rows[1];
-        QCOMPARE(cells.size(), kAwkwardNames.size());
-        for (int i = 0; i < kAwkwardTexts.size(); ++i)
-            QCOMPARE(cells[i], kAwkwardTexts[i]);
-        const qsizetype big = kAwkwardTexts.size();
+        QCOMPARE(cells.size(), AwkwardNames().size());
+        const QStringList texts = AwkwardTexts();
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(cells[i], texts[i]);
+        const qsizetype big = texts.size();
         QCOMPARE(cells[big].size(), qsizetype(f.w.DB.BlobSizeBytes()));
         QCOMPARE(cells[big], QString(cells[big].size(), QLatin1Char('x')));
         QCOMPARE(cells[big + 1].toUpper(), postgres ? QStringLiteral("00FF10AB") : QStringLiteral("00FF"));

@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 
 #include "systools/Exception.h"
+#include "tests/support/StoreFailure.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,7 @@ TEST(NoSecretService, SettingsKeepPass)
     auto store = MakeSystemSecretStore();
     const ConnectionFields fields = LoadSettings(path, *store);
     EXPECT_EQ(fields.password, "sekret");
-    try {
-        SaveSettings(path, fields, *store);
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Unable to store the password: ", 0), 0u) << e.what();
-    }
+    test::ExpectSavingKeepsPass(path, fields, *store);
     EXPECT_EQ(test::ReadFile(path), "[Settings]\nAlias=Demo\nPass=c2VrcmV0\nUser=\n");
 }
 

@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 
 #include "systools/Exception.h"
+#include "tests/support/StoreFailure.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestKeyring.h"
 
@@ -142,16 +143,9 @@ TEST_F(SettingsRuns, LockedStoreKeepsPass)
     {
         test::LockedKeyring locked;
         ExpectFields(Load(), "Demo", "anna", "sekret");
-        try {
-            Save({"Demo", "anna", "changed"});
-            ADD_FAILURE() << "no error";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Unable to store the password: ", 0), 0u) << e.what();
-        }
+        test::ExpectSavingKeepsPass(path_, {"Demo", "anna", "changed"}, *store_);
     }
-    const std::string file = ReadFile(path_);
-    EXPECT_NE(file.find("Pass=c2Vr cmV0\r\n"), std::string::npos);
-    EXPECT_EQ(file.find("changed"), std::string::npos);
+    EXPECT_NE(ReadFile(path_).find("Pass=c2Vr cmV0\r\n"), std::string::npos);
     EXPECT_EQ(store_->Read(path_), std::nullopt);
 }
 

@@ -3,6 +3,7 @@
 
 #include "settings/Profile.h"
 #include "tests/support/FailingStore.h"
+#include "tests/support/StoreFailure.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -195,12 +196,8 @@ TEST(SettingsWithFailingStore, SavingKeepsPassAndReportsTheStore)
         const std::string path = dir / "Vostrel.INI";
         WriteFile(path, kHandWritten);
         FailingStore store;
-        try {
-            SaveSettings(path, {"Other", "bob", password}, store);
-            ADD_FAILURE() << "no error";
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), "Unable to store the password: The store is broken");
-        }
+        EXPECT_EQ(test::ExpectSavingKeepsPass(path, {"Other", "bob", password}, store),
+                  "Unable to store the password: The store is broken");
         // Alias and User were written before the store was asked; "Pass"
         // stays exactly as it was and the new password is nowhere in the file.
         std::string file = ReadFile(path);

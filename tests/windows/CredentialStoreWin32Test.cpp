@@ -1,9 +1,13 @@
 // The password in the Credential Manager: a round trip through the real
 // store, its documented limit of 5 x 512 bytes for a generic credential's
-// secret, and target names that match without regard to case.
+// secret, target names that match without regard to case, and a refused
+// password as the settings see it.
 #include "settings/SecretStore.h"
+#include "settings/Settings.h"
 
 #include "systools/Exception.h"
+#include "tests/support/StoreFailure.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,19 @@ TEST_F(CredentialStoreWin32, LongestPasswordAndOneUnitMore)
         }
         EXPECT_EQ(store_->Read(path_), "kept");
     }
+}
+
+// A password the Credential Manager refuses fails the saving as any failing
+// store does: the file keeps its "Pass", which loading still reads.
+TEST_F(CredentialStoreWin32, ARefusedPasswordLeavesPassInTheFile)
+{
+    test::TempDir dir;
+    const std::string settings = dir / "Vostrel.INI";
+    test::WriteFile(settings, "[Settings]\nAlias=Demo\nUser=anna\nPass=c2VrcmV0\n"); // "sekret"
+    const std::string message =
+        test::ExpectSavingKeepsPass(settings, {"Demo", "anna", std::string(1281, 'x')}, *store_);
+    EXPECT_NE(message.find("too long"), std::string::npos) << message;
+    EXPECT_EQ(LoadSettings(settings, *store_).password, "sekret");
 }
 
 } // namespace
