@@ -4,8 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTreeView>
 
@@ -25,6 +27,22 @@ QIcon DropDownIcon(const QColor& colour)
     painter.setPen(QPen(colour, 1.5));
     painter.drawPolyline(QPolygonF({QPointF(2.5, 4.5), QPointF(6, 8), QPointF(9.5, 4.5)}));
     return QIcon(pixmap);
+}
+
+// Gives the keyboard to the widget a click at target lands on, as the
+// window system's own click would: the first widget from target up that
+// takes focus by click, unless one on the way already has it.
+void FocusAsClicked(QWidget* target)
+{
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        const QWidget* focus = w->focusProxy() ? w->focusProxy() : w;
+        if (w->isWindow() || focus->hasFocus())
+            return;
+    }
 }
 
 } // namespace
@@ -52,6 +70,10 @@ TAliasList::TAliasList(QLineEdit* edit, Source source)
     popup->setSelectionBehavior(QAbstractItemView::SelectRows);
     popup->setAccessibleName(QStringLiteral("Źródła danych"));
     completer_->setPopup(popup);
+    // A click outside closes the list and goes on to where it was aimed
+    // (PressOutside), never twice: the window system's replay is off.
+    popup->setAttribute(Qt::WA_NoMouseReplay);
+    popup->installEventFilter(this);
     popup->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     popup->header()->setStretchLastSection(true);
 
@@ -117,8 +139,32 @@ void TAliasList::ShowAll()
     }
 }
 
+bool TAliasList::PressOutside(const QMouseEvent& press)
+{
+    QWidget* popup = completer_->popup();
+    if (popup->rect().contains(press.position().toPoint()))
+        return false;
+    const QPoint global = press.globalPosition().toPoint();
+    popup->hide();
+    QWidget* target = QApplication::widgetAt(global);
+    if (!target || !target->isEnabled())
+        return true;
+    if (QApplication::activeModalWidget() && !QApplication::activeModalWidget()->isAncestorOf(target))
+        return true;
+    FocusAsClicked(target);
+    const QPointF local = target->mapFromGlobal(press.globalPosition());
+    QMouseEvent again(QEvent::MouseButtonPress, local, target->window()->mapFromGlobal(press.globalPosition()),
+                      press.globalPosition(), press.button(), press.buttons(), press.modifiers(),
+                      press.pointingDevice());
+    again.setTimestamp(press.timestamp());
+    QApplication::sendEvent(target, &again);
+    return true;
+}
+
 bool TAliasList::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == completer_->popup() && event->type() == QEvent::MouseButtonPress)
+        return PressOutside(*static_cast<QMouseEvent*>(event));
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) ||

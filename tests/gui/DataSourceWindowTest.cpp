@@ -7,10 +7,14 @@
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/MainUnit.h"
+#include "app/SyntaxMemo.h"
 #include "tests/support/GuiSupport.h"
 
 #include <QAbstractItemView>
 #include <QFile>
+// Mouse events through the window system, as a user's click arrives: an open
+// list sees a click outside it first.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QTest>
 #include <QTimer>
 
@@ -190,6 +194,57 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(original_);
         file.close();
+    }
+
+    // Typing opens the list; a click into another field closes it and lands
+    // there, focus and caret, so that what is typed next goes where aimed.
+    void aClickOutsideTheAliasListLandsWhereAimed_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("editor") << "editor";
+        QTest::newRow("user field") << "user";
+    }
+    void aClickOutsideTheAliasListLandsWhereAimed()
+    {
+        QFETCH(QString, target);
+        FormFixture f;
+        TMainForm& form = *f.form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QWidget* popup = form.AliasList->Completer()->popup();
+        form.SQLMmo->SetText(QStringLiteral("select 1\nselect 2"));
+        form.UserEdt->setText(QStringLiteral("abcdef"));
+        form.UserEdt->setCursorPosition(0);
+        form.AliasEdt->clear();
+        form.AliasEdt->setFocus();
+        QTest::keyClicks(form.AliasEdt, QStringLiteral("Vostrel"));
+        QTRY_VERIFY(popup->isVisible());
+
+        QsciScintilla* editor = form.SQLMmo->Editor();
+        QWidget* aimed = target == QLatin1String("editor") ? static_cast<QWidget*>(editor) : form.UserEdt;
+        QWidget* clicked = target == QLatin1String("editor") ? editor->viewport() : form.UserEdt;
+        QPoint at;
+        if (aimed == editor) {
+            // The start of "2" on the second line.
+            const long position = editor->positionFromLineIndex(1, 7);
+            at = QPoint(int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)) + 1,
+                        int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) + 4);
+        } else {
+            // Between "abc" and "def".
+            const int x = form.UserEdt->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() +
+                          form.UserEdt->fontMetrics().horizontalAdvance(QStringLiteral("abc"));
+            at = QPoint(x, form.UserEdt->height() / 2);
+        }
+        QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(!popup->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), aimed);
+        QTest::keyClicks(aimed, QStringLiteral("X"));
+        QCOMPARE(form.AliasEdt->text(), QStringLiteral("Vostrel"));
+        if (aimed == editor)
+            QCOMPARE(form.SQLMmo->Text(), QStringLiteral("select 1\nselect X2"));
+        else
+            QCOMPARE(form.UserEdt->text(), QStringLiteral("abcXdef"));
     }
 
     // No administrator program and no xdg-open on the PATH: the button opens our window.
