@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTreeView>
 
 #include <algorithm>
@@ -108,7 +109,10 @@ void TAliasList::Reload()
     for (const DataSourceName& s : sources) {
         auto* name = new QStandardItem(ToQString(s.name));
         auto* description = new QStandardItem(ToQString(s.description));
-        name->setToolTip(ToQString(s.description));
+        // A tip takes markup when its text looks like it: a description is
+        // shown as typed, "<b>x</b>" included.
+        if (!s.description.empty())
+            name->setToolTip(Qt::convertFromPlainText(ToQString(s.description), Qt::WhiteSpaceNormal));
         model_->appendRow({name, description});
     }
 }
