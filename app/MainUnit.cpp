@@ -356,8 +356,8 @@ void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
         LogMmo->AppendLine(ExportLine(CurrentTimestamp(), path.toStdString(), summary.rows, summary.cutValues));
         if (summary.cutValues > 0) {
             // The file holds less than the data source: the user must hear it, not only the history.
-            QMessageBox::information(this, QStringLiteral("Zapisz jako CSV"),
-                                     ToQString(CutValuesNote(summary.cutValues, DB.BlobSizeBytes())));
+            ShowMessage(this, QMessageBox::Information, QStringLiteral("Zapisz jako CSV"),
+                        ToQString(CutValuesNote(summary.cutValues, DB.BlobSizeBytes())));
         }
     } catch (const std::exception& e) {
         // The rows fetched before a cancel or a failure stay in the grid.

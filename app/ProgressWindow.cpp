@@ -24,6 +24,8 @@ QString WhatRuns(EngineWork work)
         return QStringLiteral("Pobieranie wierszy…");
     case EngineWork::Export:
         return QStringLiteral("Zapisywanie do pliku CSV…");
+    case EngineWork::Copy:
+        return QStringLiteral("Kopiowanie…");
     }
     return {};
 }

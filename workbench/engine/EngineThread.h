@@ -19,7 +19,7 @@
 namespace vostrel {
 
 // What a call does, for the progress window.
-enum class EngineWork { Connect, Execute, Fetch, Export };
+enum class EngineWork { Connect, Execute, Fetch, Export, Copy };
 
 // One piece of work handed to an engine thread, shared by the thread that
 // waits for it and the engine thread that does it.

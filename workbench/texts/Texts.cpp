@@ -137,8 +137,8 @@ std::string ExportLine(std::string_view timestamp, std::string_view path, std::s
 
 std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes)
 {
-    return "Obcięte wartości: " + std::to_string(cutValues) + ". Zapisano je tak, jak zostały pobrane: do " +
-           std::to_string(blobSizeBytes / 1024) + " KB (BLOB SIZE).";
+    return "Values cut at BLOB SIZE (" + std::to_string(blobSizeBytes / 1024) + " KB): " + std::to_string(cutValues) +
+           ". They are given as they were fetched, up to that size.";
 }
 
 std::string FieldListingLine(std::string_view name, TFieldType type, std::int32_t size)

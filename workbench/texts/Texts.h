@@ -29,7 +29,7 @@ std::string TrimControl(std::string_view text);
 std::string FailureLine(std::string_view timestamp, std::string_view message);
 // The history line of a finished CSV export.
 std::string ExportLine(std::string_view timestamp, std::string_view path, std::size_t rows, std::size_t cutValues);
-// What the end of an export says when values were cut at BLOB SIZE.
+// What the end of an export or a copy says when values were cut at BLOB SIZE.
 std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes);
 
 // "NAME ftString(30) " when the size is above 0, "NAME ftInteger" otherwise.
