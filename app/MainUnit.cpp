@@ -20,6 +20,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -344,8 +345,9 @@ void TMainForm::acSaveCsvExecute()
 {
     if (!Q.Active())
         return;
+    // The dialog gives "/" on every system; the history and the messages name the file as the system does.
     if (const std::optional<CsvTarget> target = CsvSaveDialog::Ask(this))
-        SaveCsv(target->path, target->options);
+        SaveCsv(QDir::toNativeSeparators(target->path), target->options);
 }
 
 void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)

@@ -2,6 +2,8 @@
 // A file written beside its target under a temporary name and put in place
 // by a rename once it is complete, so that a cancel, an error or a full disk
 // leaves the old file (if any) as it was and no temporary file behind.
+#include "systools/NativePath.h"
+
 #include <string>
 #include <string_view>
 
@@ -38,10 +40,10 @@ private:
     bool committed_ = false;
 };
 
-// The message of a failed write: the path and the system's reason.
+// The message of a failed write: the path, as the system writes it, and the system's reason.
 inline std::string FileErrorMessage(std::string_view path, std::string_view reason)
 {
-    return "Cannot write the file " + std::string(path) + ": " + std::string(reason);
+    return "Cannot write the file " + NativePath(path) + ": " + std::string(reason);
 }
 
 } // namespace vostrel
