@@ -151,7 +151,8 @@ bool TAliasList::PressOutside(const QMouseEvent& press)
     const QPoint global = press.globalPosition().toPoint();
     popup->hide();
     QWidget* target = QApplication::widgetAt(global);
-    if (!target || !target->isEnabled())
+    // The field's own arrow only closes the list, as a combo box's does.
+    if (!target || !target->isEnabled() || (target != edit_ && edit_->isAncestorOf(target)))
         return true;
     if (QApplication::activeModalWidget() && !QApplication::activeModalWidget()->isAncestorOf(target))
         return true;

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -225,6 +226,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::newRow("editor") << "editor";
         QTest::newRow("user field") << "user";
+        // The field's own arrow closes the list, as a combo box's does.
+        QTest::newRow("the arrow") << "arrow";
     }
     void aClickOutsideTheAliasListLandsWhereAimed()
     {
@@ -247,7 +250,12 @@ private Q_SLOTS:
         QWidget* aimed = target == QLatin1String("editor") ? static_cast<QWidget*>(editor) : form.UserEdt;
         QWidget* clicked = target == QLatin1String("editor") ? editor->viewport() : form.UserEdt;
         QPoint at;
-        if (aimed == editor) {
+        if (target == QLatin1String("arrow")) {
+            aimed = form.AliasEdt;
+            clicked = form.AliasEdt->findChild<QToolButton*>();
+            QVERIFY(clicked);
+            at = clicked->rect().center();
+        } else if (aimed == editor) {
             // The start of "2" on the second line.
             const long position = editor->positionFromLineIndex(1, 7);
             at = QPoint(int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)) + 1,
@@ -261,6 +269,11 @@ private Q_SLOTS:
         QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, at);
         QTRY_VERIFY(!popup->isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), aimed);
+        if (target == QLatin1String("arrow")) {
+            // A reopened list would show at the release, within the click.
+            QVERIFY(!popup->isVisible());
+            return;
+        }
         QTest::keyClicks(aimed, QStringLiteral("X"));
         QCOMPARE(form.AliasEdt->text(), QStringLiteral("Vostrel"));
         if (aimed == editor)
