@@ -279,10 +279,11 @@ void TDataSourceEditor::TestExecute()
         return;
     try {
         TestConnection(*db_, ComposeOptions(Fields(), shown_, false), Utf8(UserEdt->text()), Utf8(PassEdt->text()));
+        // The engine's name is known only while connected.
+        const std::string dbms = db_->DbmsName();
         db_->SetConnected(false);
         ShowMessage(this, QMessageBox::Information, QStringLiteral("Test"),
-                    QStringLiteral("Connected to \"%1\" (%2).")
-                        .arg(Name(), ToQString(db_->DbmsName().empty() ? "ODBC" : db_->DbmsName())));
+                    QStringLiteral("Connected to \"%1\" (%2).").arg(Name(), ToQString(dbms.empty() ? "ODBC" : dbms)));
     } catch (const std::exception& e) {
         ShowErrorMessage(this, QStringLiteral("Error"), ToQString(e.what()));
     }

@@ -429,8 +429,7 @@ private Q_SLOTS:
             BoxAnswerer ok(QMessageBox::Ok);
             editor->TestBtn->click();
             QCOMPARE(ok.titles, QStringList{QStringLiteral("Test")});
-            QCOMPARE(ok.texts.size(), 1);
-            QVERIFY2(ok.texts[0].startsWith(QStringLiteral("Connected to \"<b>Nowy</b>\" (")), qPrintable(ok.texts[0]));
+            QCOMPARE(ok.texts, QStringList{QStringLiteral("Connected to \"<b>Nowy</b>\" (PostgreSQL).")});
         }
         // Asked to keep the password, the form warns that the file is plain text.
         QVERIFY(!editor->PlainTextWarningLbl->isVisibleTo(editor));
