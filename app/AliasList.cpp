@@ -4,10 +4,13 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTreeView>
 
 #include <algorithm>
@@ -26,6 +29,22 @@ QIcon DropDownIcon(const QColor& colour)
     painter.setPen(QPen(colour, 1.5));
     painter.drawPolyline(QPolygonF({QPointF(2.5, 4.5), QPointF(6, 8), QPointF(9.5, 4.5)}));
     return QIcon(pixmap);
+}
+
+// Gives the keyboard to the widget a click at target lands on, as the
+// window system's own click would: the first widget from target up that
+// takes focus by click, unless one on the way already has it.
+void FocusAsClicked(QWidget* target)
+{
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        const QWidget* focus = w->focusProxy() ? w->focusProxy() : w;
+        if (w->isWindow() || focus->hasFocus())
+            return;
+    }
 }
 
 } // namespace
@@ -53,6 +72,10 @@ TAliasList::TAliasList(QLineEdit* edit, Source source)
     popup->setSelectionBehavior(QAbstractItemView::SelectRows);
     popup->setAccessibleName(QStringLiteral("Źródła danych"));
     completer_->setPopup(popup);
+    // A click outside closes the list and goes on to where it was aimed
+    // (PressOutside), never twice: the window system's replay is off.
+    popup->setAttribute(Qt::WA_NoMouseReplay);
+    popup->installEventFilter(this);
     popup->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     popup->header()->setStretchLastSection(true);
 
@@ -88,7 +111,10 @@ void TAliasList::Reload()
     for (const DataSourceName& s : sources) {
         auto* name = new QStandardItem(ToQString(s.name));
         auto* description = new QStandardItem(ToQString(s.description));
-        name->setToolTip(ToQString(s.description));
+        // A tip takes markup when its text looks like it: a description is
+        // shown as typed, "<b>x</b>" included.
+        if (!s.description.empty())
+            name->setToolTip(Qt::convertFromPlainText(ToQString(s.description), Qt::WhiteSpaceNormal));
         model_->appendRow({name, description});
     }
 }
@@ -128,6 +154,29 @@ void TAliasList::ShowAll()
     }
 }
 
+bool TAliasList::PressOutside(const QMouseEvent& press)
+{
+    QWidget* popup = completer_->popup();
+    if (popup->rect().contains(press.position().toPoint()))
+        return false;
+    const QPoint global = press.globalPosition().toPoint();
+    popup->hide();
+    QWidget* target = QApplication::widgetAt(global);
+    // The field's own arrow only closes the list, as a combo box's does.
+    if (!target || !target->isEnabled() || (target != edit_ && edit_->isAncestorOf(target)))
+        return true;
+    if (QApplication::activeModalWidget() && !QApplication::activeModalWidget()->isAncestorOf(target))
+        return true;
+    FocusAsClicked(target);
+    const QPointF local = target->mapFromGlobal(press.globalPosition());
+    QMouseEvent again(QEvent::MouseButtonPress, local, target->window()->mapFromGlobal(press.globalPosition()),
+                      press.globalPosition(), press.button(), press.buttons(), press.modifiers(),
+                      press.pointingDevice());
+    again.setTimestamp(press.timestamp());
+    QApplication::sendEvent(target, &again);
+    return true;
+}
+
 bool TAliasList::eventFilter(QObject* watched, QEvent* event)
 {
     // Closed by the user (a pick, Esc, a click elsewhere) or left: the next
@@ -136,6 +185,8 @@ bool TAliasList::eventFilter(QObject* watched, QEvent* event)
         (watched == edit_ && event->type() == QEvent::FocusOut &&
          static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason))
         read_ = false;
+    if (watched == completer_->popup() && event->type() == QEvent::MouseButtonPress)
+        return PressOutside(*static_cast<QMouseEvent*>(event));
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) ||

@@ -9,6 +9,7 @@
 
 #include <QCompleter>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QObject>
 #include <QStandardItemModel>
 
@@ -35,6 +36,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A press outside the open list closes it and is handed to the widget
+    // under it, with the keyboard, as if the list had not been open; true
+    // when the press was outside.
+    bool PressOutside(const QMouseEvent& press);
     void Reload();
     // Opens the list for prefix; reread: the data sources are read even
     // when this opening has read them already.

@@ -81,9 +81,18 @@ void ShowUnhandledError(std::string_view message)
 
 void ShowErrorMessage(QWidget* owner, const QString& title, const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, owner);
+    ShowMessage(owner, QMessageBox::Critical, title, message);
+}
+
+QMessageBox::StandardButton ShowMessage(QWidget* owner, QMessageBox::Icon icon, const QString& title,
+                                        const QString& message, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, message, buttons, owner);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 void ShowErrorBox(QWidget* owner, std::string_view message)

@@ -3,6 +3,7 @@
 // escapes a command handler or a window event is shown in a modal box with
 // the application's title as caption, and the program goes on.
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +40,11 @@ void ShowErrorMessage(QWidget* owner, const QString& title, const QString& messa
 // The error box of the commands: that box titled "Error", over owner, with a
 // message of the core (UTF-8).
 void ShowErrorBox(QWidget* owner, std::string_view message);
+// Any modal box of the program: the message as plain text, as above, the
+// buttons given; returns the one the user pressed.
+QMessageBox::StandardButton ShowMessage(QWidget* owner, QMessageBox::Icon icon, const QString& title,
+                                        const QString& message, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // Shows the top-level error box: error icon, the message with a full stop
 // added where it ends in a character above ".", the application's title as

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace vostrel {
@@ -300,10 +301,11 @@ void TDataSourceEditor::TestExecute()
         return;
     try {
         TestConnection(*db_, ComposeOptions(Fields(), shown_, false), Utf8(UserEdt->text()), Utf8(PassEdt->text()));
+        // The engine's name is known only while connected.
+        const std::string dbms = db_->DbmsName();
         db_->SetConnected(false);
-        QMessageBox::information(this, QStringLiteral("Test"),
-                                 QStringLiteral("Połączenie z „%1” udane (%2).")
-                                     .arg(Name(), ToQString(db_->DbmsName().empty() ? "ODBC" : db_->DbmsName())));
+        ShowMessage(this, QMessageBox::Information, QStringLiteral("Test"),
+                    QStringLiteral("Connected to \"%1\" (%2).").arg(Name(), ToQString(dbms.empty() ? "ODBC" : dbms)));
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
@@ -319,6 +321,7 @@ TDataSourceWindow::TDataSourceWindow(QWidget* parent) : QDialog(parent)
     FilesLbl = new QLabel(this);
     FilesLbl->setObjectName(QStringLiteral("FilesLbl"));
     FilesLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FilesLbl->setTextFormat(Qt::PlainText);
     FilesLbl->setText(QStringLiteral("Plik użytkownika: %1\nPlik systemowy: %2")
                           .arg(ToQString(registry_.UserFile()), ToQString(registry_.SystemFile())));
 
@@ -383,7 +386,8 @@ void TDataSourceWindow::ShowSources()
         auto* item = new QTreeWidgetItem(
             SourcesLst, {ToQString(s.name), KindText(s.system), ToQString(s.driver), ToQString(s.description)});
         if (s.system && !s.writable)
-            item->setToolTip(0, QStringLiteral("Tylko do odczytu: %1").arg(ToQString(registry_.SystemFile())));
+            item->setToolTip(0, Qt::convertFromPlainText(
+                                    QStringLiteral("Tylko do odczytu: %1").arg(ToQString(registry_.SystemFile()))));
     }
     for (int c = 0; c < 3; ++c)
         SourcesLst->resizeColumnToContents(c);
@@ -475,8 +479,9 @@ void TDataSourceWindow::RemoveExecute()
     if (!s || (s->system && !s->writable))
         return;
     const QString name = ToQString(s->name);
-    if (QMessageBox::question(this, QStringLiteral("Usuń"), QStringLiteral("Usunąć źródło danych „%1”?").arg(name),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    if (ShowMessage(this, QMessageBox::Question, QStringLiteral("Usuń"),
+                    QStringLiteral("Remove the data source \"%1\"?").arg(name), QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::No) != QMessageBox::Yes)
         return;
     try {
         registry_.Remove(s->name, s->system);

@@ -22,6 +22,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -379,8 +380,9 @@ void TMainForm::acSaveCsvExecute()
 {
     if (!Pages->Shown().query->Active())
         return;
+    // The dialog gives "/" on every system; the history and the messages name the file as the system does.
     if (const std::optional<CsvTarget> target = TCsvSaveDialog::Ask(this))
-        SaveCsv(target->path, target->options);
+        SaveCsv(QDir::toNativeSeparators(target->path), target->options);
 }
 
 void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
@@ -392,8 +394,8 @@ void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
         LogMmo->AppendLine(ExportLine(CurrentTimestamp(), path.toStdString(), summary.rows, summary.cutValues));
         if (summary.cutValues > 0) {
             // The file holds less than the data source: the user must hear it, not only the history.
-            QMessageBox::information(this, QStringLiteral("Zapisz jako CSV"),
-                                     ToQString(CutValuesNote(summary.cutValues, DB.BlobSizeBytes())));
+            ShowMessage(this, QMessageBox::Information, QStringLiteral("Zapisz jako CSV"),
+                        ToQString(CutValuesNote(summary.cutValues, DB.BlobSizeBytes())));
         }
     } catch (const std::exception& e) {
         // The rows fetched before a cancel or a failure stay in the grid.

@@ -27,6 +27,8 @@ QString WhatRuns(EngineWork work)
         return QStringLiteral("Zamykanie poprzedniego wyniku…");
     case EngineWork::Disconnect:
         return QStringLiteral("Rozłączanie…");
+    case EngineWork::Copy:
+        return QStringLiteral("Kopiowanie…");
     }
     return {};
 }

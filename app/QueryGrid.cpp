@@ -1,10 +1,13 @@
 #include "app/QueryGrid.h"
 
+#include "app/Application.h"
 #include "app/QtText.h"
-#include "workbench/csv/CsvFormat.h"
+#include "workbench/csv/SelectionCopy.h"
+#include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"
 #include "workbench/rows/RowCache.h"
+#include "workbench/texts/Texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,32 +21,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
-#include <set>
 #include <utility>
 
 namespace vostrel {
 
 namespace {
-
-// A field for tab-separated text: quoted when it holds a tab, a line break
-// or a double quote, with quotes doubled, as a CSV file's fields are.
-QString TsvField(const QString& text)
-{
-    std::string field;
-    AppendQuotedField(field, text.toStdString(), '\t', false);
-    return ToQString(field);
-}
-
-// A cell of an HTML table: the text escaped, its line breaks as breaks.
-QString HtmlCell(const QString& tag, const QString& text)
-{
-    QString escaped = text.toHtmlEscaped();
-    escaped.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    escaped.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    escaped.replace(QLatin1Char('\r'), QLatin1String("<br>"));
-    return QLatin1Char('<') + tag + QLatin1Char('>') + escaped + QLatin1String("</") + tag + QLatin1Char('>');
-}
 
 // Cells longer than this are drawn from their start only; the rest could
 // not be seen in a grid cell anyway.
@@ -254,72 +236,36 @@ void TDBGrid::FitColumns()
     }
 }
 
-TDBGrid::Selection TDBGrid::Selected() const
+void TDBGrid::CopySelection()
 {
-    Selection selection;
-    if (!model())
-        return selection;
-    // Rows and columns that hold a selected cell, in grid order.
-    std::map<int, std::set<int>> cells;
-    std::set<int> columns;
-    for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
-        cells[index.row()].insert(index.column());
-        columns.insert(index.column());
+    auto* rows = qobject_cast<TQueryModel*>(model());
+    if (!rows || !selectionModel() || !selectionModel()->hasSelection())
+        return;
+    // The selection's rectangles, not its cells: Ctrl+A over a million rows is one.
+    std::vector<CellRange> ranges;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        ranges.push_back(
+            CellRange{std::size_t(r.top()), std::size_t(r.left()), std::size_t(r.bottom()), std::size_t(r.right())});
+    SelectionText copy;
+    try {
+        copy = rows->Query().CopyCells(ranges);
+    } catch (const std::exception& e) {
+        // Stopped by the user: nothing to say, the clipboard is as it was.
+        if (e.what() != kCancelledMessage)
+            ShowErrorMessage(window(), QStringLiteral("Error"), ToQString(e.what()));
+        return;
     }
-    for (int column : columns)
-        selection.titles << model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    for (const auto& [row, selected] : cells) {
-        QStringList line;
-        for (int column : columns)
-            line << (selected.count(column) ? model()->index(row, column).data(Qt::DisplayRole).toString() : QString());
-        selection.rows.push_back(line);
-    }
-    return selection;
-}
-
-QString TDBGrid::SelectionText() const
-{
-    const Selection selection = Selected();
-    if (selection.rows.empty())
-        return {};
-    const auto line = [](const QStringList& cells) {
-        QStringList fields;
-        for (const QString& cell : cells)
-            fields << TsvField(cell);
-        return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    };
-    QString text = line(selection.titles);
-    for (const QStringList& row : selection.rows)
-        text += line(row);
-    return text;
-}
-
-QString TDBGrid::SelectionHtml() const
-{
-    const Selection selection = Selected();
-    if (selection.rows.empty())
-        return {};
-    const auto line = [](const QString& tag, const QStringList& cells) {
-        QString html = QStringLiteral("<tr>");
-        for (const QString& cell : cells)
-            html += HtmlCell(tag, cell);
-        return html + QStringLiteral("</tr>\n");
-    };
-    QString html = QStringLiteral("<meta charset=\"utf-8\">\n<table>\n") + line(QStringLiteral("th"), selection.titles);
-    for (const QStringList& row : selection.rows)
-        html += line(QStringLiteral("td"), row);
-    return html + QStringLiteral("</table>\n");
-}
-
-void TDBGrid::CopySelection() const
-{
-    const QString text = SelectionText();
-    if (text.isEmpty())
+    if (copy.text.empty())
         return;
     auto* data = new QMimeData;
-    data->setText(text);
-    data->setHtml(SelectionHtml());
+    data->setText(ToQString(std::exchange(copy.text, {})));
+    data->setHtml(ToQString(std::exchange(copy.html, {})));
     QApplication::clipboard()->setMimeData(data);
+    if (copy.cutValues > 0) {
+        // The clipboard holds less than the data source: the user must hear it.
+        ShowMessage(window(), QMessageBox::Information, QStringLiteral("Kopiuj"),
+                    ToQString(CutValuesNote(copy.cutValues, rows->Query().BlobSizeBytes())));
+    }
 }
 
 void TDBGrid::contextMenuEvent(QContextMenuEvent* event)

@@ -38,6 +38,7 @@ public:
     bool Settled() const;
     // Tells the view of rows the query took in without the model (an export).
     void TakeNewRows();
+    TQuery& Query() const { return query_; }
     // Rows the view is told of in one pass of the event loop.
     static constexpr int kInsertBatchRows = 50000;
     // What the view keeps for each row it is told of.
@@ -80,14 +81,13 @@ class TDBGrid : public QTableView {
 public:
     explicit TDBGrid(QWidget* parent);
 
-    // The selected cells as tab-separated text with a header line of the
-    // columns' titles, the form spreadsheets take from the clipboard.
-    QString SelectionText() const;
-    // The same cells as an HTML table, which keeps a value with a tab or a
-    // line break in one cell.
-    QString SelectionHtml() const;
-    // Puts both on the clipboard.
-    void CopySelection() const;
+    // Puts the selected cells on the clipboard as tab-separated text with a
+    // header line of the columns' names, the form spreadsheets take, and as
+    // an HTML table (CopySelection). The text is made on the engine thread
+    // with the progress window, so that a copy of a million rows can be
+    // watched and stopped; values cut at BLOB SIZE are said, as after an
+    // export.
+    void CopySelection();
 
     // The copy of Ctrl+C, as the context menu offers it.
     QAction* CopyAction() const { return copyAction_; }
@@ -104,14 +104,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // The selected cells in grid order: the titles of their columns, then
-    // per row a cell for each of those columns (empty where not selected).
-    struct Selection {
-        QStringList titles;
-        std::vector<QStringList> rows;
-    };
-    Selection Selected() const;
-
     QAction* copyAction_;
     QList<QAction*> menuActions_;
     // Ctrl+End waits for the view to be told of the last rows.

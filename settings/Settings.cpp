@@ -3,6 +3,7 @@
 #include "settings/LegacyPassword.h"
 #include "settings/Profile.h"
 #include "systools/Exception.h"
+#include "systools/NativePath.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +73,7 @@ bool IsInstalledProgram(std::string_view executablePath)
 
 [[noreturn]] void ThrowUnableToWrite(const std::string& settingsPath)
 {
-    throw Exception("Unable to write to " + settingsPath);
+    throw Exception("Unable to write to " + NativePath(settingsPath));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // leaves the old file (if any) as it was and no temporary file behind. Every
 // file the program saves goes through it; the options say how the new file
 // treats the one it replaces.
+#include "systools/NativePath.h"
 #include <optional>
+
 #include <string>
 #include <string_view>
 
@@ -74,10 +76,10 @@ inline void SaveFile(const std::string& path, std::string_view bytes, const Stag
     file.Commit();
 }
 
-// The message of a failed write: the path and the system's reason.
+// The message of a failed write: the path, as the system writes it, and the system's reason.
 inline std::string FileErrorMessage(std::string_view path, std::string_view reason)
 {
-    return "Cannot write the file " + std::string(path) + ": " + std::string(reason);
+    return "Cannot write the file " + NativePath(path) + ": " + std::string(reason);
 }
 
 } // namespace vostrel

@@ -2,7 +2,8 @@
 // dialog, the export through the engine thread with its progress window.
 // Every file is read back by Python's csv module, cell by cell; a cancelled
 // export and failing ones leave the old file as it was and nothing else.
-// The copy puts an HTML table beside the tab-separated text.
+// The copy puts an HTML table beside the tab-separated text, of the values
+// as the export writes them, and a large one can be watched and stopped.
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/CsvSaveDialog.h"
@@ -11,18 +12,22 @@
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
+#include "tests/support/Blocker.h"
 #include "tests/support/CsvCases.h"
 #include "tests/support/GuiSupport.h"
 #include "workbench/engine/Database.h"
+#include "workbench/texts/Texts.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QItemSelection>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 using namespace vostrel;
 using namespace vostrel::test;
@@ -176,7 +181,7 @@ private Q_SLOTS:
 
         // The value past BLOB SIZE is written as it is held, and the end says so.
         QCOMPARE(f.closer.boxes.size(), 1u);
-        QVERIFY2(f.closer.boxes[0].text.contains(QStringLiteral("Obcięte wartości: 1")),
+        QVERIFY2(f.closer.boxes[0].text.contains(QStringLiteral("Values cut at BLOB SIZE (999 KB): 1.")),
                  qPrintable(f.closer.boxes[0].text));
         QVERIFY(f.w.LogMmo->toPlainText().contains(path + QStringLiteral(" (wiersze: 1, obcięte wartości: 1)")));
 
@@ -282,6 +287,120 @@ private Q_SLOTS:
         save->trigger();
         QCOMPARE(filler.shown, 1);
         QCOMPARE(Contents(path), QByteArray("t\tl\th\tn\r\n\"a\tb\"\t\"c\nd\"\t<&>\t\r\n"));
+    }
+
+    // The copy gives the values as the export writes them: a cut value as it
+    // is held (the grid's note is no part of it), a NULL as nothing, an
+    // empty text as "", and it says that values were cut.
+    void theCopyCarriesTheValuesAndSaysWhatWasCut()
+    {
+        ExportWindow f(SqliteLogin(), AwkwardRow(false));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        QCOMPARE(f.w.DataSource1->rowCount(), 1);
+        f.w.DBGrid1->setFocus();
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QCOMPARE(f.closer.boxes[0].title, QStringLiteral("Kopiuj"));
+        QCOMPARE(f.closer.boxes[0].shown, QString::fromStdString(CutValuesNote(1, f.w.DB.BlobSizeBytes())));
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        const QString big(999 * 1024, QLatin1Char('x'));
+        const QString text = copied->text();
+        QVERIFY(text.startsWith(AwkwardNames().join(QLatin1Char('\t')) + QLatin1Char('\n')));
+        QVERIFY(!text.contains(QStringLiteral("cut at")));
+        QVERIFY(text.contains(QStringLiteral("\t\"a\tb\"\t\"say \"\"hi\"\"\"\t")));
+        QVERIFY(text.contains(QStringLiteral("\tx\t\t\"\"\ty\t") + big + QLatin1Char('\t')));
+        const QString html = copied->html();
+        QVERIFY(!html.contains(QStringLiteral("cut at")));
+        QVERIFY(html.contains(QStringLiteral("<td>x</td><td></td><td></td><td>y</td><td>") + big + "</td>"));
+    }
+
+    // Rectangles of the selection, apart or overlapping, in grid order: a
+    // line for each row holding a chosen cell, a field for each column
+    // holding one, empty where that row's cell is not chosen.
+    void theCopyTakesTheSelectionsRectangles_data()
+    {
+        QTest::addColumn<QList<QRect>>("rectangles"); // left, top, width, height
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one cell") << QList<QRect>{QRect(1, 1, 1, 1)} << QStringLiteral("b\n5\n");
+        QTest::newRow("corners") << QList<QRect>{QRect(0, 0, 1, 1), QRect(2, 2, 1, 1)}
+                                 << QStringLiteral("a\tc\n1\t\n\t9\n");
+        QTest::newRow("a row and a column")
+            << QList<QRect>{QRect(0, 0, 3, 1), QRect(1, 0, 1, 3)} << QStringLiteral("a\tb\tc\n1\t2\t3\n\t5\t\n\t8\t\n");
+        QTest::newRow("all, twice") << QList<QRect>{QRect(0, 0, 3, 3), QRect(0, 1, 2, 2)}
+                                    << QStringLiteral("a\tb\tc\n1\t2\t3\n4\t5\t6\n7\t8\t9\n");
+    }
+    void theCopyTakesTheSelectionsRectangles()
+    {
+        QFETCH(QList<QRect>, rectangles);
+        QFETCH(QString, text);
+        ExportWindow f(SqliteLogin(), QStringLiteral("select 1 as a, 2 as b, 3 as c union all select 4, 5, 6 "
+                                                     "union all select 7, 8, 9"));
+        QCOMPARE(f.w.DataSource1->rowCount(), 3);
+        QItemSelection selection;
+        for (const QRect& r : rectangles)
+            selection.select(f.w.DataSource1->index(r.top(), r.left()), f.w.DataSource1->index(r.bottom(), r.right()));
+        f.w.DBGrid1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        QApplication::clipboard()->clear();
+        f.w.DBGrid1->CopyAction()->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+    }
+
+    // A copy of a large result runs as a long run does: the window goes on
+    // answering, the progress window says what runs, and Przerwij stops it
+    // with the clipboard as it was. The engine is held up by work queued
+    // before the copy, so that nothing here depends on the machine's speed.
+    void aLargeCopyCanBeWatchedAndStopped()
+    {
+        const int count = 100000;
+        ExportWindow f(SqliteLogin(), QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 "
+                                                     "from n where i < %1) select i, 'row ' || i as name from n")
+                                          .arg(count));
+        f.w.DBGrid1->setFocus();
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE(f.w.DataSource1->rowCount(), count);
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_A, Qt::ControlModifier);
+
+        // Work of the engine thread that ends when the test says, standing
+        // for a copy that takes long: the progress window says it copies.
+        auto held = std::make_shared<Blocker>();
+        struct Release {
+            std::shared_ptr<Blocker> blocker;
+            ~Release() { blocker->Release(); }
+        } guard{held};
+        f.w.DB.Forget([held](Session&) { held->Block(); }, EngineWork::Copy);
+
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        TProgressWindow* progress = f.w.Waiter->Progress();
+        QString what;
+        bool rowsShown = true;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!progress->isVisible())
+                return;
+            poll.stop();
+            what = progress->WhatLabel()->text();
+            rowsShown = progress->RowsLabel()->isVisible();
+            QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+            held->Release();
+        });
+        poll.start(20);
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(what, QStringLiteral("Kopiowanie…"));
+        QVERIFY(!rowsShown);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+
+        // Not stopped, the whole of it.
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), count + 2);
+        QCOMPARE(lines[0], QStringLiteral("i\tname"));
+        QCOMPARE(lines[count], QStringLiteral("%1\trow %1").arg(count));
+        QCOMPARE(lines[count + 1], QString());
+        QCOMPARE(f.closer.boxes.size(), 0u);
     }
 
     void aCancelledExportLeavesTheOldFile_data()

@@ -7,12 +7,18 @@
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/MainUnit.h"
+#include "app/SyntaxMemo.h"
 #include "tests/support/GuiSupport.h"
 
 #include <QAbstractItemView>
 #include <QFile>
+// Mouse events through the window system, as a user's click arrives: an open
+// list sees a click outside it first.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -27,8 +33,19 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A text as a label, a box or a tip draws it: markup rendered where the
+// format, or the text's look, says it is markup.
+QString Shown(const QString& text, Qt::TextFormat format = Qt::AutoText)
+{
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument rendered;
+    rendered.setHtml(text);
+    return rendered.toPlainText();
+}
+
 // Answers the message boxes that come while alive with the given button,
-// recording their titles and texts; other modal windows are left alone.
+// recording their titles and texts as shown; other modal windows are left alone.
 class BoxAnswerer : public QObject {
 public:
     explicit BoxAnswerer(QMessageBox::StandardButton answer) : answer_(answer)
@@ -38,7 +55,7 @@ public:
             if (!box || !box->isVisible())
                 return;
             titles << box->windowTitle();
-            texts << box->text();
+            texts << Shown(box->text(), box->textFormat());
             if (QAbstractButton* button = box->button(answer_))
                 button->click();
         });
@@ -127,6 +144,10 @@ private Q_SLOTS:
                     "StepAPI=1\n"
                     "\n"
                     "# not ours: it must stay as it is\n"
+                    "[Marked]\n"
+                    "Description=<b>x</b>\n"
+                    "Driver=SQLite3\n"
+                    "Database=/nonexistent/marked.sqlite\n"
                     "[Unrelated]\n"
                     "Description =  Nie ruszać\n"
                     "Driver=SQLite3\n"
@@ -159,6 +180,12 @@ private Q_SLOTS:
         const QStringList all = Offered(completer);
         QVERIFY2(all.contains(QStringLiteral("VostrelSqlite|Test SQLite")), qPrintable(all.join(',')));
         QVERIFY2(all.contains(QStringLiteral("Unrelated|Nie ruszać")), qPrintable(all.join(',')));
+        // A description is shown as typed, in the list and in the name's tip.
+        QVERIFY2(all.contains(QStringLiteral("Marked|<b>x</b>")), qPrintable(all.join(',')));
+        const QModelIndexList marked = completer->completionModel()->match(
+            completer->completionModel()->index(0, 0), Qt::DisplayRole, QStringLiteral("Marked"), 1, Qt::MatchExactly);
+        QCOMPARE(marked.size(), 1);
+        QCOMPARE(Shown(marked[0].data(Qt::ToolTipRole).toString()), QStringLiteral("<b>x</b>"));
         completer->popup()->hide();
 
         // Typing filters (any part of the name, any case); the text stays what is typed.
@@ -228,6 +255,69 @@ private Q_SLOTS:
         list.ShowAll();
         QCOMPARE(reads, 3);
         QCOMPARE(Offered(list.Completer()).size(), 2);
+    }
+
+    // Typing opens the list; a click into another field closes it and lands
+    // there, focus and caret, so that what is typed next goes where aimed.
+    void aClickOutsideTheAliasListLandsWhereAimed_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("editor") << "editor";
+        QTest::newRow("user field") << "user";
+        // The field's own arrow closes the list, as a combo box's does.
+        QTest::newRow("the arrow") << "arrow";
+    }
+    void aClickOutsideTheAliasListLandsWhereAimed()
+    {
+        QFETCH(QString, target);
+        FormFixture f;
+        TMainForm& form = *f.form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QWidget* popup = form.AliasList->Completer()->popup();
+        form.SQLMmo->SetText(QStringLiteral("select 1\nselect 2"));
+        form.UserEdt->setText(QStringLiteral("abcdef"));
+        form.UserEdt->setCursorPosition(0);
+        form.AliasEdt->clear();
+        form.AliasEdt->setFocus();
+        QTest::keyClicks(form.AliasEdt, QStringLiteral("Vostrel"));
+        QTRY_VERIFY(popup->isVisible());
+
+        QsciScintilla* editor = form.SQLMmo->Editor();
+        QWidget* aimed = target == QLatin1String("editor") ? static_cast<QWidget*>(editor) : form.UserEdt;
+        QWidget* clicked = target == QLatin1String("editor") ? editor->viewport() : form.UserEdt;
+        QPoint at;
+        if (target == QLatin1String("arrow")) {
+            aimed = form.AliasEdt;
+            clicked = form.AliasEdt->findChild<QToolButton*>();
+            QVERIFY(clicked);
+            at = clicked->rect().center();
+        } else if (aimed == editor) {
+            // The start of "2" on the second line.
+            const long position = editor->positionFromLineIndex(1, 7);
+            at = QPoint(int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)) + 1,
+                        int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) + 4);
+        } else {
+            // Between "abc" and "def".
+            const int x = form.UserEdt->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() +
+                          form.UserEdt->fontMetrics().horizontalAdvance(QStringLiteral("abc"));
+            at = QPoint(x, form.UserEdt->height() / 2);
+        }
+        QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(!popup->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), aimed);
+        if (target == QLatin1String("arrow")) {
+            // A reopened list would show at the release, within the click.
+            QVERIFY(!popup->isVisible());
+            return;
+        }
+        QTest::keyClicks(aimed, QStringLiteral("X"));
+        QCOMPARE(form.AliasEdt->text(), QStringLiteral("Vostrel"));
+        if (aimed == editor)
+            QCOMPARE(form.SQLMmo->Text(), QStringLiteral("select 1\nselect X2"));
+        else
+            QCOMPARE(form.UserEdt->text(), QStringLiteral("abcXdef"));
     }
 
     // No administrator program and no xdg-open on the PATH: the button opens our window.
@@ -329,17 +419,20 @@ private Q_SLOTS:
         window->CopyBtn->click();
         QVERIFY(window->Editor());
         QCOMPARE(window->Editor()->NameEdt->text(), QStringLiteral("DodanySqlite (kopia)"));
+        // Named like markup: every box shows the name as typed.
+        window->Editor()->NameEdt->setText(QStringLiteral("<b>kopia</b>"));
         window->Editor()->Buttons->button(QDialogButtonBox::Ok)->click();
         QTRY_VERIFY(!window->Editor());
-        QVERIFY(ReadFile(ini_).contains("[DodanySqlite (kopia)]\nDescription=Zmieniony\nDriver=SQLite3\n"));
+        QVERIFY(ReadFile(ini_).contains("[<b>kopia</b>]\nDescription=Zmieniony\nDriver=SQLite3\n"));
 
         // Removing both leaves the file as the tests wrote it, byte for byte.
         for (const QString& name :
-             {QStringLiteral("DodanySqlite (kopia)"), QStringLiteral("DodanySqlite"), QStringLiteral("DodanyPg")}) {
+             {QStringLiteral("<b>kopia</b>"), QStringLiteral("DodanySqlite"), QStringLiteral("DodanyPg")}) {
             window->SourcesLst->setCurrentItem(window->SourcesLst->findItems(name, Qt::MatchExactly).value(0));
             BoxAnswerer yes(QMessageBox::Yes);
             window->RemoveBtn->click();
             QCOMPARE(yes.titles, QStringList{QStringLiteral("Usuń")});
+            QCOMPARE(yes.texts, QStringList{QStringLiteral("Remove the data source \"%1\"?").arg(name)});
         }
         QCOMPARE(ReadFile(ini_), original_ + "\n");
         QVERIFY(window->SourcesLst->findItems(QStringLiteral("DodanyPg"), Qt::MatchExactly).isEmpty());
@@ -355,25 +448,26 @@ private Q_SLOTS:
         window->AddBtn->click();
         TDataSourceEditor* editor = window->Editor();
         QVERIFY(editor);
-        editor->NameEdt->setText(QStringLiteral("Nowy"));
+        editor->NameEdt->setText(QStringLiteral("<b>Nowy</b>"));
         editor->DriverCmb->setCurrentText(QStringLiteral("PostgreSQL Unicode"));
         editor->ServerEdt->setText(QStringLiteral("127.0.0.1"));
         editor->PortEdt->setText(qEnvironmentVariable("VOSTREL_TEST_PG_PORT"));
-        editor->DatabaseEdt->setText(QStringLiteral("no_such_database"));
+        editor->DatabaseEdt->setText(QStringLiteral("<i>no_such_database</i>"));
         editor->UserEdt->setText(qEnvironmentVariable("VOSTREL_TEST_PG_USER"));
         editor->PassEdt->setText(qEnvironmentVariable("VOSTREL_TEST_PG_PASSWORD"));
         {
             BoxAnswerer ok(QMessageBox::Ok);
             editor->TestBtn->click();
             QCOMPARE(ok.titles, QStringList{QStringLiteral("Error")});
-            QVERIFY2(ok.texts.value(0).contains(QStringLiteral("no_such_database")), qPrintable(ok.texts.value(0)));
+            QVERIFY2(ok.texts.value(0).contains(QStringLiteral("\"<i>no_such_database</i>\"")),
+                     qPrintable(ok.texts.value(0)));
         }
         editor->DatabaseEdt->setText(QStringLiteral("vostrel"));
         {
             BoxAnswerer ok(QMessageBox::Ok);
             editor->TestBtn->click();
             QCOMPARE(ok.titles, QStringList{QStringLiteral("Test")});
-            QVERIFY2(ok.texts.value(0).contains(QStringLiteral("udane")), qPrintable(ok.texts.value(0)));
+            QCOMPARE(ok.texts, QStringList{QStringLiteral("Connected to \"<b>Nowy</b>\" (PostgreSQL).")});
         }
         // Asked to keep the password, the form warns that the file is plain text.
         QVERIFY(!editor->PlainTextWarningLbl->isVisibleTo(editor));

@@ -11,6 +11,9 @@
 #include "workbench/sqltext/Catalogue.h"
 
 #include <QAction>
+// Mouse events through the window system, as a user's click arrives: an open
+// list sees a click outside it first.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QTest>
 
 using namespace vostrel;
@@ -72,6 +75,15 @@ QString Selected(QsciScintilla* editor)
     int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
     editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
     return QStringLiteral("%1:%2 %3").arg(lineFrom).arg(indexFrom).arg(editor->selectedText());
+}
+
+// The middle of the left edge of the character at line and index, in the editor's viewport.
+QPoint PointAt(QsciScintilla* editor, int line, int index)
+{
+    const long position = editor->positionFromLineIndex(line, index);
+    const int x = int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
+    const int y = int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
+    return QPoint(x + 1, y + editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL) / 2);
 }
 
 } // namespace
@@ -326,6 +338,40 @@ private Q_SLOTS:
         QTest::keyClick(f.editor, Qt::Key_Tab);
         QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("SELECT * from x WHERE"));
         QVERIFY(!f.w.DB.Connected());
+    }
+
+    // An open list closes at a click outside it, and the click lands where
+    // it was aimed: elsewhere in the editor (the caret goes there), or in
+    // another field (which takes the keyboard).
+    void aClickOutsideTheCompletionListLandsWhereAimed_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("editor") << "editor";
+        QTest::newRow("user field") << "user";
+    }
+    void aClickOutsideTheCompletionListLandsWhereAimed()
+    {
+        QFETCH(QString, target);
+        Window f;
+        f.w.UserEdt->clear();
+        f.w.SQLMmo->SetText(QStringLiteral("select 1\n"));
+        f.editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        QTest::keyClicks(f.editor, QStringLiteral("sel"));
+        QCOMPARE(f.w.SQLMmo->CompletionList(), QStringList{QStringLiteral("SELECT")});
+        if (target == QLatin1String("editor"))
+            QTest::mouseClick(f.editor->viewport(), Qt::LeftButton, Qt::NoModifier, PointAt(f.editor, 0, 7));
+        else
+            QTest::mouseClick(f.w.UserEdt, Qt::LeftButton);
+        QTRY_COMPARE(f.w.SQLMmo->CompletionList(), QStringList());
+        QWidget* aimed = target == QLatin1String("editor") ? static_cast<QWidget*>(f.editor) : f.w.UserEdt;
+        QTRY_COMPARE(QApplication::focusWidget(), aimed);
+        QTest::keyClicks(aimed, QStringLiteral("X"));
+        if (target == QLatin1String("editor")) {
+            QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select X1\nsel"));
+        } else {
+            QCOMPARE(f.w.UserEdt->text(), QStringLiteral("X"));
+            QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select 1\nsel"));
+        }
     }
 
     void completionOffersTablesAndColumns_data()

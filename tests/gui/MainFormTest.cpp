@@ -592,8 +592,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("block") << "select id, name, note from items order by id" << QRect(0, 0, 2, 2)
                                << "id\tname\n1\tfirst\n2\tsecond\n";
+        // As the CSV export writes them: a NULL as nothing, an empty text as "".
         QTest::newRow("null and empty") << "select id, note from items order by id" << QRect(0, 0, 2, 3)
-                                        << "id\tnote\n1\t\n2\t\n3\tx\n";
+                                        << "id\tnote\n1\t\n2\t\"\"\n3\tx\n";
         QTest::newRow("quoted") << "select 'a' || char(9) || 'b' as t, 'say \"hi\"' as q, 'l1' || char(10) || 'l2' as n"
                                 << QRect(0, 0, 3, 1) << "t\tq\tn\n\"a\tb\"\t\"say \"\"hi\"\"\"\t\"l1\nl2\"\n";
     }

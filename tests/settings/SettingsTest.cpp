@@ -21,6 +21,13 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
+// What separates folders in a message naming a file.
+#ifdef _WIN32
+const std::string kSep = "\\";
+#else
+const std::string kSep = "/";
+#endif
+
 struct PathCase {
     const char* executable;
     const char* settings;
@@ -138,7 +145,8 @@ TEST(SettingsWithFailingStore, SavingMakesOnlyThePerUserFolder)
         SaveSettings(elsewhere, {"Demo", "anna", "sekret"}, store);
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + elsewhere);
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir.Path().string() + kSep + "other" + kSep +
+                                             "Vostrel" + kSep + "Vostrel.INI");
     }
     EXPECT_FALSE(Exists(dir / "other"));
 }
@@ -252,7 +260,7 @@ TEST(SettingsWithFailingStore, UnwritableFileStopsBeforeTheStore)
         SaveSettings(path, {"Demo", "anna", "sekret"}, store);
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + notAFolder + kSep + "Vostrel.INI");
     }
     EXPECT_EQ(store.calls, 0);
 }

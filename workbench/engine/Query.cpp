@@ -1,6 +1,7 @@
 #include "workbench/engine/Query.h"
 
 #include "workbench/csv/CsvWriter.h"
+#include "workbench/csv/SelectionCopy.h"
 #include "workbench/engine/BlockFetch.h"
 #include "workbench/engine/ColumnReader.h"
 #include "workbench/engine/Database.h"
@@ -74,6 +75,25 @@ public:
 private:
     EngineCall& call_;
 };
+
+// An export or a copy reads the query's rows on the engine thread while it
+// lives: nothing fetches meanwhile.
+class ReadingRows {
+public:
+    explicit ReadingRows(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ReadingRows() { flag_ = false; }
+    ReadingRows(const ReadingRows&) = delete;
+    ReadingRows& operator=(const ReadingRows&) = delete;
+
+private:
+    bool& flag_;
+};
+
+void StopIfCancelled(const EngineCall& call)
+{
+    if (call.CancelRequested())
+        throw Exception(std::string(kCancelledMessage));
+}
 } // namespace
 
 void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, std::size_t blobBytes)
@@ -134,6 +154,7 @@ struct TQuery::Impl {
     // while the grid goes on reading it; nothing appends to it meanwhile.
     std::shared_ptr<RowCache> cache = std::make_shared<RowCache>();
     bool active = false;
+    // An export or a copy reads the rows on the engine thread: nothing else fetches.
     bool exporting = false;
     bool allFetched = false;
     std::size_t blobBytes = 0;
@@ -286,20 +307,13 @@ CsvExportSummary TQuery::SaveAsCsv(const std::string& path, const CsvOptions& op
     Impl& d = *impl_;
     if (!d.active)
         throw Exception(Name + ": Cannot perform this operation on a closed dataset");
-    d.exporting = true;
-    struct Done {
-        bool& exporting;
-        ~Done() { exporting = false; }
-    } done{d.exporting};
+    const ReadingRows reading(d.exporting);
     auto summary = std::make_shared<CsvExportSummary>();
     const bool fetchRest = !d.allFetched;
     try {
         database_.Call(EngineWork::Export, [cursor = d.cursor, cache = d.cache, fields = d.fields, path, options,
                                             fetchRest, summary](Session& s, EngineCall& c) {
-            const auto stopIfCancelled = [&c] {
-                if (c.CancelRequested())
-                    throw Exception(std::string(kCancelledMessage));
-            };
+            const auto stopIfCancelled = [&c] { StopIfCancelled(c); };
             CsvWriter writer(path, options);
             writer.WriteHeader(fields);
             for (std::size_t row = 0; row < cache->RowCount(); row += kExportBlockRows) {
@@ -335,6 +349,25 @@ CsvExportSummary TQuery::SaveAsCsv(const std::string& path, const CsvOptions& op
     }
     return *summary;
 }
+
+SelectionText TQuery::CopyCells(const std::vector<CellRange>& ranges)
+{
+    Impl& d = *impl_;
+    if (!d.active)
+        return {};
+    const ReadingRows reading(d.exporting);
+    auto copy = std::make_shared<SelectionText>();
+    database_.Call(EngineWork::Copy, [cache = d.cache, fields = d.fields, ranges, copy](Session&, EngineCall& c) {
+        StopIfCancelled(c);
+        *copy = CopySelection(*cache, fields, ranges, [&c](std::size_t) {
+            c.AddRows(kSelectionCopyBlockRows);
+            StopIfCancelled(c);
+        });
+    });
+    return std::move(*copy);
+}
+
+std::size_t TQuery::BlobSizeBytes() const { return impl_->blobBytes; }
 
 void TQuery::FinishIfAllFetched()
 {

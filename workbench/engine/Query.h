@@ -16,7 +16,9 @@
 namespace vostrel {
 
 class TDatabase;
+struct CellRange;
 struct CsvOptions;
+struct SelectionText;
 
 // What a finished export wrote.
 struct CsvExportSummary {
@@ -78,6 +80,15 @@ public:
     // failure leaves path as it was and throws (Exception with the path and
     // the system's reason for the file, EDatabaseError for the engine).
     CsvExportSummary SaveAsCsv(const std::string& path, const CsvOptions& options);
+
+    // The cells of ranges among the rows fetched so far as the clipboard
+    // takes them (CopySelection), made on the engine thread while the caller
+    // waits, so that a copy of a million rows can be watched and stopped.
+    // Nothing is fetched meanwhile. Throws Exception when cancelled or too
+    // large.
+    SelectionText CopyCells(const std::vector<CellRange>& ranges);
+    // The BLOB SIZE the open result was fetched with, in bytes.
+    std::size_t BlobSizeBytes() const;
 
     CellView Cell(std::size_t row, std::size_t column) const;
     // The text the grid shows: the value, with a note when it was cut.

@@ -147,8 +147,8 @@ std::string ScriptLine(std::string_view timestamp, std::size_t ran, std::size_t 
 
 std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes)
 {
-    return "Obcięte wartości: " + std::to_string(cutValues) + ". Zapisano je tak, jak zostały pobrane: do " +
-           std::to_string(blobSizeBytes / 1024) + " KB (BLOB SIZE).";
+    return "Values cut at BLOB SIZE (" + std::to_string(blobSizeBytes / 1024) + " KB): " + std::to_string(cutValues) +
+           ". They are given as they were fetched, up to that size.";
 }
 
 std::string DataSourceWindowFailure(std::string_view reason, std::string_view userFile)

@@ -33,7 +33,7 @@ std::string ExportLine(std::string_view timestamp, std::string_view path, std::s
 // statements, stopped at 4." where statement 4 failed or was cancelled, and
 // "... Script: 5 of 5 statements." when every one ran.
 std::string ScriptLine(std::string_view timestamp, std::size_t ran, std::size_t total, bool stopped);
-// What the end of an export says when values were cut at BLOB SIZE.
+// What the end of an export or a copy says when values were cut at BLOB SIZE.
 std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes);
 
 // What the ODBC command says where neither the data source window nor the
