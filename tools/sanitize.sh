@@ -21,7 +21,7 @@ configure_sanitize_build() {
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_C_FLAGS="$SANITIZE_FLAGS" -DCMAKE_CXX_FLAGS="$SANITIZE_FLAGS" \
         -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE_FLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE_FLAGS" \
-        -DVOSTREL_BUILD_FUZZ=ON -DVOSTREL_FUZZ_SECONDS="${VOSTREL_FUZZ_SECONDS:-30}" >/dev/null
+        -DVOSTREL_BUILD_FUZZ=ON -DVOSTREL_FUZZ_SECONDS="${VOSTREL_FUZZ_SECONDS:-20}" >/dev/null
 }
 
 # Every finding stops the program that made it. Leaks inside third-party

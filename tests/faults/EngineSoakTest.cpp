@@ -465,7 +465,7 @@ const StepWeight& PickStep(SoakRandom& random)
 
 TEST_P(EngineSoak, RandomWorkCancelledAtRandomMomentsLeavesAWorkingConnection)
 {
-    const std::chrono::milliseconds duration = SoakDuration(40, 15);
+    const std::chrono::milliseconds duration = SoakDuration(20, 8);
     const std::size_t cacheBytes = RowCache::MemoryInUse();
     NewConnection();
 

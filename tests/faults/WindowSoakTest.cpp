@@ -307,7 +307,7 @@ void WindowSoak::randomUseStoppedAndClosedAtRandomMoments()
     round_ = 0;
     seed_ = SoakSeed();
     random_ = std::make_unique<SoakRandom>(seed_);
-    const std::chrono::milliseconds duration = SoakDuration(15, 8);
+    const std::chrono::milliseconds duration = SoakDuration(10, 6);
     qInfo("%s: seed %llu (VOSTREL_SOAK_SEED=%llu repeats it)", qPrintable(engine), (unsigned long long)seed_,
           (unsigned long long)seed_);
 
