@@ -579,9 +579,15 @@ TEST_P(EngineSoak, RandomWorkCancelledAtRandomMomentsLeavesAWorkingConnection)
     DropConnection();
     waiter->SetCancelling(false);
     const Clock::time_point settle = Clock::now() + 20s;
-    while (Clock::now() < settle && (catalogue->answered < catalogue->asked || RowCache::MemoryInUse() != cacheBytes))
+    while (Clock::now() < settle && RowCache::MemoryInUse() != cacheBytes)
         std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(catalogue->answered.load(), catalogue->asked.load()) << "a catalogue read never answered";
+    // The catalogue reads on a connection of their own, dropped with the
+    // user's: a read still queued or running then is given up without an
+    // answer (the window asks again after the next connect). So no more
+    // answers than questions, and some answers in a run that asked.
+    EXPECT_LE(catalogue->answered.load(), catalogue->asked.load()) << "a catalogue read answered twice";
+    if (catalogue->asked.load() > 20)
+        EXPECT_GT(catalogue->answered.load(), 0) << "no catalogue read ever answered";
     EXPECT_EQ(RowCache::MemoryInUse(), cacheBytes) << "the row caches hold rows of closed results";
     const std::size_t resident = ResidentBytes();
     std::cout << "[ soak     ] " << GetParam() << ": resident memory " << residentBytes / 1024

@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(reads, 2);
         list.ShowAll();
         QCOMPARE(reads, 3);
-        QCOMPARE(Offered(list.Completer()).size(), 2);
+        QCOMPARE(Offered(list.Completer()).size(), 3); // every data source of the file
     }
 
     // Typing opens the list; a click into another field closes it and lands
