@@ -7,6 +7,7 @@
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
 #include "systools/Exception.h"
+#include "systools/NativePath.h"
 #include "systools/OdbcAdministrator.h"
 #include "tests/support/GuiSupport.h"
 #include "workbench/texts/Texts.h"
@@ -790,7 +791,7 @@ private Q_SLOTS:
             form.AliasEdt->setText(QStringLiteral("Demo"));
         }
         QCOMPARE(closer.boxes.size(), 1u);
-        QCOMPARE(closer.boxes[0].text, QString::fromStdString("Unable to write to " + path + "."));
+        QCOMPARE(closer.boxes[0].text, QString::fromStdString("Unable to write to " + NativePath(path) + "."));
         QCOMPARE(closer.boxes[0].title,
                  QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
     }
