@@ -171,6 +171,12 @@ private:
             return "fetch";
         case EngineWork::Export:
             return "export";
+        case EngineWork::Copy:
+            return "copy";
+        case EngineWork::Release:
+            return "release";
+        case EngineWork::Disconnect:
+            return "disconnect";
         }
         return "";
     }
@@ -586,8 +592,9 @@ TEST_P(EngineSoak, RandomWorkCancelledAtRandomMomentsLeavesAWorkingConnection)
     // answer (the window asks again after the next connect). So no more
     // answers than questions, and some answers in a run that asked.
     EXPECT_LE(catalogue->answered.load(), catalogue->asked.load()) << "a catalogue read answered twice";
-    if (catalogue->asked.load() > 20)
+    if (catalogue->asked.load() > 20) {
         EXPECT_GT(catalogue->answered.load(), 0) << "no catalogue read ever answered";
+    }
     EXPECT_EQ(RowCache::MemoryInUse(), cacheBytes) << "the row caches hold rows of closed results";
     const std::size_t resident = ResidentBytes();
     std::cout << "[ soak     ] " << GetParam() << ": resident memory " << residentBytes / 1024

@@ -15,6 +15,13 @@ constexpr DriverOption kMariaStreaming[] = {{"FORWARDONLY", "1"}, {"NO_CACHE", "
 
 constexpr std::string_view kDatabase = "&Baza danych";
 
+// Each row names only what its engine has; the rest keeps the member's
+// default. GCC 12 still warns about the members a designated initializer
+// leaves out.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
 const EngineRow kEngines[] = {
     {.kind = DbmsKind::Other, .userKey = "UID", .passwordKey = "PWD", .databaseCaption = kDatabase},
     {.kind = DbmsKind::SQLite,
@@ -70,6 +77,9 @@ const EngineRow kEngines[] = {
      .passwordKey = "PWD",
      .databaseCaption = kDatabase},
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace
 
