@@ -150,21 +150,23 @@ std::vector<DiagRecord> SetAttribute(const Handle& handle, SQLINTEGER attribute,
 {
     const SQLPOINTER pointer = reinterpret_cast<SQLPOINTER>(value);
     SQLRETURN rc = SQL_ERROR;
-    std::string call;
+    std::string_view function;
     switch (handle.type()) {
     case SQL_HANDLE_ENV:
         rc = SQLSetEnvAttr(handle.get(), attribute, pointer, 0);
-        call = "SQLSetEnvAttr";
+        function = "SQLSetEnvAttr";
         break;
     case SQL_HANDLE_DBC:
         rc = SQLSetConnectAttrW(handle.get(), attribute, pointer, 0);
-        call = "SQLSetConnectAttr";
+        function = "SQLSetConnectAttr";
         break;
     default:
         rc = SQLSetStmtAttrW(handle.get(), attribute, pointer, 0);
-        call = "SQLSetStmtAttr";
+        function = "SQLSetStmtAttr";
     }
-    call += "(" + std::string(what) + ")";
+    std::string call;
+    call.reserve(function.size() + what.size() + 2);
+    call.append(function).append(1, '(').append(what).append(1, ')');
     Trace(rc, call, handle.type(), handle.get());
     if (Succeeded(rc))
         return {};
