@@ -16,7 +16,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,6 +33,9 @@ namespace {
 // Cells longer than this are drawn from their start only; the rest could
 // not be seen in a grid cell anyway.
 constexpr qsizetype kMaxPaintedChars = 1000;
+// Characters kept past a cut cell's right edge, so that the ellipsis falls
+// where it falls in the whole text.
+constexpr int kElideSpareChars = 16;
 
 } // namespace
 
@@ -187,6 +193,66 @@ void TNullMarkDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
         option->text.truncate(kMaxPaintedChars);
         option->text.append(QChar(0x2026));
     }
+}
+
+void TNullMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    // The current cell's focus frame is placed from the text's layout, and
+    // check marks and icons take room from the text: the style draws those.
+    const bool plain = !(cell.state & QStyle::State_HasFocus) && !(cell.state & QStyle::State_Editing) &&
+                       !(cell.features & (QStyleOptionViewItem::HasCheckIndicator |
+                                          QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText)) &&
+                       !cell.text.contains(QChar::LineSeparator);
+    const QWidget* widget = cell.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    if (!plain || cell.text.isEmpty()) {
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
+    // The same text rectangle, margins and alignment as the style's own drawing.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(cell.direction);
+    textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+    QTextLayout layout(cell.text, cell.font);
+    layout.setTextOption(textOption);
+    // Kept after the layout, so that drawing uses the glyphs just shaped.
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(textRect.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    if (line.naturalTextWidth() > textRect.width()) {
+        // Cut with an ellipsis, as the style cuts it. What lies well past
+        // the cell's right edge is never shown: the style, which measures
+        // the text several times over, is given the part that can be.
+        if (cell.textElideMode == Qt::ElideRight && cell.direction == Qt::LeftToRight) {
+            int end = line.xToCursor(textRect.width());
+            for (int i = 0; i < kElideSpareChars && end < cell.text.size(); ++i)
+                end = layout.nextCursorPosition(end);
+            cell.text.truncate(end);
+        }
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
+    const QRect placed =
+        QStyle::alignedRect(Qt::LeftToRight, cell.displayAlignment, layout.boundingRect().size().toSize(), textRect);
+
+    painter->save();
+    painter->setClipRegion(painter->hasClipping() ? painter->clipRegion() & cell.rect : QRegion(cell.rect));
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+    QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->setPen(
+        cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    layout.draw(painter, QPointF(textRect.x(), placed.top()));
+    painter->restore();
 }
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)

@@ -65,12 +65,19 @@ private:
     bool insertPending_ = false;
 };
 
-// Draws NULL cells as a dimmed mark that is not part of the value.
+// Draws NULL cells as a dimmed mark that is not part of the value. A cell
+// whose text is one line that fits is drawn from a single text layout:
+// the style's own drawing lays each cell's text out four times over
+// (measuring, placing, eliding, drawing), which made a screenful of cells
+// hold the window's thread for several milliseconds at every scroll. The
+// style still draws the background, and every other cell whole.
 class TNullMarkDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     static const QString kMark;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

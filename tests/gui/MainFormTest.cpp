@@ -538,6 +538,42 @@ private Q_SLOTS:
         QVERIFY(!f.w.DBGrid1->grab().isNull());
     }
 
+    void gridDrawsCellsAsTheStyleDoes()
+    {
+        // The grid draws plain cells itself: every cell must look as the
+        // style draws it. Numbers to the right, text to the left, NULL, an
+        // empty value, two lines, a value too wide for its column, a block
+        // of selected cells and the current cell with its focus frame.
+        ShownWindow f;
+        f.Run(QStringLiteral("select id, substr(hex(zeroblob(300)), 1, 600) as wide, name, note, id * 1.5 as half, "
+                             "'one' || char(10) || 'two' as two, 'zażółć gęślą' as accents from items order by id"));
+        TDBGrid* grid = f.w.DBGrid1;
+        QVERIFY(f.w.DataSource1->rowCount() >= 2);
+        grid->setFocus();
+        grid->setCurrentIndex(f.w.DataSource1->index(1, 1));
+        grid->selectionModel()->select(QItemSelection(f.w.DataSource1->index(0, 0), f.w.DataSource1->index(1, 3)),
+                                       QItemSelectionModel::Select);
+        struct StyleDrawn : TNullMarkDelegate {
+            using TNullMarkDelegate::TNullMarkDelegate;
+            void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+            {
+                QStyledItemDelegate::paint(painter, option, index);
+            }
+        };
+        QAbstractItemDelegate* ours = grid->itemDelegate();
+        StyleDrawn theStyles(grid);
+        for (const bool focused : {true, false}) {
+            if (!focused)
+                f.w.SQLMmo->Editor()->setFocus();
+            grid->setItemDelegate(ours);
+            const QImage drawn = grid->grab().toImage();
+            grid->setItemDelegate(&theStyles);
+            const QImage expected = grid->grab().toImage();
+            grid->setItemDelegate(ours);
+            QVERIFY2(drawn == expected, focused ? "with the grid focused" : "with the editor focused");
+        }
+    }
+
     void gridFetchesRowsInBlocksAsItScrolls()
     {
         ShownWindow f;
