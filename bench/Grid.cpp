@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <ctime>
 #include <functional>
 #include <utility>
 
@@ -118,6 +119,13 @@ int Scroll(vostrel::TQuery& query, TimedModel& model)
     return 0;
 }
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The longest gap between two passes of the event loop while it is watched,
 // in all and since the last phase was taken.
 class LoopWatch {
@@ -126,11 +134,15 @@ public:
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const double now = clock_.nsecsElapsed() / 1e6;
+            const double cpu = ThreadCpuMs();
             if (watching_) {
                 longestMs_ = std::max(longestMs_, now - lastMs_);
                 phaseMs_ = std::max(phaseMs_, now - lastMs_);
+                longestCpuMs_ = std::max(longestCpuMs_, cpu - lastCpuMs_);
+                phaseCpuMs_ = std::max(phaseCpuMs_, cpu - lastCpuMs_);
             }
             lastMs_ = now;
+            lastCpuMs_ = cpu;
         });
         clock_.start();
         timer_.start(0);
@@ -138,10 +150,15 @@ public:
     void Watch(bool on)
     {
         lastMs_ = clock_.nsecsElapsed() / 1e6;
+        lastCpuMs_ = ThreadCpuMs();
         watching_ = on;
     }
     double LongestMs() const { return longestMs_; }
     double TakePhase() { return std::exchange(phaseMs_, 0.0); }
+    // The same in the window's thread's own processor time, which other
+    // programs on a busy machine do not stretch.
+    double LongestCpuMs() const { return longestCpuMs_; }
+    double TakeCpuPhase() { return std::exchange(phaseCpuMs_, 0.0); }
 
 private:
     QTimer timer_;
@@ -149,6 +166,9 @@ private:
     double lastMs_ = 0;
     double longestMs_ = 0;
     double phaseMs_ = 0;
+    double lastCpuMs_ = 0;
+    double longestCpuMs_ = 0;
+    double phaseCpuMs_ = 0;
     bool watching_ = false;
 };
 
@@ -172,6 +192,8 @@ struct WaitingGrid {
     WaitingGrid(vostrel::TDatabase& database, TimedModel& model) : db(database)
     {
         grid.setModel(&model);
+        // Fitted as the window fits them: before the reset result is painted.
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &grid, &vostrel::TDBGrid::FitColumns);
         grid.resize(947, 519);
         grid.show();
         db.SetWaiter(&waiter);
@@ -191,12 +213,13 @@ int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
 
     watch.Watch(true);
     FromTheLoop([&] { query.Open(); });
-    FromTheLoop([&] { grid.FitColumns(); });
     const double openMs = watch.TakePhase();
+    const double openCpuMs = watch.TakeCpuPhase();
     QScrollBar* bar = grid.verticalScrollBar();
     for (int i = 0; i < 20 && !query.AllFetched(); ++i)
         FromTheLoop([&] { bar->setValue(bar->maximum()); });
     const double scrollMs = watch.TakePhase();
+    const double scrollCpuMs = watch.TakeCpuPhase();
     FromTheLoop([&] {
         QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
         QCoreApplication::sendEvent(&grid, &end);
@@ -205,6 +228,7 @@ int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const int rows = model.rowCount();
     const double endMs = watch.TakePhase();
+    const double endCpuMs = watch.TakeCpuPhase();
     FromTheLoop([&] { query.Close(); });
     // What the engine thread still frees after the close must not reach the loop.
     QElapsedTimer after;
@@ -212,14 +236,17 @@ int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
     while (after.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double closeMs = watch.TakePhase();
+    const double closeCpuMs = watch.TakeCpuPhase();
     watch.Watch(false);
     db.SetWaiter(nullptr);
     if (rows < 1000) {
         std::fprintf(stderr, "Ctrl+End brought %d rows\n", rows);
         return 1;
     }
-    std::printf("max_stall_ms=%.3f open_ms=%.3f scroll_ms=%.3f end_ms=%.3f close_ms=%.3f rows=%d\n", watch.LongestMs(),
-                openMs, scrollMs, endMs, closeMs, rows);
+    std::printf("max_stall_ms=%.3f open_ms=%.3f scroll_ms=%.3f end_ms=%.3f close_ms=%.3f rows=%d max_cpu_ms=%.3f "
+                "open_cpu_ms=%.3f scroll_cpu_ms=%.3f end_cpu_ms=%.3f close_cpu_ms=%.3f\n",
+                watch.LongestMs(), openMs, scrollMs, endMs, closeMs, rows, watch.LongestCpuMs(), openCpuMs, scrollCpuMs,
+                endCpuMs, closeCpuMs);
     return 0;
 }
 

@@ -259,7 +259,8 @@ def ui_stall(b, dsn, env):
     r = b.run("bench_grid", "ui_stall", dsn, SQL, env=env)
     ok = r["max_stall_ms"] <= TARGETS["ui_stall_ms"]
     b.add("ui_stall_ms", dsn, f"{ms(r['max_stall_ms'])} (open {ms(r['open_ms'])}, scrolling {ms(r['scroll_ms'])}, "
-          f"Ctrl+End to {r['rows']:.0f} rows {ms(r['end_ms'])}, close {ms(r['close_ms'])})",
+          f"Ctrl+End to {r['rows']:.0f} rows {ms(r['end_ms'])}, close {ms(r['close_ms'])}; "
+          f"the thread's own processor time at most {ms(r['max_cpu_ms'])})",
           "—", "—", f"<= {TARGETS['ui_stall_ms']:.0f} ms", yes(ok))
     return r["max_stall_ms"]
 
@@ -434,7 +435,9 @@ def write_results(path, b, started, seconds):
         "the next block, the model fetches it, the view repaints), in milliseconds; `ui_stall_ms` = the",
         "longest time the window's thread is kept from its event loop (a timer firing on every pass of the",
         "loop) while the result is opened, scrolled 20 blocks, taken to its end with Ctrl+End and closed,",
-        "waiting for the engine thread as the window does, in milliseconds; `completion_keystroke_ms` = the",
+        "waiting for the engine thread as the window does, in milliseconds (beside it the longest processor",
+        "time the thread spent in one such pass, which other programs on a busy machine do not stretch);",
+        "`completion_keystroke_ms` = the",
         "longest time one key press in the editor keeps the window's thread (the key handled, completion",
         "offered, the events it queued delivered) while statements are typed with completion on, connected to",
         "a catalogue of 100,000 tables (`BenchCatalogueSqlite`; `BenchPg` with the schema `many`), in milliseconds.",
