@@ -273,6 +273,9 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
+    // Columns are fitted to the rows in view: measuring a thousand rows
+    // held the window's thread up at every open.
+    horizontalHeader()->setResizeContentsPrecision(0);
 }
 
 void TDBGrid::setModel(QAbstractItemModel* model)

@@ -574,6 +574,23 @@ private Q_SLOTS:
         }
     }
 
+    void gridFitsColumnsToTheRowsInView()
+    {
+        // A wide value in view widens its column; one far below the view does not.
+        ShownWindow f;
+        const QString wide = QStringLiteral("a value much wider than the others in its column");
+        int widths[2] = {};
+        for (const int row : {1, 90}) {
+            f.Run(QStringLiteral("select case when id = %1 then '%2' else 'x' end as v from big order by id")
+                      .arg(row)
+                      .arg(wide));
+            QVERIFY(f.w.DBGrid1->rowAt(f.w.DBGrid1->viewport()->height() - 1) < 89);
+            widths[row == 1 ? 0 : 1] = f.w.DBGrid1->columnWidth(0);
+        }
+        QVERIFY(widths[0] > f.w.DBGrid1->fontMetrics().horizontalAdvance(wide));
+        QVERIFY(widths[1] < f.w.DBGrid1->fontMetrics().horizontalAdvance(wide));
+    }
+
     void gridFetchesRowsInBlocksAsItScrolls()
     {
         ShownWindow f;
