@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -33,9 +34,6 @@ namespace {
 // Cells longer than this are drawn from their start only; the rest could
 // not be seen in a grid cell anyway.
 constexpr qsizetype kMaxPaintedChars = 1000;
-// Characters kept past a cut cell's right edge, so that the ellipsis falls
-// where it falls in the whole text.
-constexpr int kElideSpareChars = 16;
 
 } // namespace
 
@@ -195,6 +193,42 @@ void TNullMarkDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     }
 }
 
+namespace {
+
+// Lays text out as one line of width, keeping the glyphs for drawing.
+QTextLine LayOutLine(QTextLayout& layout, const QTextOption& option, int width)
+{
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return line;
+}
+
+// The text cut with an ellipsis to width, where the style's elision cuts it:
+// after the last whole character that leaves room for the ellipsis.
+QString ElidedRight(const QTextLayout& layout, const QTextLine& line, const QFont& font, int width)
+{
+    QString ellipsis(QChar(0x2026));
+    const QFontMetricsF metrics(font);
+    if (!metrics.inFont(ellipsis.front()))
+        ellipsis = QStringLiteral("...");
+    const qreal room = width - metrics.horizontalAdvance(ellipsis);
+    const QString& text = layout.text();
+    int kept = 0;
+    for (int next = layout.nextCursorPosition(0); next > kept; next = layout.nextCursorPosition(next)) {
+        if (line.cursorToX(next) >= room)
+            break;
+        kept = next;
+    }
+    return text.left(kept) + ellipsis;
+}
+
+} // namespace
+
 void TNullMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem cell = option;
@@ -219,26 +253,15 @@ void TNullMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     textOption.setTextDirection(cell.direction);
     textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
     QTextLayout layout(cell.text, cell.font);
-    layout.setTextOption(textOption);
-    // Kept after the layout, so that drawing uses the glyphs just shaped.
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(textRect.width());
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
+    QTextLine line = LayOutLine(layout, textOption, textRect.width());
     if (line.naturalTextWidth() > textRect.width()) {
-        // Cut with an ellipsis, as the style cuts it. What lies well past
-        // the cell's right edge is never shown: the style, which measures
-        // the text several times over, is given the part that can be.
-        if (cell.textElideMode == Qt::ElideRight && cell.direction == Qt::LeftToRight) {
-            int end = line.xToCursor(textRect.width());
-            for (int i = 0; i < kElideSpareChars && end < cell.text.size(); ++i)
-                end = layout.nextCursorPosition(end);
-            cell.text.truncate(end);
+        if (cell.textElideMode != Qt::ElideRight || cell.direction != Qt::LeftToRight) {
+            style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+            return;
         }
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-        return;
+        // Cut from the layout at hand: the style measures the text several times over.
+        layout.setText(ElidedRight(layout, line, cell.font, textRect.width()));
+        line = LayOutLine(layout, textOption, textRect.width());
     }
     const QRect placed =
         QStyle::alignedRect(Qt::LeftToRight, cell.displayAlignment, layout.boundingRect().size().toSize(), textRect);

@@ -66,11 +66,12 @@ private:
 };
 
 // Draws NULL cells as a dimmed mark that is not part of the value. A cell
-// whose text is one line that fits is drawn from a single text layout:
-// the style's own drawing lays each cell's text out four times over
-// (measuring, placing, eliding, drawing), which made a screenful of cells
-// hold the window's thread for several milliseconds at every scroll. The
-// style still draws the background, and every other cell whole.
+// whose text is one line is drawn from a single text layout, cut with an
+// ellipsis from it when too wide: the style's own drawing lays each cell's
+// text out four to six times over (measuring, placing, eliding, drawing),
+// which made a screenful of cells hold the window's thread for several
+// milliseconds at every scroll. It looks the same: the style still draws
+// the background, and the current cell and every other kind of cell whole.
 class TNullMarkDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

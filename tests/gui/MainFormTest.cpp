@@ -545,8 +545,10 @@ private Q_SLOTS:
         // empty value, two lines, a value too wide for its column, a block
         // of selected cells and the current cell with its focus frame.
         ShownWindow f;
-        f.Run(QStringLiteral("select id, substr(hex(zeroblob(300)), 1, 600) as wide, name, note, id * 1.5 as half, "
-                             "'one' || char(10) || 'two' as two, 'zażółć gęślą' as accents from items order by id"));
+        f.Run(
+            QStringLiteral("select id, substr(hex(zeroblob(300)), 1, 600) as wide, name, note, id * 1.5 as half, "
+                           "'one' || char(10) || 'two' as two, 'zażółć gęślą' as accents, "
+                           "'zażółć gęślą jaźń, ' || substr(hex(zeroblob(60)), 1, 120) as cut from items order by id"));
         TDBGrid* grid = f.w.DBGrid1;
         QVERIFY(f.w.DataSource1->rowCount() >= 2);
         grid->setFocus();
