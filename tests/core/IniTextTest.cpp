@@ -89,8 +89,9 @@ TEST(IniText, ALastLineEndingInALoneCarriageReturnKeepsItsText)
         text.SetSection(c.section, {{"Driver", "X"}, {"Port", "1"}});
         EXPECT_EQ(text.Text(), c.expected);
         EXPECT_EQ(text.Entries("A"), (IniEntries{{"Driver", "X"}, {"Port", "1"}}));
-        if (text.HasSection("B"))
+        if (text.HasSection("B")) {
             EXPECT_EQ(text.Entries("B"), (IniEntries{{"Driver", "Y"}}));
+        }
     }
 }
 
