@@ -95,8 +95,8 @@ std::size_t BoundWidth(SQLSMALLINT sqlType, SQLULEN size, bool narrowTextIsUtf8,
 // tells that more was left unread. The buffer only grows, so that reading
 // a cell neither allocates nor clears memory once the first rows are in.
 template <class Unit>
-std::size_t ReadPieces(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::basic_string<Unit>& buffer,
-                       std::size_t limit, bool& isNull, bool& cut)
+std::size_t ReadPieces(SQLHSTMT stmt, bool tracing, SQLUSMALLINT column, SQLSMALLINT cType,
+                       std::basic_string<Unit>& buffer, std::size_t limit, bool& isNull, bool& cut)
 {
     const std::size_t terminator = cType == SQL_C_BINARY ? 0 : 1; // text pieces end with a NUL the driver writes
     std::size_t length = 0;
@@ -110,11 +110,14 @@ std::size_t ReadPieces(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, st
         if (buffer.size() < length + piece + terminator)
             buffer.resize(std::max(length + piece + terminator, 2 * buffer.size()));
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(stmt, column, cType, buffer.data() + length,
-                                        SQLLEN((piece + terminator) * sizeof(Unit)), &indicator);
+        SQLRETURN rc = SQLGetData(stmt, column, cType, buffer.data() + length,
+                                  SQLLEN((piece + terminator) * sizeof(Unit)), &indicator);
+        if (tracing)
+            odbc::Trace(rc, "SQLGetData", SQL_HANDLE_STMT, stmt, true);
         if (rc == SQL_NO_DATA)
             return length;
-        odbc::Check(rc, SQL_HANDLE_STMT, stmt, "Reading a value");
+        if (!odbc::Succeeded(rc))
+            odbc::Fail(SQL_HANDLE_STMT, stmt, "Reading a value");
         if (indicator == SQL_NULL_DATA) {
             isNull = true;
             return length;
@@ -132,6 +135,7 @@ std::vector<TField> ColumnReader::Prepare(SQLHSTMT stmt, SQLSMALLINT columns, co
 {
     Clear();
     stmt_ = stmt;
+    tracing_ = odbc::Tracing();
     blobBytes_ = options.blobBytes;
     std::vector<TField> fields = Describe(columns, options.narrowTextIsUtf8, options.narrowNames);
     BindColumns(options);
@@ -159,7 +163,7 @@ std::vector<TField> ColumnReader::Describe(SQLSMALLINT count, bool narrowTextIsU
             else
                 rc = SQLDescribeColW(stmt_, i, odbc::W(wideName), SQLSMALLINT(wideName.size()), &nameLength, &sqlType,
                                      &size, &digits, &nullable);
-            odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Describing a column");
+            Check(Traced(rc, "SQLDescribeCol"), "Describing a column");
             const std::size_t room = narrowNames ? narrowName.size() : wideName.size();
             const std::size_t length = std::size_t(std::max<SQLSMALLINT>(nameLength, 0));
             if (length < room || attempt == 1) {
@@ -178,7 +182,8 @@ std::vector<TField> ColumnReader::Describe(SQLSMALLINT count, bool narrowTextIsU
         bool isUnsigned = false;
         if (sqlType == SQL_TINYINT || sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER) {
             SQLLEN flag = SQL_FALSE;
-            if (odbc::Succeeded(SQLColAttributeW(stmt_, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &flag)))
+            if (odbc::Succeeded(Traced(SQLColAttributeW(stmt_, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &flag),
+                                       "SQLColAttribute")))
                 isUnsigned = flag == SQL_TRUE;
         }
         const FieldTypeInfo info = MapOdbcType(sqlType, isUnsigned, size, digits);
@@ -243,18 +248,22 @@ void ColumnReader::BindColumns(const Options& options)
         ColumnPlan& p = plan_[i];
         if (p.capacity == 0)
             continue;
-        const SQLRETURN rc = SQLBindCol(stmt_, SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity),
-                                        &indicators_[i * rows]);
+        const SQLRETURN rc = Traced(SQLBindCol(stmt_, SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity),
+                                               &indicators_[i * rows]),
+                                    "SQLBindCol");
         p.bound = odbc::Succeeded(rc);
         allBound = allBound && p.bound;
     }
     if (rows == 1 || (!allBound && !options.positionedReads))
         return;
     rowStatus_.assign(rows, SQL_ROW_NOROW);
-    if (!odbc::Succeeded(
-            SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) ||
-        !odbc::Succeeded(SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), 0)) ||
-        !odbc::Succeeded(SQLSetStmtAttrW(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &rowsFetched_, 0)))
+    if (!SetAttribute(SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN),
+                      "SQL_ATTR_ROW_BIND_TYPE", odbc::Need::Optional)
+             .empty() ||
+        !SetAttribute(SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), "SQL_ATTR_ROW_STATUS_PTR", odbc::Need::Optional)
+             .empty() ||
+        !SetAttribute(SQL_ATTR_ROWS_FETCHED_PTR, &rowsFetched_, "SQL_ATTR_ROWS_FETCHED_PTR", odbc::Need::Optional)
+             .empty())
         return;
     blockRows_ = rows;
 }
@@ -263,15 +272,15 @@ void ColumnReader::SetArraySize(std::size_t rows)
 {
     if (rows == arraySize_)
         return;
-    const SQLRETURN rc =
-        SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0);
-    odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Fetch");
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)),
+                 "SQL_ATTR_ROW_ARRAY_SIZE", odbc::Need::Required);
+    // A driver may put in a size of its own (SQL_SUCCESS_WITH_INFO, 01S02).
     SQLULEN actual = rows;
-    if (rc != SQL_SUCCESS)
-        SQLGetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr);
+    Traced(SQLGetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr), "SQLGetStmtAttr");
     if (actual < 1 || actual > blockRows_) {
-        // A driver that put in a size of its own beyond the arrays: row by row from here on.
-        SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+        // A size beyond the arrays: row by row from here on.
+        SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), "SQL_ATTR_ROW_ARRAY_SIZE",
+                     odbc::Need::Optional);
         blockRows_ = 1;
         actual = 1;
     }
@@ -285,18 +294,18 @@ std::size_t ColumnReader::FetchBlock(RowCache& cache, std::size_t maxRows)
     if (blockRows_ > 1)
         SetArraySize(std::min(blockRows_, maxRows));
     if (arraySize_ == 1) {
-        const SQLRETURN rc = SQLFetch(stmt_);
+        const SQLRETURN rc = Traced(SQLFetch(stmt_), "SQLFetch");
         if (rc == SQL_NO_DATA)
             return 0;
-        odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Fetch");
+        Check(rc, "Fetch");
         AppendRow(0, cache);
         return 1;
     }
     rowsFetched_ = 0;
-    const SQLRETURN rc = SQLFetch(stmt_);
+    const SQLRETURN rc = Traced(SQLFetch(stmt_), "SQLFetch");
     if (rc == SQL_NO_DATA)
         return 0;
-    odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Fetch");
+    Check(rc, "Fetch");
     const std::size_t rows = std::min(std::size_t(rowsFetched_), arraySize_);
     for (std::size_t r = 0; r < rows; ++r) {
         if (rowStatus_[r] == SQL_ROW_ERROR)
@@ -327,14 +336,13 @@ void ColumnReader::PositionOn(std::size_t row)
     if (!positionedReads_)
         throw Exception("A value longer than its column's described size came in a block of rows, and the driver "
                         "cannot read a row of a block again");
-    odbc::Check(SQLSetPos(stmt_, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE), SQL_HANDLE_STMT, stmt_,
-                "Fetch");
+    Check(Traced(SQLSetPos(stmt_, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE), "SQLSetPos"), "Fetch");
     positioned_ = true;
 }
 
 void ColumnReader::ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut)
 {
-    const std::size_t length = ReadPieces(stmt_, column, SQL_C_BINARY, bytes_, blobBytes_, isNull, cut);
+    const std::size_t length = ReadPieces(stmt_, tracing_, column, SQL_C_BINARY, bytes_, blobBytes_, isNull, cut);
     text_.clear();
     AppendHex(text_, std::string_view(bytes_.data(), length));
 }
@@ -343,7 +351,7 @@ void ColumnReader::ReadText(SQLUSMALLINT column, bool& isNull, bool& cut)
 {
     // Every UTF-16 unit makes at least one UTF-8 byte: reading more units
     // than the byte limit could never be shown.
-    const std::size_t length = ReadPieces(stmt_, column, SQL_C_WCHAR, wide_, blobBytes_, isNull, cut);
+    const std::size_t length = ReadPieces(stmt_, tracing_, column, SQL_C_WCHAR, wide_, blobBytes_, isNull, cut);
     text_.clear();
     AppendUtf16AsUtf8(text_, std::u16string_view(wide_.data(), length));
     if (text_.size() > blobBytes_) {
@@ -397,6 +405,23 @@ void ColumnReader::ReadCell(SQLUSMALLINT column, RowCache& cache)
         ReadText(column, isNull, cut);
     }
     cache.AppendCell(text_, isNull, cut);
+}
+
+SQLRETURN ColumnReader::Traced(SQLRETURN rc, std::string_view call) const
+{
+    return tracing_ ? odbc::Trace(rc, call, SQL_HANDLE_STMT, stmt_, true) : rc;
+}
+
+void ColumnReader::Check(SQLRETURN rc, std::string_view what) const
+{
+    if (!odbc::Succeeded(rc))
+        odbc::Fail(SQL_HANDLE_STMT, stmt_, what);
+}
+
+std::vector<DiagRecord> ColumnReader::SetAttribute(SQLINTEGER attribute, SQLPOINTER value, std::string_view what,
+                                                   odbc::Need need)
+{
+    return odbc::SetAttribute(SQL_HANDLE_STMT, stmt_, attribute, value, what, need, tracing_);
 }
 
 void ColumnReader::Clear() noexcept

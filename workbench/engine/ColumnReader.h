@@ -77,7 +77,15 @@ private:
     void ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut);
     void ReadText(SQLUSMALLINT column, bool& isNull, bool& cut);
 
+    // The statement's calls, traced when tracing was on as the result was prepared.
+    SQLRETURN Traced(SQLRETURN rc, std::string_view call) const;
+    // Throws EDatabaseError with the statement's records when rc is a failure; what names the step.
+    void Check(SQLRETURN rc, std::string_view what) const;
+    std::vector<DiagRecord> SetAttribute(SQLINTEGER attribute, SQLPOINTER value, std::string_view what,
+                                         odbc::Need need);
+
     SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+    bool tracing_ = false; // read once a result: the fetch loop asks the environment nothing
     std::vector<ColumnPlan> plan_;
     std::vector<std::uint64_t> blockBuffer_; // 8-byte aligned arrays of the bound columns, one after another
     std::vector<SQLLEN> indicators_;         // column c's for the block's rows from c * stride_ on
