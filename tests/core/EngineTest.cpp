@@ -342,7 +342,7 @@ TEST_P(EngineTest, AResultsCallsAreTracedWhileTheVariableIsSet)
         traced = testing::internal::GetCapturedStderr();
         EXPECT_EQ(q.RecordCount(), 2u);
     }
-    for (const char* line : {"ODBC SQLDescribeCol: SQL_SUCCESS\n", "ODBC SQLFetch: SQL_SUCCESS\n",
+    for (const char* line : {"ODBC SQLDescribeCol: SQL_SUCCESS\n", "ODBC SQLFetch: SQL_SUCCESS",
                              "ODBC SQLGetData: SQL_SUCCESS_WITH_INFO\n  [01004] ", "ODBC SQLFetch: SQL_NO_DATA\n"})
         EXPECT_NE(traced.find(line), std::string::npos) << line << " in\n" << traced.substr(0, 4000);
 

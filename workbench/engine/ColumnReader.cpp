@@ -15,6 +15,9 @@ constexpr std::size_t kPiece = 32 * 1024;
 constexpr std::size_t kFirstPiece = 256;
 // The most memory the bound arrays of one block take: a block of wide rows has fewer rows.
 constexpr std::size_t kBlockBudget = 4u << 20;
+// Bytes of a long column's first buffer in a block (terminator included):
+// most values of a long column are short; the longer ones grow it.
+constexpr std::size_t kLongBound = 256;
 
 bool IsBinary(SQLSMALLINT sqlType)
 {
@@ -209,51 +212,38 @@ void ColumnReader::BindColumns(const Options& options)
     // does not fit (a driver whose declared sizes are not enforced) is read
     // again whole with SQLGetData, which needs SQL_GD_BOUND; unbound columns
     // between bound ones need SQL_GD_ANY_COLUMN.
-    const bool anyUnbound =
-        std::any_of(plan_.begin(), plan_.end(), [](const ColumnPlan& p) { return p.capacity == 0; });
-    if (!(options.getDataExtensions & SQL_GD_BOUND) || (anyUnbound && !(options.getDataExtensions & SQL_GD_ANY_COLUMN)))
+    const bool anyLong = std::any_of(plan_.begin(), plan_.end(), [](const ColumnPlan& p) { return p.capacity == 0; });
+    if (!(options.getDataExtensions & SQL_GD_BOUND) || (anyLong && !(options.getDataExtensions & SQL_GD_ANY_COLUMN)))
         return;
+    // Rows come in blocks only where every value of a block can be had:
+    // bound ones whole, or read again on their row. Where the driver has
+    // shown that it reads a row of a block again, long columns are bound
+    // too, to a short buffer that most values fit, and only the values cut
+    // there are read again: positioning on every row of a block would cost
+    // the driver more than fetching the rows one by one (psqlODBC: twice the
+    // instructions). Elsewhere a result with a long column comes row by row,
+    // and so does one from an engine that gives values wider than described.
+    const bool blocks = options.blockRows > 1 && (options.positionedReads || (!anyLong && options.widthsHold));
     std::size_t rowBytes = 0;
     for (ColumnPlan& p : plan_) {
-        if (p.capacity == 0)
-            continue;
-        const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
-        const std::size_t terminator = p.cType == SQL_C_BINARY ? 0 : unit;
-        p.capacity = p.capacity * unit + terminator;
+        if (p.capacity == 0) {
+            if (!blocks)
+                continue;
+            p.grows = true;
+            p.cType = IsBinary(p.sqlType) ? SQL_C_BINARY : SQL_C_WCHAR; // as SQLGetData reads it
+            p.capacity = kLongBound;
+        } else {
+            const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
+            const std::size_t terminator = p.cType == SQL_C_BINARY ? 0 : unit;
+            p.capacity = p.capacity * unit + terminator;
+        }
         rowBytes += p.capacity + sizeof(SQLLEN);
     }
-    // Rows come in blocks only where every value of a block can be had:
-    // bound ones whole, or read again on their row. A result with long
-    // columns comes row by row: positioning on every row of a block costs
-    // the driver more than fetching the rows one by one (psqlODBC: twice the
-    // instructions). Where the driver has not shown that it reads a row of a
-    // block again, a result from an engine that gives values wider than
-    // described comes row by row too.
-    std::size_t rows = 1;
-    if (options.blockRows > 1 && !anyUnbound && (options.widthsHold || options.positionedReads))
-        rows = std::clamp(kBlockBudget / std::max<std::size_t>(rowBytes, 1), std::size_t(1), options.blockRows);
-    std::size_t total = 0;
-    for (ColumnPlan& p : plan_) {
-        if (p.capacity == 0)
-            continue;
-        p.offset = total;
-        total += (p.capacity * rows + 7) & ~std::size_t(7);
-    }
-    blockBuffer_.assign((total + 7) / 8, 0);
+    const std::size_t rows =
+        blocks ? std::clamp(kBlockBudget / std::max<std::size_t>(rowBytes, 1), std::size_t(1), options.blockRows) : 1;
     indicators_.assign(plan_.size() * rows, 0);
     stride_ = rows;
-    auto* base = reinterpret_cast<char*>(blockBuffer_.data());
-    bool allBound = true;
-    for (std::size_t i = 0; i < plan_.size(); ++i) {
-        ColumnPlan& p = plan_[i];
-        if (p.capacity == 0)
-            continue;
-        const SQLRETURN rc = Traced(SQLBindCol(stmt_, SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity),
-                                               &indicators_[i * rows]),
-                                    "SQLBindCol");
-        p.bound = odbc::Succeeded(rc);
-        allBound = allBound && p.bound;
-    }
+    const bool allBound = BindArrays();
     if (rows == 1 || (!allBound && !options.positionedReads))
         return;
     rowStatus_.assign(rows, SQL_ROW_NOROW);
@@ -266,6 +256,61 @@ void ColumnReader::BindColumns(const Options& options)
              .empty())
         return;
     blockRows_ = rows;
+}
+
+bool ColumnReader::BindArrays()
+{
+    std::size_t total = 0;
+    for (ColumnPlan& p : plan_) {
+        if (p.capacity == 0)
+            continue;
+        p.offset = total;
+        total += (p.capacity * stride_ + 7) & ~std::size_t(7);
+    }
+    blockBuffer_.assign((total + 7) / 8, 0);
+    auto* base = reinterpret_cast<char*>(blockBuffer_.data());
+    bool allBound = true;
+    for (std::size_t i = 0; i < plan_.size(); ++i) {
+        ColumnPlan& p = plan_[i];
+        if (p.capacity == 0)
+            continue;
+        const SQLRETURN rc = Traced(SQLBindCol(stmt_, SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity),
+                                               &indicators_[i * stride_]),
+                                    "SQLBindCol");
+        p.bound = odbc::Succeeded(rc);
+        allBound = allBound && p.bound;
+    }
+    return allBound;
+}
+
+void ColumnReader::GrowLongBuffers()
+{
+    // The arrays of a block stay within its budget; a long column takes
+    // what the others leave of a row's share, and no more than a value
+    // the row cache keeps whole.
+    std::size_t rowBytes = 0;
+    bool grow = false;
+    for (const ColumnPlan& p : plan_) {
+        rowBytes += p.capacity;
+        grow = grow || p.wanted > p.capacity;
+    }
+    if (!grow)
+        return;
+    const std::size_t share = kBlockBudget / stride_;
+    for (ColumnPlan& p : plan_) {
+        if (p.wanted <= p.capacity)
+            continue;
+        const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
+        const std::size_t whole = (blobBytes_ + 1) * unit; // a value cut at blobBytes_ and its terminator
+        const std::size_t room = share > rowBytes ? share - rowBytes + p.capacity : p.capacity;
+        const std::size_t capacity = std::min({(p.wanted + 63) & ~std::size_t(63), whole, room});
+        p.wanted = 0;
+        if (capacity > p.capacity) {
+            rowBytes += capacity - p.capacity;
+            p.capacity = capacity;
+        }
+    }
+    BindArrays();
 }
 
 void ColumnReader::SetArraySize(std::size_t rows)
@@ -312,6 +357,7 @@ std::size_t ColumnReader::FetchBlock(RowCache& cache, std::size_t maxRows)
             odbc::Fail(SQL_HANDLE_STMT, stmt_, "Fetch");
         AppendRow(r, cache);
     }
+    GrowLongBuffers();
     return rows;
 }
 
@@ -362,7 +408,7 @@ void ColumnReader::ReadText(SQLUSMALLINT column, bool& isNull, bool& cut)
 
 void ColumnReader::ReadBoundCell(SQLUSMALLINT column, std::size_t row, RowCache& cache)
 {
-    const ColumnPlan& p = plan_[column - 1];
+    ColumnPlan& p = plan_[column - 1];
     const SQLLEN indicator = indicators_[(column - 1) * stride_ + row];
     if (indicator == SQL_NULL_DATA) {
         cache.AppendCell({}, true, false);
@@ -371,27 +417,45 @@ void ColumnReader::ReadBoundCell(SQLUSMALLINT column, std::size_t row, RowCache&
     // A cut value is told by its length, not by a warning: some drivers give none.
     const std::size_t terminator = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : p.cType == SQL_C_CHAR ? 1 : 0;
     if (indicator == SQL_NO_TOTAL || indicator < 0 || std::size_t(indicator) + terminator > p.capacity) {
+        if (p.grows) // the following blocks get room for a value of this length
+            p.wanted = std::max(p.wanted, indicator < 0 ? 2 * p.capacity : std::size_t(indicator) + terminator);
         PositionOn(row);
-        ReadCell(column, cache); // longer than its declared size: read it whole
+        ReadCell(column, cache); // longer than its buffer: read it whole
         return;
     }
     const char* data = reinterpret_cast<const char*>(blockBuffer_.data()) + p.offset + row * p.capacity;
-    const auto length = std::size_t(indicator);
+    auto length = std::size_t(indicator);
+    // Cut at blobBytes_ as a value read in pieces is.
+    bool cut = false;
     if (p.cType == SQL_C_CHAR) {
         // MariaDB's driver hands a BIT(1) over as its raw byte, not as "0" or "1".
-        if (p.sqlType == SQL_BIT && length == 1 && (data[0] == '\0' || data[0] == '\1'))
+        if (p.sqlType == SQL_BIT && length == 1 && (data[0] == '\0' || data[0] == '\1')) {
             cache.AppendCell(data[0] ? "1" : "0", false, false);
-        else
-            cache.AppendCell(std::string_view(data, length), false, false);
+            return;
+        }
+        std::string_view text(data, length);
+        if (text.size() > blobBytes_) {
+            text = text.substr(0, Utf8Prefix(text, blobBytes_));
+            cut = true;
+        }
+        cache.AppendCell(text, false, cut);
     } else if (p.cType == SQL_C_WCHAR) {
         text_.clear();
         const auto* units = reinterpret_cast<const char16_t*>(data);
         AppendUtf16AsUtf8(text_, std::u16string_view(units, length / sizeof(char16_t)));
-        cache.AppendCell(text_, false, false);
+        if (text_.size() > blobBytes_) {
+            text_.resize(Utf8Prefix(text_, blobBytes_));
+            cut = true;
+        }
+        cache.AppendCell(text_, false, cut);
     } else {
+        if (length > blobBytes_) {
+            length = blobBytes_;
+            cut = true;
+        }
         text_.clear();
         AppendHex(text_, std::string_view(data, length));
-        cache.AppendCell(text_, false, false);
+        cache.AppendCell(text_, false, cut);
     }
 }
 

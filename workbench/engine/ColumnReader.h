@@ -62,10 +62,20 @@ private:
         SQLSMALLINT cType = SQL_C_WCHAR;
         std::size_t capacity = 0; // bytes of one value, terminator included
         std::size_t offset = 0;   // of the column's array in the block buffer
+        // A long column bound in blocks: its buffer grows for the following
+        // blocks to the bytes the longest value cut in this one wanted.
+        bool grows = false;
+        std::size_t wanted = 0;
     };
 
     std::vector<TField> Describe(SQLSMALLINT count, bool narrowTextIsUtf8, bool narrowNames);
     void BindColumns(const Options& options);
+    // Lays the bound columns' arrays out in the block buffer for stride_
+    // rows and binds them; true when the driver took every one.
+    bool BindArrays();
+    // Gives the long columns whose values were cut in the block just read
+    // the room those values wanted, within the block's budget.
+    void GrowLongBuffers();
     // Sets the statement's row array size (rows of the next fetch).
     void SetArraySize(std::size_t rows);
     // Appends the cells of row (of the block just fetched) to cache.
