@@ -303,7 +303,8 @@ void ColumnReader::GrowLongBuffers()
         const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
         const std::size_t whole = (blobBytes_ + 1) * unit; // a value cut at blobBytes_ and its terminator
         const std::size_t room = share > rowBytes ? share - rowBytes + p.capacity : p.capacity;
-        const std::size_t capacity = std::min({(p.wanted + 63) & ~std::size_t(63), whole, room});
+        // A multiple of 8, so that every row's UTF-16 value stays aligned.
+        const std::size_t capacity = std::min({(p.wanted + 63) & ~std::size_t(63), whole, room}) & ~std::size_t(7);
         p.wanted = 0;
         if (capacity > p.capacity) {
             rowBytes += capacity - p.capacity;
