@@ -283,34 +283,52 @@ bool ColumnReader::BindArrays()
     return allBound;
 }
 
-void ColumnReader::GrowLongBuffers()
+void ColumnReader::GrowLongBuffers(std::size_t rows)
 {
-    // The arrays of a block stay within its budget; a long column takes
-    // what the others leave of a row's share, and no more than a value
-    // the row cache keeps whole.
-    std::size_t rowBytes = 0;
-    bool grow = false;
+    bool grow = false, often = false;
     for (const ColumnPlan& p : plan_) {
-        rowBytes += p.capacity;
         grow = grow || p.wanted > p.capacity;
+        often = often || (p.wanted > p.capacity && p.cuts * 8 >= rows);
     }
     if (!grow)
         return;
-    const std::size_t share = kBlockBudget / stride_;
-    for (ColumnPlan& p : plan_) {
-        if (p.wanted <= p.capacity)
-            continue;
+    // No more than a value the row cache keeps whole, and a multiple of 8,
+    // so that every row's UTF-16 value stays aligned.
+    const auto fitting = [this](const ColumnPlan& p) {
         const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
         const std::size_t whole = (blobBytes_ + 1) * unit; // a value cut at blobBytes_ and its terminator
-        const std::size_t room = share > rowBytes ? share - rowBytes + p.capacity : p.capacity;
-        // A multiple of 8, so that every row's UTF-16 value stays aligned.
-        const std::size_t capacity = std::min({(p.wanted + 63) & ~std::size_t(63), whole, room}) & ~std::size_t(7);
-        p.wanted = 0;
-        if (capacity > p.capacity) {
-            rowBytes += capacity - p.capacity;
-            p.capacity = capacity;
+        return std::max(std::min((p.wanted + 63) & ~std::size_t(63), whole) & ~std::size_t(7), p.capacity);
+    };
+    std::size_t rowBytes = 0;
+    for (const ColumnPlan& p : plan_)
+        rowBytes += (p.wanted > p.capacity ? fitting(p) : p.capacity) + sizeof(SQLLEN);
+    if (often && rowBytes * stride_ > kBlockBudget) {
+        // Values that do not fit come often: fewer rows a block, each with
+        // room for them, cost less than reading them again row by row.
+        for (ColumnPlan& p : plan_)
+            p.capacity = p.wanted > p.capacity ? fitting(p) : p.capacity;
+        stride_ = std::clamp(kBlockBudget / rowBytes, std::size_t(1), stride_);
+        blockRows_ = stride_;
+        indicators_.assign(plan_.size() * stride_, 0);
+    } else {
+        // Now and then a longer value: within the block's budget, a long
+        // column takes what the others leave of a row's share.
+        const std::size_t share = kBlockBudget / stride_;
+        rowBytes = 0;
+        for (const ColumnPlan& p : plan_)
+            rowBytes += p.capacity + sizeof(SQLLEN);
+        for (ColumnPlan& p : plan_) {
+            if (p.wanted <= p.capacity || share <= rowBytes)
+                continue;
+            const std::size_t capacity = std::min(fitting(p), (share - rowBytes + p.capacity) & ~std::size_t(7));
+            if (capacity > p.capacity) {
+                rowBytes += capacity - p.capacity;
+                p.capacity = capacity;
+            }
         }
     }
+    for (ColumnPlan& p : plan_)
+        p.wanted = p.cuts = 0;
     BindArrays();
 }
 
@@ -337,7 +355,7 @@ std::size_t ColumnReader::FetchBlock(RowCache& cache, std::size_t maxRows)
 {
     if (maxRows == 0)
         return 0;
-    if (blockRows_ > 1)
+    if (blockRows_ > 1 || arraySize_ > 1) // blocks, or blocks until their rows came down to one
         SetArraySize(std::min(blockRows_, maxRows));
     if (arraySize_ == 1) {
         const SQLRETURN rc = Traced(SQLFetch(stmt_), "SQLFetch");
@@ -358,7 +376,7 @@ std::size_t ColumnReader::FetchBlock(RowCache& cache, std::size_t maxRows)
             odbc::Fail(SQL_HANDLE_STMT, stmt_, "Fetch");
         AppendRow(r, cache);
     }
-    GrowLongBuffers();
+    GrowLongBuffers(rows);
     return rows;
 }
 
@@ -418,8 +436,10 @@ void ColumnReader::ReadBoundCell(SQLUSMALLINT column, std::size_t row, RowCache&
     // A cut value is told by its length, not by a warning: some drivers give none.
     const std::size_t terminator = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : p.cType == SQL_C_CHAR ? 1 : 0;
     if (indicator == SQL_NO_TOTAL || indicator < 0 || std::size_t(indicator) + terminator > p.capacity) {
-        if (p.grows) // the following blocks get room for a value of this length
+        if (p.grows) { // the following blocks get room for a value of this length
             p.wanted = std::max(p.wanted, indicator < 0 ? 2 * p.capacity : std::size_t(indicator) + terminator);
+            ++p.cuts;
+        }
         PositionOn(row);
         ReadCell(column, cache); // longer than its buffer: read it whole
         return;

@@ -66,6 +66,7 @@ private:
         // blocks to the bytes the longest value cut in this one wanted.
         bool grows = false;
         std::size_t wanted = 0;
+        std::size_t cuts = 0; // values cut in this block
     };
 
     std::vector<TField> Describe(SQLSMALLINT count, bool narrowTextIsUtf8, bool narrowNames);
@@ -73,9 +74,10 @@ private:
     // Lays the bound columns' arrays out in the block buffer for stride_
     // rows and binds them; true when the driver took every one.
     bool BindArrays();
-    // Gives the long columns whose values were cut in the block just read
-    // the room those values wanted, within the block's budget.
-    void GrowLongBuffers();
+    // Gives the long columns whose values were cut in the block of rows
+    // just read the room those values wanted, within the block's budget:
+    // where they were many, with fewer rows a block.
+    void GrowLongBuffers(std::size_t rows);
     // Sets the statement's row array size (rows of the next fetch).
     void SetArraySize(std::size_t rows);
     // Appends the cells of row (of the block just fetched) to cache.
