@@ -347,10 +347,17 @@ TEST_P(EngineTest, AResultsCallsAreTracedWhileTheVariableIsSet)
         EXPECT_NE(traced.find(line), std::string::npos) << line << " in\n" << traced.substr(0, 4000);
 
     ScopedEnv quiet("VOSTREL_ODBC_TRACE", std::nullopt);
+    {
+        // The first result's statement is freed on the engine thread, traced
+        // while the variable was still set: a statement after it waits for that.
+        TQuery after(db);
+        Run(after, "select 1");
+    }
     testing::internal::CaptureStderr();
     TQuery q(db);
     Run(q, sql);
-    EXPECT_EQ(testing::internal::GetCapturedStderr().find("ODBC "), std::string::npos);
+    const std::string quietText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(quietText.find("ODBC "), std::string::npos) << quietText;
 }
 
 TEST_P(EngineTest, LettersBeyondLatin1ReachTheEngineAndComeBack)
