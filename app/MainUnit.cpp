@@ -173,7 +173,7 @@ void TMainForm::CreateComponents()
     Splitter1 = new TSplitter(SQLMmo, client);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
 
-    PageControl1 = new QTabWidget(client);
+    PageControl1 = new TPageControl(client);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
     PageControl1->setDocumentMode(false);
