@@ -349,7 +349,9 @@ bool TMainForm::RunStatement(TQuery& query, const std::string& text)
         LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), query.OpenTime()));
         LogMmo->AppendLine(TrimControl(text));
         LogMmo->AppendLine("");
-        ListFields();
+        // A script's page that is not shown leaves "Struktura" as it is.
+        if (&query == Pages->Shown().query)
+            ListFields();
         return true;
     } catch (const std::exception& e) {
         ReportFailure(e.what());

@@ -70,6 +70,11 @@ QSize TResultTabBar::tabSizeHint(int index) const
     return *it;
 }
 
+QSize TResultTabBar::minimumTabSizeHint(int index) const
+{
+    return elideMode() == Qt::ElideNone ? tabSizeHint(index) : QTabBar::minimumTabSizeHint(index);
+}
+
 void TResultTabBar::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)

@@ -33,6 +33,8 @@ public:
 
 protected:
     QSize tabSizeHint(int index) const override;
+    // Captions are never shortened: the least size is the size.
+    QSize minimumTabSizeHint(int index) const override;
     void changeEvent(QEvent* event) override;
 
 private:
