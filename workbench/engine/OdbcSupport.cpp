@@ -11,11 +11,12 @@ namespace vostrel::odbc {
 
 Handle::Handle(SQLSMALLINT type, SQLHANDLE input) : type_(type)
 {
-    SQLRETURN rc = SQLAllocHandle(type, input, &h_);
+    const SQLSMALLINT inputType = type == SQL_HANDLE_STMT ? SQL_HANDLE_DBC : SQL_HANDLE_ENV;
+    SQLRETURN rc = Trace(SQLAllocHandle(type, input, &h_), "SQLAllocHandle", inputType, input);
     if (!Succeeded(rc)) {
         h_ = SQL_NULL_HANDLE;
         if (input != SQL_NULL_HANDLE)
-            Fail(type == SQL_HANDLE_STMT ? SQL_HANDLE_DBC : SQL_HANDLE_ENV, input, "Allocating an ODBC handle");
+            Fail(inputType, input, "Allocating an ODBC handle");
         throw EDatabaseError("Allocating an ODBC handle failed", {});
     }
 }
@@ -23,7 +24,7 @@ Handle::Handle(SQLSMALLINT type, SQLHANDLE input) : type_(type)
 void Handle::Reset() noexcept
 {
     if (h_ != SQL_NULL_HANDLE) {
-        SQLFreeHandle(type_, h_);
+        Trace(SQLFreeHandle(type_, h_), "SQLFreeHandle", 0, SQL_NULL_HANDLE);
         h_ = SQL_NULL_HANDLE;
     }
 }
