@@ -173,7 +173,7 @@ void TMainForm::CreateComponents()
     Splitter1 = new TSplitter(SQLMmo, client);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
 
-    PageControl1 = new QTabWidget(client);
+    PageControl1 = new TPageControl(client);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
     PageControl1->setDocumentMode(false);
@@ -349,7 +349,9 @@ bool TMainForm::RunStatement(TQuery& query, const std::string& text)
         LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), query.OpenTime()));
         LogMmo->AppendLine(TrimControl(text));
         LogMmo->AppendLine("");
-        ListFields();
+        // A script's page that is not shown leaves "Struktura" as it is.
+        if (&query == Pages->Shown().query)
+            ListFields();
         return true;
     } catch (const std::exception& e) {
         ReportFailure(e.what());

@@ -2,10 +2,15 @@
 // The result pages beside "Dane": a script's further results, each with its
 // own query (on the one connection), model and grid. The page shown is the
 // one whose fields "Struktura" lists and whose rows the CSV export writes.
+#include <QAbstractButton>
 #include <QAction>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QSize>
 #include <QString>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <memory>
@@ -18,6 +23,47 @@ class TDBGrid;
 class TQuery;
 class TQueryModel;
 
+// A tab bar that measures a caption once. A tab bar lays out every tab at
+// every insertion and removal, and measuring a caption shapes its text: with
+// a script's thousand pages that was most of the script's time.
+class TResultTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    // Captions are never shortened: the least size is the size.
+    QSize minimumTabSizeHint(int index) const override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // By caption, for tabs without buttons; measured again after a change of font or style.
+    mutable QHash<QString, QSize> sizes_;
+};
+
+// Hides a tab bar while many pages come or go: hidden, it lays its tabs out
+// when asked where one is, not at every change; shown again, once.
+class TabBarHold {
+public:
+    // Few pages (at most kFew) leave the bar as it is.
+    TabBarHold(QTabWidget* tabs, std::size_t pages);
+    ~TabBarHold();
+    TabBarHold(const TabBarHold&) = delete;
+    TabBarHold& operator=(const TabBarHold&) = delete;
+    static constexpr std::size_t kFew = 20;
+
+private:
+    QTabBar* bar_ = nullptr;
+};
+
+// The window's pages ("Dane", "Struktura", "Historia" and the result pages) on a TResultTabBar.
+class TPageControl : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit TPageControl(QWidget* parent);
+};
+
 class ResultPages : public QObject {
     Q_OBJECT
 public:
@@ -29,8 +75,9 @@ public:
     };
 
     // first is "Dane" with the window's own query; gridMenu is what every
-    // grid's context menu offers after the copy. The close buttons close
-    // the further pages only.
+    // grid's context menu offers after the copy. A further page has its
+    // close button while it is shown (a button on each of a thousand tabs
+    // would be laid out again at every change of the bar); "Dane" has none.
     ResultPages(QTabWidget* tabs, TDatabase& db, Page first, QList<QAction*> gridMenu);
     ~ResultPages() override;
 
@@ -57,6 +104,8 @@ Q_SIGNALS:
 private:
     struct Further;
     const Page* Find(QWidget* sheet) const;
+    // Puts the close button on the tab shown, when that is a further page.
+    void PlaceCloseButton();
 
     QTabWidget* tabs_;
     TDatabase& db_;
@@ -64,6 +113,7 @@ private:
     QList<QAction*> gridMenu_;
     std::vector<std::unique_ptr<Further>> further_;
     QWidget* shown_;
+    QPointer<QAbstractButton> closeButton_;
 };
 
 } // namespace vostrel

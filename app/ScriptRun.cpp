@@ -10,9 +10,10 @@
 #include "workbench/sqltext/StatementAtCaret.h"
 #include "workbench/texts/Texts.h"
 
-#include <QTabBar>
+#include <QCoreApplication>
 
 #include <limits>
+#include <string>
 
 namespace vostrel {
 
@@ -25,29 +26,21 @@ void TMainForm::acScriptExecute()
     if (statements.empty() || !EnsureConnected())
         return;
 
-    // A tab bar lays out all its tabs at every insertion: with many result
-    // pages it is hidden meanwhile and lays them out once at the end.
+    // One progress window for the whole series; the tab bar lays its tabs out once, at the end.
     struct Series {
         TEventLoopWaiter& waiter;
-        QTabBar* tabs;
-        Series(TEventLoopWaiter& w, QTabBar* bar) : waiter(w), tabs(bar)
+        TabBarHold hold;
+        Series(TEventLoopWaiter& w, QTabWidget* tabs, std::size_t pages) : waiter(w), hold(tabs, pages)
         {
             waiter.BeginSeries();
-            if (tabs)
-                tabs->hide();
         }
-        ~Series()
-        {
-            if (tabs)
-                tabs->show();
-            waiter.EndSeries();
-        }
+        ~Series() { waiter.EndSeries(); }
     };
-    constexpr std::size_t kLayoutOnceAbove = 20;
+    constexpr std::size_t kDeliverEvery = 50;
     std::size_t ran = 0;
     bool stopped = false;
     {
-        Series series(*Waiter, statements.size() > kLayoutOnceAbove ? PageControl1->tabBar() : nullptr);
+        Series series(*Waiter, PageControl1, statements.size());
         ResultPages::Page previous = Pages->All().front();
         for (std::size_t i = 0; i < statements.size(); ++i) {
             if (Waiter->SeriesStopRequested()) {
@@ -63,12 +56,20 @@ void TMainForm::acScriptExecute()
                 // and from there to its file as usual).
                 if (DB.OneOpenResult() && !previous.query->AllFetched()) {
                     // Stopped or failed on the way: reported as a failed fetch, and nothing more runs.
+                    std::string failure;
                     try {
                         previous.query->FetchMore(std::numeric_limits<std::size_t>::max());
-                        previous.model->TakeNewRows();
                     } catch (const std::exception& e) {
-                        previous.model->TakeNewRows();
-                        ReportFailure(e.what());
+                        failure = e.what();
+                    }
+                    previous.model->TakeNewRows();
+                    // Przerwij between two blocks of rows ends the read without
+                    // a failure, and leaves the result open: the next statement
+                    // must not run beside it.
+                    if (failure.empty() && !previous.query->AllFetched())
+                        failure = kCancelledMessage;
+                    if (!failure.empty()) {
+                        ReportFailure(failure);
                         stopped = true;
                         break;
                     }
@@ -83,6 +84,12 @@ void TMainForm::acScriptExecute()
             }
             ++ran;
             previous = page;
+            // Statements answered at once leave the event loop unturned: the
+            // events new pages post would pile up, and Qt looks through the
+            // pile at every event posted and every widget deleted. Delivered
+            // now and then, not each time: each delivery lays the pages out.
+            if (ran % kDeliverEvery == 0)
+                QCoreApplication::sendPostedEvents();
         }
     }
     LogMmo->AppendLine(ScriptLine(CurrentTimestamp(), ran, statements.size(), stopped));

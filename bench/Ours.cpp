@@ -3,12 +3,14 @@
 //   bench_ours first_screen DSN SQL [REPEATS]  TQuery::Open, which reads the first rows
 //   bench_ours fetch_all DSN SQL               Open, then FetchMore until the last row
 //
-// fetch_all also reports the peak memory with every row held, and the
-// result's size as display text (the denominator of the memory figure).
+// fetch_all also reports the peak memory with every row held, the result's
+// size as display text (the denominator of the memory figure) and the size
+// of the row cache's blocks.
 #include "bench/EngineSupport.h"
 
 #include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
+#include "workbench/rows/RowCache.h"
 
 namespace {
 
@@ -59,8 +61,8 @@ int Main(int argc, char** argv)
             query.FetchMore(1000);
         const double ms = bench::NowMs() - start;
         const long peak = bench::PeakRssKb();
-        std::printf("ms=%.3f rows=%zu bytes=%zu peak_kb=%ld\n", ms, query.RecordCount(),
-                    DisplayBytes(query, db.BlobSizeBytes()), peak);
+        std::printf("ms=%.3f rows=%zu bytes=%zu peak_kb=%ld cache_kb=%zu\n", ms, query.RecordCount(),
+                    DisplayBytes(query, db.BlobSizeBytes()), peak, vostrel::RowCache::MemoryInUse() / 1024);
     } else {
         return bench::Usage(usage);
     }

@@ -1,10 +1,11 @@
 // A data source file's text changed one data source at a time, on arbitrary
 // files: setting, renaming or removing one data source leaves every byte
 // before its header line and from the next header line on as it was; a new
-// one only adds to the end; a refused change leaves the whole text; and the
-// data source reads back with the options it was given. The harness finds
-// the header lines by its own reading (a line whose first byte after blanks
-// and tabs is "[", the name up to "]").
+// one only adds to the end; a refused change leaves the whole text; every
+// other data source reads as before; and the data source reads back with the
+// options it was given. The harness finds the header lines by its own
+// reading (a line whose first byte after blanks and tabs is "[", the name up
+// to "]").
 #include "fuzz/Require.h"
 #include "systools/Ascii.h"
 #include "systools/Exception.h"
@@ -130,6 +131,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (refused) {
         Require(now == file);
         return 0;
+    }
+    // Every other data source reads as it did (a name the change took or
+    // gave aside: the first section of that name may now be another).
+    const std::string renamed = change == 1 ? std::string(rest.substr(0, rest.find('\n'))) : std::string();
+    for (const std::string& other : sections) {
+        if (!vostrel::EqualIgnoringAsciiCase(other, section) && !vostrel::EqualIgnoringAsciiCase(other, renamed))
+            Require(text.Entries(other) == old.Entries(other));
     }
     if (span.begin == std::string::npos) {
         Require(now.starts_with(file));

@@ -1,9 +1,9 @@
 // Rows fetched in blocks against rows fetched one by one, on random tables of
 // each engine: random column kinds, NULLs, the empty value, and lengths
-// around every buffer's edge (bound arrays, the first piece of SQLGetData,
-// "BLOB SIZE"), through a streaming data source and one with the driver's
-// defaults. Every value must come the same both ways, and as it was written. The seed is printed;
-// VOSTREL_BLOCK_SEED=<seed> runs it again.
+// around every buffer's edge (bound arrays, a long column's first buffer and
+// the ones it grows to, the first piece of SQLGetData, "BLOB SIZE"), through a
+// streaming data source and one with the driver's defaults. Every value must come the same both ways, and as it was
+// written. The seed is printed; VOSTREL_BLOCK_SEED=<seed> runs it again.
 #include "workbench/engine/BlockFetch.h"
 #include "tests/support/TestDataSources.h"
 #include "workbench/engine/ColumnReader.h"
@@ -226,10 +226,13 @@ TEST_P(BlockFetchTest, EveryValueOfRandomTablesComesAsRowByRowAndAsWritten)
 
     const std::vector<ColumnKind> kinds = KindsOf(engine);
     const bool sqlite = engine == "sqlite";
-    for (int round = 0; round < 4; ++round) {
-        // Every other round has only bounded columns: blocks even where a
-        // row of a block cannot be read again.
-        const bool boundedOnly = round % 2 == 1;
+    for (int round = 0; round < 6; ++round) {
+        // Two rounds have only bounded columns: blocks even where a row of a
+        // block cannot be read again. In two others the long columns' values
+        // are mostly short with a few long ones among them, as in most
+        // tables: a long column bound in blocks whose buffer grows as they come.
+        const bool boundedOnly = round == 1 || round == 3;
+        const bool mostlyShort = round == 2 || round == 4;
         std::vector<ColumnKind> columns;
         const std::size_t count = 1 + random.Below(6);
         while (columns.size() < count) {
@@ -272,13 +275,19 @@ TEST_P(BlockFetchTest, EveryValueOfRandomTablesComesAsRowByRowAndAsWritten)
                                             : std::min(random.Length({0, 1, k.width}, k.width), k.width));
                     break;
                 case Kind::LongText:
-                    value = random.Text(random.Length({255, 256, 1024, 2048, 2730, 4096, 8192}, 300));
+                    // 127 UTF-16 units fill a long column's first buffer.
+                    value = random.Text(mostlyShort && random.Below(40) != 0
+                                            ? random.Below(40)
+                                            : random.Length({126, 127, 128, 255, 256, 1024, 2048, 2730, 4096, 8192},
+                                                            mostlyShort ? 9000 : 300));
                     break;
                 case Kind::Binary:
                     value = random.Bytes(std::min(random.Length({0, 1, k.width}, k.width), k.width));
                     break;
                 case Kind::LongBinary:
-                    value = random.Bytes(random.Length({255, 256, 4096, 8192}, 300));
+                    value = random.Bytes(mostlyShort && random.Below(40) != 0
+                                             ? random.Below(40)
+                                             : random.Length({255, 256, 320, 4096, 8192}, mostlyShort ? 9000 : 300));
                     break;
                 case Kind::Integer:
                     value = std::to_string(std::int64_t(random.Engine()()) >> random.Below(64));
@@ -319,13 +328,14 @@ TEST_P(BlockFetchTest, EveryValueOfRandomTablesComesAsRowByRowAndAsWritten)
         }() + ")");
         EXPECT_EQ(oneRow, 1u);
         // Never blocks on SQLite (any value may be wider than described);
-        // elsewhere blocks at least where every column is a number.
+        // always on PostgreSQL, whose driver reads a cut value again on its
+        // row; elsewhere blocks at least where every column is a number.
         const bool numbersOnly = std::all_of(columns.begin(), columns.end(), [](const ColumnKind& k) {
             return k.kind == Kind::Integer || k.kind == Kind::Double;
         });
         if (sqlite) {
             EXPECT_EQ(blockRows, 1u);
-        } else if (numbersOnly) {
+        } else if (numbersOnly || engine == "postgres") {
             EXPECT_GT(blockRows, 1u);
         }
         ASSERT_EQ(inBlocks.size(), rowCount);

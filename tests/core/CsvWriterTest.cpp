@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -30,22 +31,6 @@ struct FieldCase {
     bool quoteEveryField;
     std::string expected;
 };
-
-std::string Contents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Everything in folder, so that a left-behind temporary file shows.
-std::vector<std::string> Listing(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class CsvFileTest : public ::testing::Test {
 protected:
@@ -106,7 +91,7 @@ TEST_F(CsvFileTest, AwkwardValuesComeBackCellByCellInEveryFormat)
             EXPECT_EQ(writer.RowsWritten(), rows.RowCount());
             EXPECT_EQ(writer.CutValues(), 1u);
 
-            const std::string bytes = Contents(file);
+            const std::string bytes = test::ReadFile(file.string());
             EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0) == 0, format == CsvFormat::Excel);
             EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
             const auto back = test::ReadCsvCells(file.string(), format);
@@ -117,7 +102,7 @@ TEST_F(CsvFileTest, AwkwardValuesComeBackCellByCellInEveryFormat)
                                                                  std::string(rows.Cell(r, 1).text)}))
                     << rows.Cell(r, 0).text << " format " << int(format) << " quote all " << quoteAll;
             }
-            EXPECT_EQ(Listing(folder_), std::vector<std::string>{"out.csv"});
+            EXPECT_EQ(test::ListFolder(folder_), "out.csv\n");
         }
     }
 }
@@ -134,7 +119,7 @@ TEST_F(CsvFileTest, NullAndEmptyTextDifferInTheFile)
         {{"a", TFieldType::ftString, 0}, {"b", TFieldType::ftString, 0}, {"c", TFieldType::ftString, 0}});
     writer.WriteRows(rows, 0, 1);
     writer.Commit();
-    EXPECT_EQ(Contents(file), "a,b,c\r\n,\"\",\r\n");
+    EXPECT_EQ(test::ReadFile(file.string()), "a,b,c\r\n,\"\",\r\n");
 }
 
 TEST_F(CsvFileTest, AnUnfinishedFileLeavesTheOldOneAndNoTemporaryFile)
@@ -147,12 +132,13 @@ TEST_F(CsvFileTest, AnUnfinishedFileLeavesTheOldOneAndNoTemporaryFile)
     {
         CsvWriter writer(file.string(), {});
         writer.WriteHeader({{"a", TFieldType::ftString, 0}});
-        writer.WriteRows(rows, 0, rows.RowCount()); // past the buffer: the temporary file holds data
-        EXPECT_EQ(Listing(folder_).size(), 2u);
+        writer.WriteRows(rows, 0, rows.RowCount());            // past the buffer: the temporary file holds data
+        const std::string listing = test::ListFolder(folder_); // the file and the temporary one
+        EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2) << listing;
         // Cancelled: the writer goes without Commit.
     }
-    EXPECT_EQ(Listing(folder_), std::vector<std::string>{"keep.csv"});
-    EXPECT_EQ(Contents(file), "old contents");
+    EXPECT_EQ(test::ListFolder(folder_), "keep.csv\n");
+    EXPECT_EQ(test::ReadFile(file.string()), "old contents");
 }
 
 TEST_F(CsvFileTest, AFolderThatCannotBeWrittenNamesThePathAndTheReason)
@@ -165,7 +151,7 @@ TEST_F(CsvFileTest, AFolderThatCannotBeWrittenNamesThePathAndTheReason)
         EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(Listing(folder_), std::vector<std::string>{});
+    EXPECT_EQ(test::ListFolder(folder_), "");
 }
 
 TEST_F(CsvFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
@@ -194,6 +180,6 @@ TEST_F(CsvFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_NE(message.find(file.string() + ": File too large"), std::string::npos) << message;
-    EXPECT_EQ(Listing(folder_), std::vector<std::string>{"keep.csv"});
-    EXPECT_EQ(Contents(file), "old contents");
+    EXPECT_EQ(test::ListFolder(folder_), "keep.csv\n");
+    EXPECT_EQ(test::ReadFile(file.string()), "old contents");
 }

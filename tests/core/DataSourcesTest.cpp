@@ -92,6 +92,8 @@ TEST(OdbcTrace, WritesEachCallItsReturnCodeAndDiagnostics)
     EXPECT_NE(traced.find("ODBC SQLSetConnectAttr(SQL_ATTR_LOGIN_TIMEOUT): SQL_SUCCESS\n"), std::string::npos)
         << traced;
     EXPECT_NE(traced.find("ODBC Connect: SQL_ERROR\n  [IM002] 0 "), std::string::npos) << traced;
+    // Calls whose result the code only tests, too: the listing's own.
+    EXPECT_NE(traced.find("ODBC SQLDataSources: "), std::string::npos) << traced;
 
     ScopedEnv quiet("VOSTREL_ODBC_TRACE", std::nullopt);
     testing::internal::CaptureStderr();

@@ -3,6 +3,7 @@
 #include "tests/support/CacheLimit.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SpillFolder.h"
+#include "tests/support/TestFiles.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"
@@ -22,6 +23,7 @@
 
 using namespace vostrel;
 using vostrel::test::Blocker;
+using vostrel::test::ScopedEnv;
 using vostrel::test::Suffix;
 
 namespace {
@@ -325,6 +327,39 @@ TEST_P(EngineTest, LongValuesAreCutAtTheBlobSizeVisibly)
     EXPECT_EQ(q.Cell(1, 2).text, "00FF");
 }
 
+// Reading a result traces its calls as every other ODBC call: the value cut
+// at its piece is told with the driver's record. The variable is read as the
+// result opens, so a change between two results holds for the next.
+TEST_P(EngineTest, AResultsCallsAreTracedWhileTheVariableIsSet)
+{
+    const std::string sql = "select id, t, b from longvals order by id";
+    std::string traced;
+    {
+        ScopedEnv trace("VOSTREL_ODBC_TRACE", "1");
+        testing::internal::CaptureStderr();
+        TQuery q(db);
+        Run(q, sql);
+        traced = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(q.RecordCount(), 2u);
+    }
+    for (const char* line : {"ODBC SQLDescribeCol: SQL_SUCCESS\n", "ODBC SQLFetch: SQL_SUCCESS",
+                             "ODBC SQLGetData: SQL_SUCCESS_WITH_INFO\n  [01004] ", "ODBC SQLFetch: SQL_NO_DATA\n"})
+        EXPECT_NE(traced.find(line), std::string::npos) << line << " in\n" << traced.substr(0, 4000);
+
+    ScopedEnv quiet("VOSTREL_ODBC_TRACE", std::nullopt);
+    {
+        // The first result's statement is freed on the engine thread, traced
+        // while the variable was still set: a statement after it waits for that.
+        TQuery after(db);
+        Run(after, "select 1");
+    }
+    testing::internal::CaptureStderr();
+    TQuery q(db);
+    Run(q, sql);
+    const std::string quietText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(quietText.find("ODBC "), std::string::npos) << quietText;
+}
+
 TEST_P(EngineTest, LettersBeyondLatin1ReachTheEngineAndComeBack)
 {
     TQuery q(db);
@@ -550,8 +585,9 @@ TEST_P(EngineTest, CompletionReadsTheColumnsOfExactlyTheTableNamed)
         EXPECT_EQ(ReadColumns(db, "public", "a_b"), (std::vector<std::string>{"ab_id", "ab_name"}));
         EXPECT_EQ(ReadColumns(db, "other", "axb"), std::vector<std::string>{});
     }
-    if (IsMaria()) // no schemas: the qualifier is the database
+    if (IsMaria()) { // no schemas: the qualifier is the database
         EXPECT_EQ(ReadColumns(db, "vostrel", "a_b"), (std::vector<std::string>{"ab_id", "ab_name"}));
+    }
 }
 
 TEST_P(EngineTest, AFailedColumnReadIsTriedAgainTheNextTimeTheColumnsAreWanted)

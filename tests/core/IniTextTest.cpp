@@ -69,6 +69,32 @@ TEST(IniText, ReadsAsTheDriverManagerReads)
     EXPECT_EQ(crlf.Text(), "[A]\r\nDriver=X\r\nPort=1\r\n");
 }
 
+// A Windows file cut after its last carriage return: that line gets its line
+// feed only, so that no carriage return joins its name or value.
+TEST(IniText, ALastLineEndingInALoneCarriageReturnKeepsItsText)
+{
+    struct Case {
+        const char* text;
+        const char* section;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[A]\r\nDriver=X\r", "A", "[A]\r\nDriver=X\r\nPort=1\r\n"},
+        {"[A]\r", "A", "[A]\r\nDriver=X\nPort=1\n"},
+        {"[B]\r\nDriver=Y\r", "A", "[B]\r\nDriver=Y\r\n\r\n[A]\r\nDriver=X\r\nPort=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        IniText text(c.text);
+        text.SetSection(c.section, {{"Driver", "X"}, {"Port", "1"}});
+        EXPECT_EQ(text.Text(), c.expected);
+        EXPECT_EQ(text.Entries("A"), (IniEntries{{"Driver", "X"}, {"Port", "1"}}));
+        if (text.HasSection("B")) {
+            EXPECT_EQ(text.Entries("B"), (IniEntries{{"Driver", "Y"}}));
+        }
+    }
+}
+
 TEST(IniText, RefusesWhatWouldBreakTheFile)
 {
     IniText text;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 using namespace vostrel;
 
@@ -53,6 +55,42 @@ TEST(RowCache, NullAndEmptyStringStayApart)
     EXPECT_FALSE(cache.Cell(0, 1).isNull);
 }
 
+// Every length around the edges of a cell's one-byte head, with each flag,
+// between neighbours that must be found past it.
+TEST(RowCache, EveryLengthAndFlagAtTheEdgesOfTheCellHeadComesBack)
+{
+    struct Case {
+        std::size_t size;
+        bool isNull;
+        bool truncated;
+    };
+    std::vector<Case> cases;
+    for (const std::size_t size : {0, 1, 31, 32, 127, 128, 252, 253, 254, 255, 256, 16383, 16384, 70000})
+        for (const bool isNull : {false, true})
+            for (const bool truncated : {false, true})
+                cases.push_back({size, isNull, truncated});
+    RowCache cache(3);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        cache.AppendCell("before " + std::to_string(i), false, false);
+        cache.AppendCell(std::string(cases[i].size, char('a' + i % 26)), cases[i].isNull, cases[i].truncated);
+        cache.AppendCell("after " + std::to_string(i), false, i % 2 == 1);
+    }
+    ASSERT_EQ(cache.RowCount(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " null " << c.isNull << " cut " << c.truncated);
+        EXPECT_EQ(cache.Cell(i, 0).text, "before " + std::to_string(i));
+        const CellView cell = cache.Cell(i, 1);
+        EXPECT_EQ(cell.text, std::string(c.size, char('a' + i % 26)));
+        EXPECT_EQ(cell.isNull, c.isNull);
+        EXPECT_EQ(cell.truncated, c.truncated);
+        const CellView after = cache.Cell(i, 2);
+        EXPECT_EQ(after.text, "after " + std::to_string(i));
+        EXPECT_FALSE(after.isNull);
+        EXPECT_EQ(after.truncated, i % 2 == 1);
+    }
+}
+
 TEST(RowCache, APartialRowIsDroppedWhole)
 {
     RowCache cache(3);
@@ -83,6 +121,17 @@ TEST(RowCache, CostsLittleMoreThanTheText)
     // One length byte per short cell and 4 bytes per row on top of the text,
     // and the slack of one open chunk.
     EXPECT_LT(cache.MemoryBytes(), text + 100000 * 10 + 100000 * 4 + (1u << 20));
+
+    // Names and notes of tens to hundreds of characters keep a one-byte head too.
+    RowCache longer(10);
+    std::size_t longerText = 0;
+    for (int r = 0; r < 10000; ++r)
+        for (int c = 0; c < 10; ++c) {
+            const std::string v(std::size_t(30 + (r * 10 + c) % 224), 'n');
+            longerText += v.size();
+            longer.AppendCell(v, false, false);
+        }
+    EXPECT_LT(longer.MemoryBytes(), longerText + 10000 * 10 + 10000 * 4 + (64u << 10));
 }
 
 TEST(RowCache, RowsFetchedInSmallCallsFillLargeBlocks)

@@ -16,7 +16,9 @@
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestFiles.h"
 
+#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTest>
@@ -193,14 +195,44 @@ private Q_SLOTS:
         QCOMPARE(f.w.Pages->Shown().sheet, f.w.TabSheet1);
     }
 
+    void aSelectionRunsAsAScript_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("F5") << false;
+        QTest::newRow("the editor's menu") << true;
+    }
     void aSelectionRunsAsAScript()
     {
+        QFETCH(bool, fromMenu);
         ScriptWindow f;
         QVERIFY(f.active);
         f.w.SQLMmo->SetText(QStringLiteral("select 1;\nselect 2;\nselect 3;\nselect 4;"));
         f.w.SQLMmo->Editor()->setSelection(1, 0, 2, 9);
         f.w.SQLMmo->Editor()->setFocus();
-        QTest::keyClick(f.w.SQLMmo->Editor(), Qt::Key_F5);
+        if (fromMenu) {
+            // The right mouse button over the text: the editor's own entries, then the window's.
+            QWidget* text = f.w.SQLMmo->Editor()->viewport();
+            const QPoint at(20, 5);
+            QStringList captions;
+            QAction* script = nullptr;
+            QTimer::singleShot(0, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction* action : menu->actions())
+                    captions << action->text();
+                script = menu->actions().last();
+                menu->close();
+            });
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, text->mapToGlobal(at));
+            QApplication::sendEvent(text, &click);
+            QVERIFY2(captions.size() > 2, qPrintable(captions.join(QLatin1Char('|')))); // the editor's own stay
+            QCOMPARE(captions.last(), QStringLiteral("Wykonaj skrypt"));
+            QVERIFY(script->isEnabled());
+            script->trigger();
+        } else {
+            QTest::keyClick(f.w.SQLMmo->Editor(), Qt::Key_F5);
+        }
         const std::vector<ResultPages::Page> pages = f.w.Pages->All();
         QCOMPARE(pages.size(), 2u);
         QCOMPARE(pages[0].model->index(0, 0).data().toString(), QStringLiteral("2"));
@@ -208,6 +240,7 @@ private Q_SLOTS:
         QVERIFY(f.HistoryLines().last().endsWith(QStringLiteral("] Script: 2 of 2 statements.")));
         QCOMPARE(f.closer.boxes.size(), 0u);
         // Ctrl+Enter closes the further pages too.
+        QVERIFY(f.Activate()); // again after the menu
         QTest::keyClick(f.w.SQLMmo->Editor(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(f.w.Pages->All().size(), 1u);
     }
@@ -215,27 +248,45 @@ private Q_SLOTS:
     void przerwijStopsTheRunningStatementAndTheRest_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        QTest::addColumn<QString>("script");
+        const QString endlessSecond = QStringLiteral("select 1;\n%1;\nselect 3;");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite") << endlessSecond.arg(Endless(QStringLiteral("sqlite")));
+        QTest::newRow("postgres") << QStringLiteral("postgres")
+                                  << endlessSecond.arg(Endless(QStringLiteral("postgres")));
+        // One result at a time: the stop comes while the first result is read
+        // to its end (two million rows), before the second statement may run.
+        QTest::newRow("mariadb, reading the earlier result")
+            << QStringLiteral("mariadb")
+            << QStringLiteral("%1;\nselect 2;\nselect 3;").arg(Rows(QStringLiteral("mariadb"), 2000000));
     }
     void przerwijStopsTheRunningStatementAndTheRest()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, script);
         ScriptWindow f(engine);
         TProgressWindow* progress = f.w.Waiter->Progress();
-        QString step;
-        int shown = 0;
+        // The step the window shows first, and Przerwij once it shows the second statement's.
+        QString firstStep;
+        bool clicked = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
-            if (!progress->isVisible() || shown++ > 0)
+            if (!progress->isVisible())
                 return;
-            step = progress->WhatLabel()->text();
-            QTimer::singleShot(200, progress,
+            const QString step = progress->WhatLabel()->text();
+            if (firstStep.isEmpty())
+                firstStep = step;
+            if (clicked || step != QStringLiteral("Instrukcja 2 z 3"))
+                return;
+            clicked = true;
+            QTimer::singleShot(engine == QLatin1String("mariadb") ? 0 : 200, progress,
                                [progress] { QTest::mouseClick(progress->CancelButton(), Qt::LeftButton); });
         });
         poll.start(20);
-        f.Run(QStringLiteral("select 1;\n%1;\nselect 3;").arg(Endless(engine)));
-        QCOMPARE(step, QStringLiteral("Instrukcja 2 z 3"));
+        f.Run(script);
+        QVERIFY(clicked);
+        // MariaDB's driver may read the first result whole at execute, long enough for the window to show.
+        if (engine != QLatin1String("mariadb"))
+            QCOMPARE(firstStep, QStringLiteral("Instrukcja 2 z 3"));
         QVERIFY2(f.HistoryLines().last().endsWith(QStringLiteral("] Script: 1 of 3 statements, stopped at 2.")),
                  qPrintable(f.History()));
         QVERIFY(!progress->isVisible());
@@ -244,7 +295,21 @@ private Q_SLOTS:
         QVERIFY(!f.History().contains(QStringLiteral("select 3")));
         QCOMPARE(f.Captions(), kFixedPages);
         QCOMPARE(f.w.DataSource1->index(0, 0).data().toString(), QStringLiteral("1"));
+        // What was read before the stop stays on its page; the rest was not.
+        QVERIFY(f.w.DataSource1->rowCount() >= 1 && f.w.DataSource1->rowCount() < 2000000);
         QVERIFY(f.w.DB.Connected());
+        // The history: the first statement's entry, the stop as the failure the box showed, the script line.
+        const QStringList lines = f.HistoryLines();
+        QVERIFY2(lines.size() == 5, qPrintable(f.History()));
+        const QString said = f.closer.boxes[0].text.section(QLatin1Char('\n'), 0, 0).trimmed();
+        QVERIFY2(!said.isEmpty() && lines[3].contains(said), qPrintable(lines[3] + QLatin1String(" / ") + said));
+
+        // The window goes on: the next run uses the same connection.
+        f.w.SQLMmo->SetText(QStringLiteral("select 7 as seven"));
+        f.w.acQuery->trigger();
+        QCOMPARE(f.closer.boxes.size(), 1u);
+        QCOMPARE(f.w.DataSource1->index(0, 0).data().toString(), QStringLiteral("7"));
+        QVERIFY(f.HistoryLines().contains(QStringLiteral("select 7 as seven")));
     }
 
     void eachPageScrollsExportsAndCloses_data()

@@ -56,8 +56,10 @@ std::vector<DataSourceName> ListDataSources()
             SQLWCHAR name[SQL_MAX_DSN_LENGTH * 4 + 1] = {};
             SQLWCHAR description[1024] = {};
             SQLSMALLINT nameLength = 0, descriptionLength = 0;
-            const SQLRETURN rc = SQLDataSourcesW(env.get(), direction, name, SQLSMALLINT(std::size(name)), &nameLength,
-                                                 description, SQLSMALLINT(std::size(description)), &descriptionLength);
+            const SQLRETURN rc =
+                odbc::Trace(SQLDataSourcesW(env.get(), direction, name, SQLSMALLINT(std::size(name)), &nameLength,
+                                            description, SQLSMALLINT(std::size(description)), &descriptionLength),
+                            "SQLDataSources", SQL_HANDLE_ENV, env.get());
             if (!odbc::Succeeded(rc))
                 break;
             direction = SQL_FETCH_NEXT;

@@ -50,6 +50,16 @@ bool EntryOf(std::string_view line, std::string_view& name, std::string_view& va
 
 bool SameName(std::string_view a, std::string_view b) { return EqualIgnoringAsciiCase(a, b); }
 
+// Ends the text's last line before more is added. A last line may end in a
+// lone carriage return: it gets its line feed only, as another carriage
+// return would become part of that line's value or section name.
+void EndLastLine(std::string& text, const std::string& br)
+{
+    if (text.empty() || text.back() == '\n')
+        return;
+    text += text.back() == '\r' ? std::string("\n") : br;
+}
+
 } // namespace
 
 IniText::IniText(std::string text) : text_(std::move(text)) {}
@@ -136,20 +146,17 @@ void IniText::SetSection(std::string_view section, const IniEntries& entries)
     const std::vector<Line> lines = Lines();
     const std::size_t header = FindHeader(lines, section);
     if (header == npos) {
-        std::string added;
-        if (!text_.empty() && text_.back() != '\n')
-            added += br;
-        if (!text_.empty() && !Trim(LineText(lines.back())).empty())
-            added += br;
-        added += '[' + std::string(section) + ']' + br;
+        const bool blankLast = text_.empty() || Trim(LineText(lines.back())).empty();
+        EndLastLine(text_, br);
+        if (!blankLast)
+            text_ += br;
+        text_ += '[' + std::string(section) + ']' + br;
         for (const auto& [name, value] : entries)
-            added += name + '=' + value + br;
-        text_ += added;
+            text_ += name + '=' + value + br;
         return;
     }
     std::string out = text_.substr(0, lines[header].end);
-    if (lines[header].end == text_.size() && (text_.empty() || text_.back() != '\n'))
-        out += br;
+    EndLastLine(out, br);
     std::vector<bool> written(entries.size(), false);
     // Where the entries not yet in the file go: after the last entry line.
     std::size_t i = header + 1;
@@ -166,8 +173,7 @@ void IniText::SetSection(std::string_view section, const IniEntries& entries)
             if (written[k])
                 continue;
             // The file's last line may have had no line break.
-            if (!out.empty() && out.back() != '\n')
-                out += br;
+            EndLastLine(out, br);
             out += entries[k].first + '=' + entries[k].second + br;
         }
     };

@@ -24,25 +24,39 @@ bool ProbePositionedReads(SQLHDBC dbc, bool narrow, SQLUINTEGER getDataExtension
     try {
         odbc::Handle stmt(SQL_HANDLE_STMT, dbc);
         SQLHSTMT h = stmt.get();
-        // The cursor the queries open.
-        SQLSetStmtAttrW(h, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-        SQLSetStmtAttrW(h, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+        const auto traced = [h](SQLRETURN rc, std::string_view call) {
+            return odbc::Succeeded(odbc::Trace(rc, call, SQL_HANDLE_STMT, h));
+        };
+        const auto set = [h](SQLINTEGER attribute, SQLPOINTER value, std::string_view what, odbc::Need need) {
+            odbc::SetAttribute(SQL_HANDLE_STMT, h, attribute, value, what, need);
+        };
         constexpr std::size_t kRows = 3, kSmall = 16;
         char numbers[kRows][24] = {};
         char small[kRows][kSmall] = {};
         SQLLEN numberLengths[kRows] = {}, smallLengths[kRows] = {};
         SQLUSMALLINT status[kRows] = {};
         SQLULEN fetched = 0;
-        if (!odbc::Succeeded(
-                SQLSetStmtAttrW(h, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) ||
-            SQLSetStmtAttrW(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(kRows)), 0) !=
-                SQL_SUCCESS ||
-            !odbc::Succeeded(SQLSetStmtAttrW(h, SQL_ATTR_ROW_STATUS_PTR, status, 0)) ||
-            !odbc::Succeeded(SQLSetStmtAttrW(h, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)) ||
-            !odbc::Succeeded(odbc::ExecDirect(h, sql, narrow)) ||
-            !odbc::Succeeded(SQLBindCol(h, 1, SQL_C_CHAR, numbers, sizeof numbers[0], numberLengths)) ||
-            !odbc::Succeeded(SQLBindCol(h, 2, SQL_C_CHAR, small, kSmall, smallLengths)) ||
-            !odbc::Succeeded(SQLFetch(h)) || fetched != kRows)
+        // The cursor the queries open, where the driver has a say.
+        set(SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), "SQL_ATTR_CURSOR_TYPE",
+            odbc::Need::Optional);
+        set(SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), "SQL_ATTR_CONCURRENCY",
+            odbc::Need::Optional);
+        // Without these there is no block: a refusal throws, which means no.
+        set(SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), "SQL_ATTR_ROW_BIND_TYPE",
+            odbc::Need::Required);
+        set(SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(kRows)), "SQL_ATTR_ROW_ARRAY_SIZE",
+            odbc::Need::Required);
+        set(SQL_ATTR_ROW_STATUS_PTR, status, "SQL_ATTR_ROW_STATUS_PTR", odbc::Need::Required);
+        set(SQL_ATTR_ROWS_FETCHED_PTR, &fetched, "SQL_ATTR_ROWS_FETCHED_PTR", odbc::Need::Required);
+        // A driver that put in an array size of its own would write past the arrays.
+        SQLULEN arraySize = 0;
+        if (!traced(SQLGetStmtAttrW(h, SQL_ATTR_ROW_ARRAY_SIZE, &arraySize, 0, nullptr), "SQLGetStmtAttr") ||
+            arraySize != kRows)
+            return false;
+        if (!traced(odbc::ExecDirect(h, sql, narrow), "SQLExecDirect") ||
+            !traced(SQLBindCol(h, 1, SQL_C_CHAR, numbers, sizeof numbers[0], numberLengths), "SQLBindCol") ||
+            !traced(SQLBindCol(h, 2, SQL_C_CHAR, small, kSmall, smallLengths), "SQLBindCol") ||
+            !traced(SQLFetch(h), "SQLFetch") || fetched != kRows)
             return false;
         for (std::size_t r = 0; r < kRows; ++r) {
             if (status[r] != SQL_ROW_SUCCESS && status[r] != SQL_ROW_SUCCESS_WITH_INFO)
@@ -53,18 +67,18 @@ bool ProbePositionedReads(SQLHDBC dbc, bool narrow, SQLUINTEGER getDataExtension
         if (smallLengths[1] != SQL_NO_TOTAL && smallLengths[1] < SQLLEN(kSmall))
             return false; // the middle value was meant to be cut
         for (std::size_t r = 0; r < kRows; ++r) {
-            if (!odbc::Succeeded(SQLSetPos(h, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+            if (!traced(SQLSetPos(h, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE), "SQLSetPos"))
                 return false;
             for (SQLUSMALLINT column : {SQLUSMALLINT(2), SQLUSMALLINT(3)}) {
                 char whole[512] = {};
                 SQLLEN length = 0;
-                if (!odbc::Succeeded(SQLGetData(h, column, SQL_C_CHAR, whole, sizeof whole, &length)) || length < 0 ||
-                    std::string(whole, std::size_t(length)) != values[r])
+                if (!traced(SQLGetData(h, column, SQL_C_CHAR, whole, sizeof whole, &length), "SQLGetData") ||
+                    length < 0 || std::string(whole, std::size_t(length)) != values[r])
                     return false;
             }
         }
         // The reads moved nothing: the cursor ends where the block did.
-        return SQLFetch(h) == SQL_NO_DATA;
+        return odbc::Trace(SQLFetch(h), "SQLFetch", SQL_HANDLE_STMT, h) == SQL_NO_DATA;
     } catch (const Exception&) {
         return false;
     }

@@ -48,7 +48,9 @@ std::string InfoText(SQLHDBC dbc, SQLUSMALLINT what)
 {
     SQLWCHAR buffer[32] = {};
     SQLSMALLINT length = 0;
-    if (!odbc::Succeeded(SQLGetInfoW(dbc, what, buffer, sizeof buffer, &length)) || length < 0)
+    if (!odbc::Succeeded(
+            odbc::Trace(SQLGetInfoW(dbc, what, buffer, sizeof buffer, &length), "SQLGetInfo", SQL_HANDLE_DBC, dbc)) ||
+        length < 0)
         return {};
     return odbc::Narrow(buffer, std::min<std::size_t>(std::size_t(length) / sizeof(SQLWCHAR), 31));
 }
@@ -90,7 +92,9 @@ std::vector<std::string> Session::ColumnNames(const std::string& schema, const s
     const std::string escape = InfoText(dbc.get(), SQL_SEARCH_PATTERN_ESCAPE);
     // An engine without schemas (MariaDB) takes the qualifier for its catalogue, the database.
     SQLUINTEGER schemaUsage = 0;
-    if (!odbc::Succeeded(SQLGetInfoW(dbc.get(), SQL_SCHEMA_USAGE, &schemaUsage, sizeof schemaUsage, nullptr)))
+    if (!odbc::Succeeded(
+            odbc::Trace(SQLGetInfoW(dbc.get(), SQL_SCHEMA_USAGE, &schemaUsage, sizeof schemaUsage, nullptr),
+                        "SQLGetInfo(SQL_SCHEMA_USAGE)", SQL_HANDLE_DBC, dbc.get())))
         schemaUsage = 0;
     const bool schemaIsCatalog = !schema.empty() && (schemaUsage & SQL_SU_DML_STATEMENTS) == 0;
     std::u16string catalog16 = odbc::Wide(schemaIsCatalog ? schema : std::string());

@@ -15,6 +15,9 @@ constexpr std::size_t kPiece = 32 * 1024;
 constexpr std::size_t kFirstPiece = 256;
 // The most memory the bound arrays of one block take: a block of wide rows has fewer rows.
 constexpr std::size_t kBlockBudget = 4u << 20;
+// Bytes of a long column's first buffer in a block (terminator included):
+// most values of a long column are short; the longer ones grow it.
+constexpr std::size_t kLongBound = 256;
 
 bool IsBinary(SQLSMALLINT sqlType)
 {
@@ -95,8 +98,8 @@ std::size_t BoundWidth(SQLSMALLINT sqlType, SQLULEN size, bool narrowTextIsUtf8,
 // tells that more was left unread. The buffer only grows, so that reading
 // a cell neither allocates nor clears memory once the first rows are in.
 template <class Unit>
-std::size_t ReadPieces(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::basic_string<Unit>& buffer,
-                       std::size_t limit, bool& isNull, bool& cut)
+std::size_t ReadPieces(SQLHSTMT stmt, bool tracing, SQLUSMALLINT column, SQLSMALLINT cType,
+                       std::basic_string<Unit>& buffer, std::size_t limit, bool& isNull, bool& cut)
 {
     const std::size_t terminator = cType == SQL_C_BINARY ? 0 : 1; // text pieces end with a NUL the driver writes
     std::size_t length = 0;
@@ -110,11 +113,14 @@ std::size_t ReadPieces(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, st
         if (buffer.size() < length + piece + terminator)
             buffer.resize(std::max(length + piece + terminator, 2 * buffer.size()));
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(stmt, column, cType, buffer.data() + length,
-                                        SQLLEN((piece + terminator) * sizeof(Unit)), &indicator);
+        SQLRETURN rc = SQLGetData(stmt, column, cType, buffer.data() + length,
+                                  SQLLEN((piece + terminator) * sizeof(Unit)), &indicator);
+        if (tracing)
+            odbc::Trace(rc, "SQLGetData", SQL_HANDLE_STMT, stmt, true);
         if (rc == SQL_NO_DATA)
             return length;
-        odbc::Check(rc, SQL_HANDLE_STMT, stmt, "Reading a value");
+        if (!odbc::Succeeded(rc))
+            odbc::Fail(SQL_HANDLE_STMT, stmt, "Reading a value");
         if (indicator == SQL_NULL_DATA) {
             isNull = true;
             return length;
@@ -132,6 +138,7 @@ std::vector<TField> ColumnReader::Prepare(SQLHSTMT stmt, SQLSMALLINT columns, co
 {
     Clear();
     stmt_ = stmt;
+    tracing_ = odbc::Tracing();
     blobBytes_ = options.blobBytes;
     std::vector<TField> fields = Describe(columns, options.narrowTextIsUtf8, options.narrowNames);
     BindColumns(options);
@@ -159,7 +166,7 @@ std::vector<TField> ColumnReader::Describe(SQLSMALLINT count, bool narrowTextIsU
             else
                 rc = SQLDescribeColW(stmt_, i, odbc::W(wideName), SQLSMALLINT(wideName.size()), &nameLength, &sqlType,
                                      &size, &digits, &nullable);
-            odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Describing a column");
+            Check(Traced(rc, "SQLDescribeCol"), "Describing a column");
             const std::size_t room = narrowNames ? narrowName.size() : wideName.size();
             const std::size_t length = std::size_t(std::max<SQLSMALLINT>(nameLength, 0));
             if (length < room || attempt == 1) {
@@ -178,7 +185,8 @@ std::vector<TField> ColumnReader::Describe(SQLSMALLINT count, bool narrowTextIsU
         bool isUnsigned = false;
         if (sqlType == SQL_TINYINT || sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER) {
             SQLLEN flag = SQL_FALSE;
-            if (odbc::Succeeded(SQLColAttributeW(stmt_, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &flag)))
+            if (odbc::Succeeded(Traced(SQLColAttributeW(stmt_, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &flag),
+                                       "SQLColAttribute")))
                 isUnsigned = flag == SQL_TRUE;
         }
         const FieldTypeInfo info = MapOdbcType(sqlType, isUnsigned, size, digits);
@@ -204,74 +212,139 @@ void ColumnReader::BindColumns(const Options& options)
     // does not fit (a driver whose declared sizes are not enforced) is read
     // again whole with SQLGetData, which needs SQL_GD_BOUND; unbound columns
     // between bound ones need SQL_GD_ANY_COLUMN.
-    const bool anyUnbound =
-        std::any_of(plan_.begin(), plan_.end(), [](const ColumnPlan& p) { return p.capacity == 0; });
-    if (!(options.getDataExtensions & SQL_GD_BOUND) || (anyUnbound && !(options.getDataExtensions & SQL_GD_ANY_COLUMN)))
+    const bool anyLong = std::any_of(plan_.begin(), plan_.end(), [](const ColumnPlan& p) { return p.capacity == 0; });
+    if (!(options.getDataExtensions & SQL_GD_BOUND) || (anyLong && !(options.getDataExtensions & SQL_GD_ANY_COLUMN)))
         return;
+    // Rows come in blocks only where every value of a block can be had:
+    // bound ones whole, or read again on their row. Where the driver has
+    // shown that it reads a row of a block again, long columns are bound
+    // too, to a short buffer that most values fit, and only the values cut
+    // there are read again: positioning on every row of a block would cost
+    // the driver more than fetching the rows one by one (psqlODBC: twice the
+    // instructions). Elsewhere a result with a long column comes row by row,
+    // and so does one from an engine that gives values wider than described.
+    const bool blocks = options.blockRows > 1 && (options.positionedReads || (!anyLong && options.widthsHold));
     std::size_t rowBytes = 0;
     for (ColumnPlan& p : plan_) {
-        if (p.capacity == 0)
-            continue;
-        const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
-        const std::size_t terminator = p.cType == SQL_C_BINARY ? 0 : unit;
-        p.capacity = p.capacity * unit + terminator;
+        if (p.capacity == 0) {
+            if (!blocks)
+                continue;
+            p.grows = true;
+            p.cType = IsBinary(p.sqlType) ? SQL_C_BINARY : SQL_C_WCHAR; // as SQLGetData reads it
+            p.capacity = kLongBound;
+        } else {
+            const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
+            const std::size_t terminator = p.cType == SQL_C_BINARY ? 0 : unit;
+            p.capacity = p.capacity * unit + terminator;
+        }
         rowBytes += p.capacity + sizeof(SQLLEN);
     }
-    // Rows come in blocks only where every value of a block can be had:
-    // bound ones whole, or read again on their row. A result with long
-    // columns comes row by row: positioning on every row of a block costs
-    // the driver more than fetching the rows one by one (psqlODBC: twice the
-    // instructions). Where the driver has not shown that it reads a row of a
-    // block again, a result from an engine that gives values wider than
-    // described comes row by row too.
-    std::size_t rows = 1;
-    if (options.blockRows > 1 && !anyUnbound && (options.widthsHold || options.positionedReads))
-        rows = std::clamp(kBlockBudget / std::max<std::size_t>(rowBytes, 1), std::size_t(1), options.blockRows);
+    const std::size_t rows =
+        blocks ? std::clamp(kBlockBudget / std::max<std::size_t>(rowBytes, 1), std::size_t(1), options.blockRows) : 1;
+    indicators_.assign(plan_.size() * rows, 0);
+    stride_ = rows;
+    const bool allBound = BindArrays();
+    if (rows == 1 || (!allBound && !options.positionedReads))
+        return;
+    rowStatus_.assign(rows, SQL_ROW_NOROW);
+    if (!SetAttribute(SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN),
+                      "SQL_ATTR_ROW_BIND_TYPE", odbc::Need::Optional)
+             .empty() ||
+        !SetAttribute(SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), "SQL_ATTR_ROW_STATUS_PTR", odbc::Need::Optional)
+             .empty() ||
+        !SetAttribute(SQL_ATTR_ROWS_FETCHED_PTR, &rowsFetched_, "SQL_ATTR_ROWS_FETCHED_PTR", odbc::Need::Optional)
+             .empty())
+        return;
+    blockRows_ = rows;
+}
+
+bool ColumnReader::BindArrays()
+{
     std::size_t total = 0;
     for (ColumnPlan& p : plan_) {
         if (p.capacity == 0)
             continue;
         p.offset = total;
-        total += (p.capacity * rows + 7) & ~std::size_t(7);
+        total += (p.capacity * stride_ + 7) & ~std::size_t(7);
     }
     blockBuffer_.assign((total + 7) / 8, 0);
-    indicators_.assign(plan_.size() * rows, 0);
-    stride_ = rows;
     auto* base = reinterpret_cast<char*>(blockBuffer_.data());
     bool allBound = true;
     for (std::size_t i = 0; i < plan_.size(); ++i) {
         ColumnPlan& p = plan_[i];
         if (p.capacity == 0)
             continue;
-        const SQLRETURN rc = SQLBindCol(stmt_, SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity),
-                                        &indicators_[i * rows]);
+        const SQLRETURN rc = Traced(SQLBindCol(stmt_, SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity),
+                                               &indicators_[i * stride_]),
+                                    "SQLBindCol");
         p.bound = odbc::Succeeded(rc);
         allBound = allBound && p.bound;
     }
-    if (rows == 1 || (!allBound && !options.positionedReads))
+    return allBound;
+}
+
+void ColumnReader::GrowLongBuffers(std::size_t rows)
+{
+    bool grow = false, often = false;
+    for (const ColumnPlan& p : plan_) {
+        grow = grow || p.wanted > p.capacity;
+        often = often || (p.wanted > p.capacity && p.cuts * 8 >= rows);
+    }
+    if (!grow)
         return;
-    rowStatus_.assign(rows, SQL_ROW_NOROW);
-    if (!odbc::Succeeded(
-            SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) ||
-        !odbc::Succeeded(SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), 0)) ||
-        !odbc::Succeeded(SQLSetStmtAttrW(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &rowsFetched_, 0)))
-        return;
-    blockRows_ = rows;
+    // No more than a value the row cache keeps whole, and a multiple of 8,
+    // so that every row's UTF-16 value stays aligned.
+    const auto fitting = [this](const ColumnPlan& p) {
+        const std::size_t unit = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
+        const std::size_t whole = (blobBytes_ + 1) * unit; // a value cut at blobBytes_ and its terminator
+        return std::max(std::min((p.wanted + 63) & ~std::size_t(63), whole) & ~std::size_t(7), p.capacity);
+    };
+    std::size_t rowBytes = 0;
+    for (const ColumnPlan& p : plan_)
+        rowBytes += (p.wanted > p.capacity ? fitting(p) : p.capacity) + sizeof(SQLLEN);
+    if (often && rowBytes * stride_ > kBlockBudget) {
+        // Values that do not fit come often: fewer rows a block, each with
+        // room for them, cost less than reading them again row by row.
+        for (ColumnPlan& p : plan_)
+            p.capacity = p.wanted > p.capacity ? fitting(p) : p.capacity;
+        stride_ = std::clamp(kBlockBudget / rowBytes, std::size_t(1), stride_);
+        blockRows_ = stride_;
+        indicators_.assign(plan_.size() * stride_, 0);
+    } else {
+        // Now and then a longer value: within the block's budget, a long
+        // column takes what the others leave of a row's share.
+        const std::size_t share = kBlockBudget / stride_;
+        rowBytes = 0;
+        for (const ColumnPlan& p : plan_)
+            rowBytes += p.capacity + sizeof(SQLLEN);
+        for (ColumnPlan& p : plan_) {
+            if (p.wanted <= p.capacity || share <= rowBytes)
+                continue;
+            const std::size_t capacity = std::min(fitting(p), (share - rowBytes + p.capacity) & ~std::size_t(7));
+            if (capacity > p.capacity) {
+                rowBytes += capacity - p.capacity;
+                p.capacity = capacity;
+            }
+        }
+    }
+    for (ColumnPlan& p : plan_)
+        p.wanted = p.cuts = 0;
+    BindArrays();
 }
 
 void ColumnReader::SetArraySize(std::size_t rows)
 {
     if (rows == arraySize_)
         return;
-    const SQLRETURN rc =
-        SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0);
-    odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Fetch");
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)),
+                 "SQL_ATTR_ROW_ARRAY_SIZE", odbc::Need::Required);
+    // A driver may put in a size of its own (SQL_SUCCESS_WITH_INFO, 01S02).
     SQLULEN actual = rows;
-    if (rc != SQL_SUCCESS)
-        SQLGetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr);
+    Traced(SQLGetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr), "SQLGetStmtAttr");
     if (actual < 1 || actual > blockRows_) {
-        // A driver that put in a size of its own beyond the arrays: row by row from here on.
-        SQLSetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+        // A size beyond the arrays: row by row from here on.
+        SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), "SQL_ATTR_ROW_ARRAY_SIZE",
+                     odbc::Need::Optional);
         blockRows_ = 1;
         actual = 1;
     }
@@ -282,27 +355,28 @@ std::size_t ColumnReader::FetchBlock(RowCache& cache, std::size_t maxRows)
 {
     if (maxRows == 0)
         return 0;
-    if (blockRows_ > 1)
+    if (blockRows_ > 1 || arraySize_ > 1) // blocks, or blocks until their rows came down to one
         SetArraySize(std::min(blockRows_, maxRows));
     if (arraySize_ == 1) {
-        const SQLRETURN rc = SQLFetch(stmt_);
+        const SQLRETURN rc = Traced(SQLFetch(stmt_), "SQLFetch");
         if (rc == SQL_NO_DATA)
             return 0;
-        odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Fetch");
+        Check(rc, "Fetch");
         AppendRow(0, cache);
         return 1;
     }
     rowsFetched_ = 0;
-    const SQLRETURN rc = SQLFetch(stmt_);
+    const SQLRETURN rc = Traced(SQLFetch(stmt_), "SQLFetch");
     if (rc == SQL_NO_DATA)
         return 0;
-    odbc::Check(rc, SQL_HANDLE_STMT, stmt_, "Fetch");
+    Check(rc, "Fetch");
     const std::size_t rows = std::min(std::size_t(rowsFetched_), arraySize_);
     for (std::size_t r = 0; r < rows; ++r) {
         if (rowStatus_[r] == SQL_ROW_ERROR)
             odbc::Fail(SQL_HANDLE_STMT, stmt_, "Fetch");
         AppendRow(r, cache);
     }
+    GrowLongBuffers(rows);
     return rows;
 }
 
@@ -327,14 +401,13 @@ void ColumnReader::PositionOn(std::size_t row)
     if (!positionedReads_)
         throw Exception("A value longer than its column's described size came in a block of rows, and the driver "
                         "cannot read a row of a block again");
-    odbc::Check(SQLSetPos(stmt_, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE), SQL_HANDLE_STMT, stmt_,
-                "Fetch");
+    Check(Traced(SQLSetPos(stmt_, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE), "SQLSetPos"), "Fetch");
     positioned_ = true;
 }
 
 void ColumnReader::ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut)
 {
-    const std::size_t length = ReadPieces(stmt_, column, SQL_C_BINARY, bytes_, blobBytes_, isNull, cut);
+    const std::size_t length = ReadPieces(stmt_, tracing_, column, SQL_C_BINARY, bytes_, blobBytes_, isNull, cut);
     text_.clear();
     AppendHex(text_, std::string_view(bytes_.data(), length));
 }
@@ -343,7 +416,7 @@ void ColumnReader::ReadText(SQLUSMALLINT column, bool& isNull, bool& cut)
 {
     // Every UTF-16 unit makes at least one UTF-8 byte: reading more units
     // than the byte limit could never be shown.
-    const std::size_t length = ReadPieces(stmt_, column, SQL_C_WCHAR, wide_, blobBytes_, isNull, cut);
+    const std::size_t length = ReadPieces(stmt_, tracing_, column, SQL_C_WCHAR, wide_, blobBytes_, isNull, cut);
     text_.clear();
     AppendUtf16AsUtf8(text_, std::u16string_view(wide_.data(), length));
     if (text_.size() > blobBytes_) {
@@ -354,7 +427,7 @@ void ColumnReader::ReadText(SQLUSMALLINT column, bool& isNull, bool& cut)
 
 void ColumnReader::ReadBoundCell(SQLUSMALLINT column, std::size_t row, RowCache& cache)
 {
-    const ColumnPlan& p = plan_[column - 1];
+    ColumnPlan& p = plan_[column - 1];
     const SQLLEN indicator = indicators_[(column - 1) * stride_ + row];
     if (indicator == SQL_NULL_DATA) {
         cache.AppendCell({}, true, false);
@@ -363,27 +436,47 @@ void ColumnReader::ReadBoundCell(SQLUSMALLINT column, std::size_t row, RowCache&
     // A cut value is told by its length, not by a warning: some drivers give none.
     const std::size_t terminator = p.cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : p.cType == SQL_C_CHAR ? 1 : 0;
     if (indicator == SQL_NO_TOTAL || indicator < 0 || std::size_t(indicator) + terminator > p.capacity) {
+        if (p.grows) { // the following blocks get room for a value of this length
+            p.wanted = std::max(p.wanted, indicator < 0 ? 2 * p.capacity : std::size_t(indicator) + terminator);
+            ++p.cuts;
+        }
         PositionOn(row);
-        ReadCell(column, cache); // longer than its declared size: read it whole
+        ReadCell(column, cache); // longer than its buffer: read it whole
         return;
     }
     const char* data = reinterpret_cast<const char*>(blockBuffer_.data()) + p.offset + row * p.capacity;
-    const auto length = std::size_t(indicator);
+    auto length = std::size_t(indicator);
+    // Cut at blobBytes_ as a value read in pieces is.
+    bool cut = false;
     if (p.cType == SQL_C_CHAR) {
         // MariaDB's driver hands a BIT(1) over as its raw byte, not as "0" or "1".
-        if (p.sqlType == SQL_BIT && length == 1 && (data[0] == '\0' || data[0] == '\1'))
+        if (p.sqlType == SQL_BIT && length == 1 && (data[0] == '\0' || data[0] == '\1')) {
             cache.AppendCell(data[0] ? "1" : "0", false, false);
-        else
-            cache.AppendCell(std::string_view(data, length), false, false);
+            return;
+        }
+        std::string_view text(data, length);
+        if (text.size() > blobBytes_) {
+            text = text.substr(0, Utf8Prefix(text, blobBytes_));
+            cut = true;
+        }
+        cache.AppendCell(text, false, cut);
     } else if (p.cType == SQL_C_WCHAR) {
         text_.clear();
         const auto* units = reinterpret_cast<const char16_t*>(data);
         AppendUtf16AsUtf8(text_, std::u16string_view(units, length / sizeof(char16_t)));
-        cache.AppendCell(text_, false, false);
+        if (text_.size() > blobBytes_) {
+            text_.resize(Utf8Prefix(text_, blobBytes_));
+            cut = true;
+        }
+        cache.AppendCell(text_, false, cut);
     } else {
+        if (length > blobBytes_) {
+            length = blobBytes_;
+            cut = true;
+        }
         text_.clear();
         AppendHex(text_, std::string_view(data, length));
-        cache.AppendCell(text_, false, false);
+        cache.AppendCell(text_, false, cut);
     }
 }
 
@@ -397,6 +490,23 @@ void ColumnReader::ReadCell(SQLUSMALLINT column, RowCache& cache)
         ReadText(column, isNull, cut);
     }
     cache.AppendCell(text_, isNull, cut);
+}
+
+SQLRETURN ColumnReader::Traced(SQLRETURN rc, std::string_view call) const
+{
+    return tracing_ ? odbc::Trace(rc, call, SQL_HANDLE_STMT, stmt_, true) : rc;
+}
+
+void ColumnReader::Check(SQLRETURN rc, std::string_view what) const
+{
+    if (!odbc::Succeeded(rc))
+        odbc::Fail(SQL_HANDLE_STMT, stmt_, what);
+}
+
+std::vector<DiagRecord> ColumnReader::SetAttribute(SQLINTEGER attribute, SQLPOINTER value, std::string_view what,
+                                                   odbc::Need need)
+{
+    return odbc::SetAttribute(SQL_HANDLE_STMT, stmt_, attribute, value, what, need, tracing_);
 }
 
 void ColumnReader::Clear() noexcept

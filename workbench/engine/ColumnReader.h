@@ -62,10 +62,22 @@ private:
         SQLSMALLINT cType = SQL_C_WCHAR;
         std::size_t capacity = 0; // bytes of one value, terminator included
         std::size_t offset = 0;   // of the column's array in the block buffer
+        // A long column bound in blocks: its buffer grows for the following
+        // blocks to the bytes the longest value cut in this one wanted.
+        bool grows = false;
+        std::size_t wanted = 0;
+        std::size_t cuts = 0; // values cut in this block
     };
 
     std::vector<TField> Describe(SQLSMALLINT count, bool narrowTextIsUtf8, bool narrowNames);
     void BindColumns(const Options& options);
+    // Lays the bound columns' arrays out in the block buffer for stride_
+    // rows and binds them; true when the driver took every one.
+    bool BindArrays();
+    // Gives the long columns whose values were cut in the block of rows
+    // just read the room those values wanted, within the block's budget:
+    // where they were many, with fewer rows a block.
+    void GrowLongBuffers(std::size_t rows);
     // Sets the statement's row array size (rows of the next fetch).
     void SetArraySize(std::size_t rows);
     // Appends the cells of row (of the block just fetched) to cache.
@@ -77,7 +89,15 @@ private:
     void ReadBinary(SQLUSMALLINT column, bool& isNull, bool& cut);
     void ReadText(SQLUSMALLINT column, bool& isNull, bool& cut);
 
+    // The statement's calls, traced when tracing was on as the result was prepared.
+    SQLRETURN Traced(SQLRETURN rc, std::string_view call) const;
+    // Throws EDatabaseError with the statement's records when rc is a failure; what names the step.
+    void Check(SQLRETURN rc, std::string_view what) const;
+    std::vector<DiagRecord> SetAttribute(SQLINTEGER attribute, SQLPOINTER value, std::string_view what,
+                                         odbc::Need need);
+
     SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+    bool tracing_ = false; // read once a result: the fetch loop asks the environment nothing
     std::vector<ColumnPlan> plan_;
     std::vector<std::uint64_t> blockBuffer_; // 8-byte aligned arrays of the bound columns, one after another
     std::vector<SQLLEN> indicators_;         // column c's for the block's rows from c * stride_ on

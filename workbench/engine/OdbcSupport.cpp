@@ -11,11 +11,12 @@ namespace vostrel::odbc {
 
 Handle::Handle(SQLSMALLINT type, SQLHANDLE input) : type_(type)
 {
-    SQLRETURN rc = SQLAllocHandle(type, input, &h_);
+    const SQLSMALLINT inputType = type == SQL_HANDLE_STMT ? SQL_HANDLE_DBC : SQL_HANDLE_ENV;
+    SQLRETURN rc = Trace(SQLAllocHandle(type, input, &h_), "SQLAllocHandle", inputType, input);
     if (!Succeeded(rc)) {
         h_ = SQL_NULL_HANDLE;
         if (input != SQL_NULL_HANDLE)
-            Fail(type == SQL_HANDLE_STMT ? SQL_HANDLE_DBC : SQL_HANDLE_ENV, input, "Allocating an ODBC handle");
+            Fail(inputType, input, "Allocating an ODBC handle");
         throw EDatabaseError("Allocating an ODBC handle failed", {});
     }
 }
@@ -23,7 +24,7 @@ Handle::Handle(SQLSMALLINT type, SQLHANDLE input) : type_(type)
 void Handle::Reset() noexcept
 {
     if (h_ != SQL_NULL_HANDLE) {
-        SQLFreeHandle(type_, h_);
+        Trace(SQLFreeHandle(type_, h_), "SQLFreeHandle", 0, SQL_NULL_HANDLE);
         h_ = SQL_NULL_HANDLE;
     }
 }
@@ -100,13 +101,13 @@ void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, std::string_view wh
         Fail(type, handle, what);
 }
 
-namespace {
-
 bool Tracing()
 {
     const char* trace = std::getenv("VOSTREL_ODBC_TRACE");
     return trace && std::string_view(trace) == "1";
 }
+
+namespace {
 
 std::string ReturnCodeName(SQLRETURN rc)
 {
@@ -131,9 +132,9 @@ std::string ReturnCodeName(SQLRETURN rc)
 
 } // namespace
 
-SQLRETURN Trace(SQLRETURN rc, std::string_view call, SQLSMALLINT type, SQLHANDLE handle)
+SQLRETURN Trace(SQLRETURN rc, std::string_view call, SQLSMALLINT type, SQLHANDLE handle, bool tracing)
 {
-    if (!Tracing())
+    if (!tracing)
         return rc;
     // One write per call, so that the lines of two engine threads do not interleave.
     std::string text = "ODBC " + std::string(call) + ": " + ReturnCodeName(rc) + "\n";
@@ -145,34 +146,38 @@ SQLRETURN Trace(SQLRETURN rc, std::string_view call, SQLSMALLINT type, SQLHANDLE
     return rc;
 }
 
-std::vector<DiagRecord> SetAttribute(const Handle& handle, SQLINTEGER attribute, SQLULEN value, std::string_view what,
-                                     Need need)
+std::vector<DiagRecord> SetAttribute(SQLSMALLINT type, SQLHANDLE handle, SQLINTEGER attribute, SQLPOINTER value,
+                                     std::string_view what, Need need, bool tracing)
 {
-    const SQLPOINTER pointer = reinterpret_cast<SQLPOINTER>(value);
     SQLRETURN rc = SQL_ERROR;
     std::string_view function;
-    switch (handle.type()) {
+    switch (type) {
     case SQL_HANDLE_ENV:
-        rc = SQLSetEnvAttr(handle.get(), attribute, pointer, 0);
+        rc = SQLSetEnvAttr(handle, attribute, value, 0);
         function = "SQLSetEnvAttr";
         break;
     case SQL_HANDLE_DBC:
-        rc = SQLSetConnectAttrW(handle.get(), attribute, pointer, 0);
+        rc = SQLSetConnectAttrW(handle, attribute, value, 0);
         function = "SQLSetConnectAttr";
         break;
     default:
-        rc = SQLSetStmtAttrW(handle.get(), attribute, pointer, 0);
+        rc = SQLSetStmtAttrW(handle, attribute, value, 0);
         function = "SQLSetStmtAttr";
     }
+    if (rc == SQL_SUCCESS && !tracing)
+        return {};
     std::string call;
     call.reserve(function.size() + what.size() + 2);
     call.append(function).append(1, '(').append(what).append(1, ')');
-    Trace(rc, call, handle.type(), handle.get());
+    Trace(rc, call, type, handle, tracing);
     if (Succeeded(rc))
         return {};
     if (need == Need::Required)
-        Fail(handle.type(), handle.get(), call);
-    return Diagnostics(handle.type(), handle.get());
+        Fail(type, handle, call);
+    std::vector<DiagRecord> records = Diagnostics(type, handle);
+    if (records.empty()) // a refusal without a word is still a refusal
+        records.push_back(DiagRecord{"", 0, call + " failed"});
+    return records;
 }
 
 } // namespace vostrel::odbc

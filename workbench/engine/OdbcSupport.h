@@ -59,19 +59,28 @@ void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, std::string_view wh
 // Every diagnostic record the handle holds now.
 std::vector<DiagRecord> Diagnostics(SQLSMALLINT type, SQLHANDLE handle);
 
-// With VOSTREL_ODBC_TRACE=1 in the environment, writes the call, its return
-// code and the handle's diagnostic records to standard error, for a person
-// chasing a driver's behaviour. Returns rc.
-SQLRETURN Trace(SQLRETURN rc, std::string_view call, SQLSMALLINT type, SQLHANDLE handle);
+// Whether VOSTREL_ODBC_TRACE=1 is in the environment now. A loop over many
+// calls (the rows of a result) reads it once and hands it to each call.
+bool Tracing();
+
+// With tracing on, writes the call, its return code and the handle's
+// diagnostic records to standard error, for a person chasing a driver's
+// behaviour. Returns rc.
+SQLRETURN Trace(SQLRETURN rc, std::string_view call, SQLSMALLINT type, SQLHANDLE handle, bool tracing = Tracing());
 
 // Sets an attribute of an environment, connection or statement handle
 // (SQLSetEnvAttr, SQLSetConnectAttrW or SQLSetStmtAttrW by the handle's type)
-// to an integer value; traced as every call. A refused attribute the work
-// needs throws EDatabaseError with the driver's records; one it can do
-// without returns them (empty when the attribute was set).
+// to an integer or pointer value; traced as every call. A refused attribute
+// the work needs throws EDatabaseError with the driver's records; one it can
+// do without returns them, never empty (empty when the attribute was set).
 enum class Need { Required, Optional };
-std::vector<DiagRecord> SetAttribute(const Handle& handle, SQLINTEGER attribute, SQLULEN value, std::string_view what,
-                                     Need need);
+std::vector<DiagRecord> SetAttribute(SQLSMALLINT type, SQLHANDLE handle, SQLINTEGER attribute, SQLPOINTER value,
+                                     std::string_view what, Need need, bool tracing = Tracing());
+inline std::vector<DiagRecord> SetAttribute(const Handle& handle, SQLINTEGER attribute, SQLULEN value,
+                                            std::string_view what, Need need)
+{
+    return SetAttribute(handle.type(), handle.get(), attribute, reinterpret_cast<SQLPOINTER>(value), what, need);
+}
 
 // Runs a statement. narrow sends the UTF-8 text through the narrow entry
 // point as it is (for drivers without Unicode entry points, which the driver

@@ -57,7 +57,10 @@ struct Cursor {
     // came, when the call is cancelled.
     void Fetch(Session& session, EngineCall& call, std::size_t maxRows);
     // Ends the cursor (and a server-side transaction) once the last row is in.
-    void Finish() noexcept { SQLFreeStmt(stmt.get(), SQL_CLOSE); }
+    void Finish() noexcept
+    {
+        odbc::Trace(SQLFreeStmt(stmt.get(), SQL_CLOSE), "SQLFreeStmt(SQL_CLOSE)", SQL_HANDLE_STMT, stmt.get());
+    }
 };
 
 namespace {

@@ -94,7 +94,8 @@ void Session::ReadDbms()
     SQLWCHAR name[128] = {};
     SQLSMALLINT length = 0;
     dbmsName.clear();
-    if (odbc::Succeeded(SQLGetInfoW(dbc.get(), SQL_DBMS_NAME, name, sizeof name, &length)))
+    if (odbc::Succeeded(odbc::Trace(SQLGetInfoW(dbc.get(), SQL_DBMS_NAME, name, sizeof name, &length),
+                                    "SQLGetInfo(SQL_DBMS_NAME)", SQL_HANDLE_DBC, dbc.get())))
         dbmsName = odbc::Narrow(name, std::min<std::size_t>(std::size_t(length) / sizeof(SQLWCHAR), 127));
     dbms = EngineNamed(dbmsName);
 }
@@ -102,8 +103,9 @@ void Session::ReadDbms()
 void Session::ReadGetDataExtensions()
 {
     getDataExtensions = 0;
-    if (!odbc::Succeeded(
-            SQLGetInfoW(dbc.get(), SQL_GETDATA_EXTENSIONS, &getDataExtensions, sizeof getDataExtensions, nullptr)))
+    if (!odbc::Succeeded(odbc::Trace(
+            SQLGetInfoW(dbc.get(), SQL_GETDATA_EXTENSIONS, &getDataExtensions, sizeof getDataExtensions, nullptr),
+            "SQLGetInfo(SQL_GETDATA_EXTENSIONS)", SQL_HANDLE_DBC, dbc.get())))
         getDataExtensions = 0;
 }
 
@@ -134,7 +136,7 @@ void Session::Drop() noexcept
 {
     interruptStatement.Reset();
     if (dbc) {
-        SQLDisconnect(dbc.get());
+        odbc::Trace(SQLDisconnect(dbc.get()), "SQLDisconnect", SQL_HANDLE_DBC, dbc.get());
         dbc.Reset();
     }
     connected = false;
@@ -156,12 +158,15 @@ bool Session::LiteralComesBack(bool narrow, SQLSMALLINT cType)
     static constexpr char kSample[] = "\xC5\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"; // "ż€😀"
     try {
         odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
-        if (!odbc::Succeeded(odbc::ExecDirect(stmt.get(), std::string("SELECT '") + kSample + "'", narrow)) ||
-            !odbc::Succeeded(SQLFetch(stmt.get())))
+        if (!odbc::Succeeded(odbc::Trace(odbc::ExecDirect(stmt.get(), std::string("SELECT '") + kSample + "'", narrow),
+                                         "SQLExecDirect", SQL_HANDLE_STMT, stmt.get())) ||
+            !odbc::Succeeded(odbc::Trace(SQLFetch(stmt.get()), "SQLFetch", SQL_HANDLE_STMT, stmt.get())))
             return false;
         char buffer[32] = {};
         SQLLEN indicator = 0;
-        if (!odbc::Succeeded(SQLGetData(stmt.get(), 1, cType, buffer, sizeof buffer - 2, &indicator)) || indicator < 0)
+        if (!odbc::Succeeded(odbc::Trace(SQLGetData(stmt.get(), 1, cType, buffer, sizeof buffer - 2, &indicator),
+                                         "SQLGetData", SQL_HANDLE_STMT, stmt.get())) ||
+            indicator < 0)
             return false;
         const std::string_view got(buffer, std::size_t(indicator));
         if (cType == SQL_C_CHAR)
@@ -217,8 +222,11 @@ void Session::ArmInterrupt(EngineCall& call, SQLHSTMT running, bool rowLoop)
     SQLHSTMT target = interruptStatement ? interruptStatement.get() : running;
     if (canceller)
         call.ArmInterrupt([target, cancel = canceller] { cancel(target); }, rowLoop);
-    else
-        call.ArmInterrupt([target] { SQLCancel(target); }, rowLoop);
+    else {
+        // Traced without the statement's records: the engine thread may be
+        // reading them at this moment.
+        call.ArmInterrupt([target] { odbc::Trace(SQLCancel(target), "SQLCancel", 0, SQL_NULL_HANDLE); }, rowLoop);
+    }
 }
 
 } // namespace vostrel

@@ -57,6 +57,40 @@ inline std::uint64_t GetVarint(const char*& p)
             return v;
     }
 }
+
+// A cell's head: a value of up to kShortest bytes, neither NULL nor cut (all
+// but a few cells), is its length in one byte; an empty NULL is kNullHead;
+// any other cell is kLongHead followed by a varint of its length and flags.
+constexpr unsigned char kShortest = 0xFD;
+constexpr unsigned char kNullHead = 0xFE;
+constexpr unsigned char kLongHead = 0xFF;
+constexpr unsigned kNullFlag = 1;
+constexpr unsigned kCutFlag = 2;
+
+inline std::size_t PutHead(char* out, std::size_t size, bool isNull, bool truncated)
+{
+    if (!isNull && !truncated && size <= kShortest) {
+        out[0] = char(size);
+        return 1;
+    }
+    if (isNull && !truncated && size == 0) {
+        out[0] = char(kNullHead);
+        return 1;
+    }
+    out[0] = char(kLongHead);
+    return 1 + PutVarint(out + 1, (std::uint64_t(size) << 2) | (isNull ? kNullFlag : 0) | (truncated ? kCutFlag : 0));
+}
+
+// Reads the head at p, leaving p at the cell's text; the length and the flags as PutHead took them.
+inline std::uint64_t GetHead(const char*& p)
+{
+    const auto b = static_cast<unsigned char>(*p++);
+    if (b <= kShortest)
+        return std::uint64_t(b) << 2;
+    if (b == kNullHead)
+        return kNullFlag;
+    return GetVarint(p);
+}
 } // namespace
 
 // A region holding rows, shared by the caches that continue one another.
@@ -189,13 +223,12 @@ void RowCache::AppendCell(std::string_view text, bool isNull, bool truncated)
         throw Exception("A value is too large to be held");
     if (cellsInRow_ == 0 && !segments_.empty())
         rowStart_ = segments_.back().dataEnd;
-    const std::size_t needed = text.size() + 10;
+    const std::size_t needed = text.size() + 11;
     if (segments_.empty() || Room() < needed)
         Grow(needed);
     Segment& s = segments_.back();
     char* out = s.block->region.base + s.dataEnd;
-    const std::size_t head =
-        PutVarint(out, (std::uint64_t(text.size()) << 2) | (isNull ? kNullFlag : 0) | (truncated ? kCutFlag : 0));
+    const std::size_t head = PutHead(out, text.size(), isNull, truncated);
     if (!text.empty())
         std::memcpy(out + head, text.data(), text.size());
     s.dataEnd += head + text.size();
@@ -305,8 +338,8 @@ CellView RowCache::Cell(std::size_t row, std::size_t column) const
     const Segment& s = SegmentOf(row);
     const char* p = s.block->region.base + *s.block->Slot(s.firstSlot + (row - s.firstRow));
     for (std::size_t c = 0; c < column; ++c)
-        p += GetVarint(p) >> 2;
-    const std::uint64_t head = GetVarint(p);
+        p += GetHead(p) >> 2;
+    const std::uint64_t head = GetHead(p);
     return {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
 }
 

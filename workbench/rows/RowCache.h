@@ -1,10 +1,11 @@
 #pragma once
 // The rows of an open result, kept compactly so that a large result costs
 // little more than its text. Cells are appended row by row into large blocks:
-// each cell is its length (a variable-length number that also carries the
-// NULL and cut flags, one byte for short values) followed by its text, from
-// the block's start; each row's 32-bit start offset is stored from the
-// block's end backwards. No object per cell, no allocation per row.
+// each cell is a head followed by its text, from the block's start (the head
+// is one byte for a value of up to 253 bytes and for an empty NULL; other
+// cells have a marker byte and their length and flags as a variable-length
+// number); each row's 32-bit start offset is stored from the block's end
+// backwards. No object per cell, no allocation per row.
 //
 // Blocks live in memory while the memory all row caches hold stays within a
 // limit (a quarter of the physical memory, or VOSTREL_CACHE_LIMIT_MB); past
@@ -101,8 +102,6 @@ private:
         std::size_t dataBegin = 0;
         std::size_t dataEnd = 0;
     };
-    static constexpr unsigned kNullFlag = 1;
-    static constexpr unsigned kCutFlag = 2;
     static constexpr std::size_t kFirstBlock = 256u << 10;
     static constexpr std::size_t kLargestBlock = 8u << 20;
     static constexpr std::size_t kMaxCell = 256u << 20;
