@@ -255,9 +255,12 @@ private Q_SLOTS:
                                   << endlessSecond.arg(Endless(QStringLiteral("postgres")));
         // One result at a time: the stop comes while the first result is read
         // to its end (two million rows), before the second statement may run.
+        // The half second's pause at its start keeps the window up from the
+        // first statement on, so that it is there for the whole read.
         QTest::newRow("mariadb, reading the earlier result")
             << QStringLiteral("mariadb")
-            << QStringLiteral("%1;\nselect 2;\nselect 3;").arg(Rows(QStringLiteral("mariadb"), 2000000));
+            << QStringLiteral("%1 join (select sleep(0.5) as pause) as p;\nselect 2;\nselect 3;")
+                   .arg(Rows(QStringLiteral("mariadb"), 2000000));
     }
     void przerwijStopsTheRunningStatementAndTheRest()
     {
