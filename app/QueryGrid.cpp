@@ -382,6 +382,20 @@ void TDBGrid::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+QItemSelectionModel::SelectionFlags TDBGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && (modifiers & Qt::ControlModifier)) {
+            // The grid selects cells, not rows: no row or column flag.
+            return modifiers & Qt::ShiftModifier ? QItemSelectionModel::SelectCurrent
+                                                 : QItemSelectionModel::ClearAndSelect;
+        }
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
 void TDBGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {

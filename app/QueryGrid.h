@@ -108,6 +108,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Ctrl+Home and Ctrl+End select the cell they go to, and with Shift
+    // reach the selection to it, as in a spreadsheet (Qt's item views only
+    // move the current cell, for Ctrl+Space to pick).
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     // The right mouse button and the keyboard's menu key.
     void contextMenuEvent(QContextMenuEvent* event) override;
 

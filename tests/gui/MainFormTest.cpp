@@ -672,6 +672,36 @@ private Q_SLOTS:
         QTest::keyClick(f.w.DBGrid1, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), expected);
     }
+    // Ctrl+End and Ctrl+Home select the cell they go to, so that the copy
+    // after them is of that cell; with Shift the selection reaches it.
+    void ctrlEndAndCtrlHomeSelectWhereTheyGo_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // each with Ctrl
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Ctrl+End") << QList<int>{Qt::Key_End} << "id\n3\n";
+        QTest::newRow("Ctrl+End, Ctrl+Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << "id\n1\n";
+        QTest::newRow("Ctrl+End, Shift+Ctrl+Home")
+            << QList<int>{Qt::Key_End, int(Qt::SHIFT) | Qt::Key_Home} << "id\n1\n2\n3\n";
+    }
+    void ctrlEndAndCtrlHomeSelectWhereTheyGo()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, expected);
+        ShownWindow f;
+        f.Run(QStringLiteral("select id from items order by id"));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        QAbstractItemModel* model = f.w.DataSource1;
+        f.w.DBGrid1->setFocus();
+        f.w.DBGrid1->setCurrentIndex(model->index(1, 0));
+        for (int key : keys) {
+            const auto modifiers = Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask)) | Qt::ControlModifier;
+            QTest::keyClick(f.w.DBGrid1, Qt::Key(key & ~int(Qt::KeyboardModifierMask)), modifiers);
+        }
+        QApplication::clipboard()->clear();
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+
     void editorLooksAsSetAndShowsTheCaret()
     {
         FormFixture f;
