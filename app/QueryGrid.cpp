@@ -398,6 +398,13 @@ QItemSelectionModel::SelectionFlags TDBGrid::selectionCommand(const QModelIndex&
 
 void TDBGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Tab moves between cells; Ctrl+Tab is the pages' own key, as on every
+    // other page (the view would take it as one more Tab).
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
     if (event->matches(QKeySequence::Copy)) {
         CopySelection();
         event->accept();

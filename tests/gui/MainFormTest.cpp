@@ -702,6 +702,18 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), expected);
     }
 
+    // Ctrl+Tab leaves the grid for the next page, as it does on the others.
+    void ctrlTabInTheGridGoesToTheNextPage()
+    {
+        ShownWindow f;
+        f.Run(QStringLiteral("select id from items order by id"));
+        f.w.DBGrid1->setFocus();
+        f.w.DBGrid1->setCurrentIndex(f.w.DataSource1->index(0, 0));
+        QTest::keyClick(f.w.DBGrid1, Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(f.w.PageControl1->currentWidget() != f.w.TabSheet1);
+        QCOMPARE(f.w.DBGrid1->currentIndex(), f.w.DataSource1->index(0, 0));
+    }
+
     void editorLooksAsSetAndShowsTheCaret()
     {
         FormFixture f;
