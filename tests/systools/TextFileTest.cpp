@@ -1,8 +1,9 @@
 // SQL files: read and written back byte for byte (mark, line breaks, Polish
-// letters), text that is not UTF-8 refused, and a failed save that leaves the
-// old file as it was.
+// letters), text that is not UTF-8 refused, and a failed save (refused, no
+// folder, no room) that leaves the old file as it was.
 #include "systools/TextFile.h"
 #include "systools/Exception.h"
+#include "tests/support/SpillFolder.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,21 @@ TEST(TextFile, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(FailureOf([&] { ReadTextFile(missing); }),
               "Cannot read the file " + missing + ": No such file or directory");
     EXPECT_EQ(ListFolder(dir.Path()), "kept.sql\n");
+}
+
+// A disk that fills up while the new text is written: the old file stays
+// whole and nothing is left beside it.
+TEST(TextFile, ASaveThatFindsNoRoomKeepsTheOldFile)
+{
+    SpillFolder full(SpillFolder::kSmallTmpfs); // 4 MB
+    if (!full.Usable())
+        GTEST_SKIP() << "mounting a small tmpfs takes a system administrator";
+    const std::string path = full.path + "/kept.sql";
+    WriteFile(path, "old text");
+    EXPECT_EQ(FailureOf([&] { WriteTextFile(path, std::string(5 << 20, 'x'), false); }),
+              "Cannot write the file " + path + ": No space left on device");
+    EXPECT_EQ(ReadFile(path), "old text");
+    EXPECT_EQ(ListFolder(full.path), "kept.sql\n");
 }
 
 TEST(TextFile, ALinkIsSavedThrough)
