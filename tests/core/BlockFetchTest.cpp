@@ -165,15 +165,19 @@ protected:
     // "sqlite", "postgres" or "mariadb", of a row named so or with "_default".
     std::string Engine() const { return GetParam().substr(0, GetParam().find('_')); }
 
-    ColumnReader::Options Options(std::size_t blockRows) const
+    ColumnReader::Options Options(std::size_t blockRows, std::size_t firstRows) const
     {
         ColumnReader::Options o = ReaderOptions(session, kBlobBytes);
         o.blockRows = blockRows;
+        o.firstRows = firstRows;
         return o;
     }
 
     // Every row of sql, fetched as a query does, in calls of random sizes;
-    // blockRows tells how many rows one fetch could bring.
+    // blockRows tells how many rows one fetch could bring. The arrays are
+    // first made for a random number of rows (as for a query's first
+    // screen), so that they grow between fetches of one result, also after
+    // a long column's buffer grew.
     Rows Read(const std::string& sql, std::size_t blockRows, RandomValues& random, std::size_t& planned)
     {
         ColumnReader reader;
@@ -183,7 +187,7 @@ protected:
         odbc::Check(odbc::ExecDirect(stmt.get(), sql, session.narrowStatements), SQL_HANDLE_STMT, stmt.get(), sql);
         SQLSMALLINT columns = 0;
         SQLNumResultCols(stmt.get(), &columns);
-        reader.Prepare(stmt.get(), columns, Options(blockRows));
+        reader.Prepare(stmt.get(), columns, Options(blockRows, random.Below(blockRows + 1)));
         planned = reader.BlockRows();
         RowCache cache{std::size_t(columns)};
         while (reader.FetchBlock(cache, 1 + random.Below(1500)) > 0) {

@@ -207,7 +207,6 @@ void ColumnReader::BindColumns(const Options& options)
 {
     blockRows_ = arraySize_ = stride_ = 1;
     positionedReads_ = options.positionedReads;
-    indicators_.assign(plan_.size(), 0);
     // Bound columns spare a driver-manager call per cell. A bound value that
     // does not fit (a driver whose declared sizes are not enforced) is read
     // again whole with SQLGetData, which needs SQL_GD_BOUND; unbound columns
@@ -241,16 +240,15 @@ void ColumnReader::BindColumns(const Options& options)
     }
     const std::size_t rows =
         blocks ? std::clamp(kBlockBudget / std::max<std::size_t>(rowBytes, 1), std::size_t(1), options.blockRows) : 1;
-    indicators_.assign(plan_.size() * rows, 0);
-    stride_ = rows;
+    stride_ = options.firstRows > 0 ? std::min(rows, options.firstRows) : rows;
     const bool allBound = BindArrays();
     if (rows == 1 || (!allBound && !options.positionedReads))
         return;
-    rowStatus_.assign(rows, SQL_ROW_NOROW);
+    rowStatus_.reset(new SQLUSMALLINT[rows]);
     if (!SetAttribute(SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN),
                       "SQL_ATTR_ROW_BIND_TYPE", odbc::Need::Optional)
              .empty() ||
-        !SetAttribute(SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), "SQL_ATTR_ROW_STATUS_PTR", odbc::Need::Optional)
+        !SetAttribute(SQL_ATTR_ROW_STATUS_PTR, rowStatus_.get(), "SQL_ATTR_ROW_STATUS_PTR", odbc::Need::Optional)
              .empty() ||
         !SetAttribute(SQL_ATTR_ROWS_FETCHED_PTR, &rowsFetched_, "SQL_ATTR_ROWS_FETCHED_PTR", odbc::Need::Optional)
              .empty())
@@ -267,8 +265,11 @@ bool ColumnReader::BindArrays()
         p.offset = total;
         total += (p.capacity * stride_ + 7) & ~std::size_t(7);
     }
-    blockBuffer_.assign((total + 7) / 8, 0);
-    auto* base = reinterpret_cast<char*>(blockBuffer_.data());
+    // new T[n], not a vector: clearing a block's arrays at every open cost
+    // more than the rest of the reader's work on a first screen.
+    blockBuffer_.reset(new std::uint64_t[(total + 7) / 8]);
+    indicators_.reset(new SQLLEN[plan_.size() * stride_]);
+    auto* base = reinterpret_cast<char*>(blockBuffer_.get());
     bool allBound = true;
     for (std::size_t i = 0; i < plan_.size(); ++i) {
         ColumnPlan& p = plan_[i];
@@ -302,18 +303,19 @@ void ColumnReader::GrowLongBuffers(std::size_t rows)
     std::size_t rowBytes = 0;
     for (const ColumnPlan& p : plan_)
         rowBytes += (p.wanted > p.capacity ? fitting(p) : p.capacity) + sizeof(SQLLEN);
-    if (often && rowBytes * stride_ > kBlockBudget) {
+    // The budget holds for a whole block, though the arrays may not have
+    // grown to one yet.
+    if (often && rowBytes * blockRows_ > kBlockBudget) {
         // Values that do not fit come often: fewer rows a block, each with
         // room for them, cost less than reading them again row by row.
         for (ColumnPlan& p : plan_)
             p.capacity = p.wanted > p.capacity ? fitting(p) : p.capacity;
-        stride_ = std::clamp(kBlockBudget / rowBytes, std::size_t(1), stride_);
-        blockRows_ = stride_;
-        indicators_.assign(plan_.size() * stride_, 0);
+        blockRows_ = std::clamp(kBlockBudget / rowBytes, std::size_t(1), blockRows_);
+        stride_ = std::min(stride_, blockRows_);
     } else {
         // Now and then a longer value: within the block's budget, a long
         // column takes what the others leave of a row's share.
-        const std::size_t share = kBlockBudget / stride_;
+        const std::size_t share = kBlockBudget / blockRows_;
         rowBytes = 0;
         for (const ColumnPlan& p : plan_)
             rowBytes += p.capacity + sizeof(SQLLEN);
@@ -341,7 +343,7 @@ void ColumnReader::SetArraySize(std::size_t rows)
     // A driver may put in a size of its own (SQL_SUCCESS_WITH_INFO, 01S02).
     SQLULEN actual = rows;
     Traced(SQLGetStmtAttrW(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr), "SQLGetStmtAttr");
-    if (actual < 1 || actual > blockRows_) {
+    if (actual < 1 || actual > stride_) {
         // A size beyond the arrays: row by row from here on.
         SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), "SQL_ATTR_ROW_ARRAY_SIZE",
                      odbc::Need::Optional);
@@ -355,8 +357,15 @@ std::size_t ColumnReader::FetchBlock(RowCache& cache, std::size_t maxRows)
 {
     if (maxRows == 0)
         return 0;
-    if (blockRows_ > 1 || arraySize_ > 1) // blocks, or blocks until their rows came down to one
-        SetArraySize(std::min(blockRows_, maxRows));
+    if (blockRows_ > 1 || arraySize_ > 1) { // blocks, or blocks until their rows came down to one
+        const std::size_t rows = std::min(blockRows_, maxRows);
+        if (rows > stride_) {
+            // The first fetch wanted fewer: from here on, whole blocks.
+            stride_ = blockRows_;
+            BindArrays();
+        }
+        SetArraySize(rows);
+    }
     if (arraySize_ == 1) {
         const SQLRETURN rc = Traced(SQLFetch(stmt_), "SQLFetch");
         if (rc == SQL_NO_DATA)
@@ -444,7 +453,7 @@ void ColumnReader::ReadBoundCell(SQLUSMALLINT column, std::size_t row, RowCache&
         ReadCell(column, cache); // longer than its buffer: read it whole
         return;
     }
-    const char* data = reinterpret_cast<const char*>(blockBuffer_.data()) + p.offset + row * p.capacity;
+    const char* data = reinterpret_cast<const char*>(blockBuffer_.get()) + p.offset + row * p.capacity;
     auto length = std::size_t(indicator);
     // Cut at blobBytes_ as a value read in pieces is.
     bool cut = false;
@@ -513,10 +522,9 @@ void ColumnReader::Clear() noexcept
 {
     stmt_ = SQL_NULL_HSTMT;
     plan_.clear();
-    blockBuffer_.clear();
-    blockBuffer_.shrink_to_fit();
-    indicators_.clear();
-    rowStatus_.clear();
+    blockBuffer_.reset();
+    indicators_.reset();
+    rowStatus_.reset();
     blockRows_ = arraySize_ = stride_ = 1;
     wide_.clear();
     wide_.shrink_to_fit();

@@ -8,6 +8,7 @@
 #include "workbench/engine/Query.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
         std::size_t blobBytes = 0;
         // The most rows one fetch brings (1: row by row).
         std::size_t blockRows = 1;
+        // Rows the first fetch wants (0: a whole block): the arrays are
+        // made for these and grow when a later fetch wants more, so that
+        // opening a result does not pay for a block nobody asked for yet.
+        std::size_t firstRows = 0;
         // The driver reads a value of any row of a block again (SQLSetPos,
         // then SQLGetData), as found at connect (see BlockFetch.h).
         bool positionedReads = false;
@@ -71,8 +76,10 @@ private:
 
     std::vector<TField> Describe(SQLSMALLINT count, bool narrowTextIsUtf8, bool narrowNames);
     void BindColumns(const Options& options);
-    // Lays the bound columns' arrays out in the block buffer for stride_
-    // rows and binds them; true when the driver took every one.
+    // Lays the bound columns' arrays out in a new block buffer for stride_
+    // rows, with new indicators, and binds them; true when the driver took
+    // every one. Neither is cleared: a value is read only where the
+    // driver's indicator for it says what it wrote.
     bool BindArrays();
     // Gives the long columns whose values were cut in the block of rows
     // just read the room those values wanted, within the block's budget:
@@ -99,12 +106,12 @@ private:
     SQLHSTMT stmt_ = SQL_NULL_HSTMT;
     bool tracing_ = false; // read once a result: the fetch loop asks the environment nothing
     std::vector<ColumnPlan> plan_;
-    std::vector<std::uint64_t> blockBuffer_; // 8-byte aligned arrays of the bound columns, one after another
-    std::vector<SQLLEN> indicators_;         // column c's for the block's rows from c * stride_ on
-    std::size_t stride_ = 1;
-    std::vector<SQLUSMALLINT> rowStatus_;
+    std::unique_ptr<std::uint64_t[]> blockBuffer_; // 8-byte aligned arrays of the bound columns, one after another
+    std::unique_ptr<SQLLEN[]> indicators_;         // column c's for the block's rows from c * stride_ on
+    std::size_t stride_ = 1;                       // rows the arrays hold now, at most blockRows_
+    std::unique_ptr<SQLUSMALLINT[]> rowStatus_;    // for blockRows_ rows as first planned
     SQLULEN rowsFetched_ = 0;
-    std::size_t blockRows_ = 1;
+    std::size_t blockRows_ = 1; // rows a block may have
     std::size_t arraySize_ = 1; // the statement's row array size now
     bool positionedReads_ = false;
     bool positioned_ = false; // SQLSetPos has made the row being appended current
