@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks every tracked C++ file against .clang-format without changing it:
 # lists the files clang-format would change and exits 1 when there is one.
+# Then checks that the ODBC headers stay in the engine and the data sources
+# (tools/check-odbc-includes.py).
 # CLANG_FORMAT names another clang-format than the one on PATH.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,3 +29,4 @@ if [ ${#failed[@]} != 0 ]; then
     exit 1
 fi
 echo "${#files[@]} files formatted"
+python3 tools/check-odbc-includes.py
