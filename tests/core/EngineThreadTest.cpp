@@ -7,15 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace vostrel;
 using namespace std::chrono_literals;
@@ -49,39 +43,6 @@ TEST(EngineThreadTest, WorkRunsInOrderOnOneOtherThreadAndErrorsComeBack)
     EXPECT_TRUE(engine->Stop(5s));
     EXPECT_THROW(engine->Post(EngineWork::Execute, [](EngineCall&) {}), Exception);
 }
-
-#ifdef __GLIBC__
-// A driver that reads a whole result at execute allocates it on the engine
-// thread: in a heap of that thread's own, glibc grows it a page at a time
-// with a system call each. The engine's allocations come from the one heap
-// the program's main thread uses too.
-TEST(EngineThreadTest, TheEngineAllocatesFromTheProgramsOneHeap)
-{
-    auto engine = EngineThread::Start();
-    std::vector<void*> held;
-    std::string heaps;
-    auto call = engine->Post(EngineWork::Execute, [&](EngineCall&) {
-        // Past the small sizes glibc keeps per thread: these come from a heap.
-        for (int i = 0; i < 4000; ++i)
-            held.push_back(std::malloc(1500));
-        char* text = nullptr;
-        std::size_t size = 0;
-        FILE* out = open_memstream(&text, &size);
-        ASSERT_NE(out, nullptr);
-        malloc_info(0, out);
-        std::fclose(out);
-        heaps.assign(text, size);
-        std::free(text);
-        for (void* p : held)
-            std::free(p);
-    });
-    BlockingWaiter::Instance().Wait(*call);
-    call->RethrowError();
-    EXPECT_NE(heaps.find("<heap nr=\"0\">"), std::string::npos) << heaps;
-    EXPECT_EQ(heaps.find("<heap nr=\"1\">"), std::string::npos) << heaps;
-    EXPECT_TRUE(engine->Stop(5s));
-}
-#endif
 
 TEST(EngineThreadTest, ACancelInterruptsTheRunningCallFromAThreadOfItsOwn)
 {

@@ -6,26 +6,9 @@
 #include <thread>
 #include <utility>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace vostrel {
 
 namespace {
-#ifdef __GLIBC__
-// glibc gives each further thread that allocates a heap of its own, which
-// grows a page at a time with a system call (mprotect) each. A driver that
-// reads a whole result at execute does it on the engine thread in millions
-// of small allocations: about 100,000 such calls for a million rows, a tenth
-// more time than the same read on the main thread. With one heap for every
-// thread the engine's grows as the main thread's does (brk, 128 KB ahead),
-// and the memory a result gave back serves the next allocations of either
-// thread. It must be set before a second thread allocates (a heap once made
-// stays in use), hence at the program's start.
-[[maybe_unused]] const bool gOneHeapForAllThreads = mallopt(M_ARENA_MAX, 1) == 1;
-#endif
-
 // An error of the engine thread as a new object with buffers of its own: the
 // one thrown there is released there, the copy by the thread that catches it.
 std::exception_ptr CopyForAnotherThread(std::exception_ptr error)
