@@ -54,7 +54,7 @@ FIRST_SCREEN_SLACK_MS = 1.0
 # streaming SQLite data source, with the row cache limited to HUGE_LIMIT_MB.
 HUGE_COPIES = int(os.environ.get("BENCH_HUGE_COPIES", "20"))
 HUGE_LIMIT_MB = 256
-HUGE_MEMORY_SLACK_MB = 100
+HUGE_MEMORY_SLACK_MB = 64
 HUGE_SQL = ("WITH k(n) AS (VALUES " + ",".join(f"({i})" for i in range(HUGE_COPIES)) + ") "
             "SELECT id, qty, price, weight, amount, name, city, code, created, note FROM k CROSS JOIN bench_rows")
 
@@ -278,7 +278,7 @@ def completion(b, dsn, env):
 def huge_result(b, dsn="BenchSqlite"):
     """A result larger than the row cache's memory limit taken to its end
     with Ctrl+End in the grid, against the plain program's fetch of the same
-    rows; its peak memory against the limit plus 100 MB."""
+    rows; its peak memory against the limit plus 64 MB."""
     env = {**credentials("sqlite"), "VOSTREL_CACHE_LIMIT_MB": str(HUGE_LIMIT_MB)}
     runs = b.alternate({
         "plain": lambda: b.run("bench_plain", "fetch_all", dsn, HUGE_SQL, env=env),
