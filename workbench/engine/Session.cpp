@@ -6,6 +6,7 @@
 #include "systools/Exception.h"
 #include "workbench/datasources/DataSources.h"
 #include "workbench/engine/BlockFetch.h"
+#include "workbench/engine/SqliteLibrary.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +30,9 @@ void Session::AllocateEnvironment()
 {
     if (env)
         return;
+    // Before any driver is loaded: SQLite takes its settings only before
+    // its first connection.
+    ConfigureSqliteLibrary();
     static std::mutex mutex;
     static std::weak_ptr<odbc::Handle> shared;
     std::lock_guard lock(mutex);
