@@ -122,6 +122,22 @@ void TResultTabBar::tabInserted(int index)
     QTabBar::tabInserted(index);
 }
 
+void TResultTabBar::HoldBack(int index)
+{
+    if (held_)
+        setTabVisible(index, false);
+}
+
+void TResultTabBar::Hold(bool held)
+{
+    held_ = held;
+    if (held)
+        return;
+    for (int i = 0; i < count(); ++i)
+        if (!isTabVisible(i))
+            setTabVisible(i, true);
+}
+
 void TResultTabBar::tabRemoved(int index)
 {
     if (int(sizes_.size()) == count() + 1)
@@ -136,13 +152,18 @@ TabBarHold::TabBarHold(QTabWidget* tabs, std::size_t pages)
     if (pages > kFew && tabs->tabBar()->isVisible()) {
         bar_ = tabs->tabBar();
         bar_->hide();
+        if (auto* bar = qobject_cast<TResultTabBar*>(bar_))
+            bar->Hold(true);
     }
 }
 
 TabBarHold::~TabBarHold()
 {
-    if (bar_)
-        bar_->show();
+    if (!bar_)
+        return;
+    if (auto* bar = qobject_cast<TResultTabBar*>(bar_))
+        bar->Hold(false);
+    bar_->show();
 }
 
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new TResultTabBar(this)); }
@@ -309,9 +330,12 @@ ResultPages::Page ResultPages::Add()
     p.sheet->setObjectName(QStringLiteral("TabSheet%1").arg(number));
     // The further pages follow "Dane" in order.
     const int index = tabs_->indexOf(first_.sheet) + 1 + int(further_.size());
-    if (auto* bar = qobject_cast<TResultTabBar*>(tabs_->tabBar()))
+    auto* bar = qobject_cast<TResultTabBar*>(tabs_->tabBar());
+    if (bar)
         bar->ExpectInsert(index);
     tabs_->insertTab(index, p.sheet, QStringLiteral("Dane %1").arg(number));
+    if (bar)
+        bar->HoldBack(index);
     const Page added = p;
     further_.push_back(std::move(f));
     return added;
@@ -352,6 +376,10 @@ void ResultPages::CloseFurther()
     if (FindFurther(tabs_->currentWidget()))
         tabs_->setCurrentWidget(first_.sheet);
     TabBarHold hold(tabs_, further_.size());
+    // Hidden, the tabs still there cost a removal's layout next to nothing.
+    if (auto* bar = qobject_cast<TResultTabBar*>(tabs_->tabBar()))
+        for (int i = 0; i < int(further_.size()); ++i)
+            bar->HoldBack(tabs_->indexOf(first_.sheet) + 1 + i);
     while (!further_.empty())
         Close(further_.back()->page.sheet);
 }

@@ -42,6 +42,15 @@ public:
         expectedSize_ = QSize();
     }
 
+    // Held, the tabs held back stay hidden until the hold ends: a layout
+    // (and every insertion makes one) passes over a hidden tab without
+    // measuring or placing it.
+    void Hold(bool held);
+    // Hides the tab at index while the bar is held. Called once its
+    // insertion is over: hidden from within it, the tab would have the bar
+    // laid out a second time.
+    void HoldBack(int index);
+
 protected:
     QSize tabSizeHint(int index) const override;
     // Captions are never shortened: the least size is the size.
@@ -56,6 +65,7 @@ private:
     mutable std::vector<QSize> sizes_;
     int expected_ = -1;
     mutable QSize expectedSize_;
+    bool held_ = false;
 };
 
 // Hides a tab bar while many pages come or go: hidden, it lays its tabs out

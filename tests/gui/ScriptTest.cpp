@@ -396,6 +396,39 @@ private Q_SLOTS:
         QCOMPARE(f.Captions(), kFixedPages);
     }
 
+    // A long script's new tabs stay hidden until its end (each insertion lays out the tabs shown): all are there after.
+    void aLongScriptShowsEveryPageAtItsEnd()
+    {
+        ScriptWindow f;
+        QVERIFY(f.active);
+        const int count = int(TabBarHold::kFew) + 5;
+        QString script;
+        for (int i = 1; i <= count; ++i)
+            script += QStringLiteral("select %1 as n;\n").arg(i);
+        f.Run(script);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        const std::vector<ResultPages::Page> pages = f.w.Pages->All();
+        QCOMPARE(int(pages.size()), count);
+        QTabBar* tabs = f.w.PageControl1->tabBar();
+        QVERIFY(tabs->isVisible());
+        QCOMPARE(tabs->count(), count + 2);
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY2(tabs->isTabVisible(i), qPrintable(tabs->tabText(i)));
+        QCOMPARE(tabs->tabText(count - 1), QStringLiteral("Dane %1").arg(count));
+        QCOMPARE(tabs->tabText(count), QStringLiteral("Struktura"));
+        // The last page shows its own row, and its tab takes its size again with its close button.
+        f.w.PageControl1->setCurrentWidget(pages.back().sheet);
+        QCOMPARE(pages.back().grid->model()->index(0, 0).data().toString(), QString::number(count));
+        QVERIFY(tabs->tabRect(count - 1).right() < tabs->tabRect(count).left());
+        QVERIFY(f.HistoryLines().last().endsWith(QStringLiteral("] Script: %1 of %1 statements.").arg(count)));
+
+        f.w.SQLMmo->SetText(QStringLiteral("select 7"));
+        f.w.acQuery->trigger();
+        QCOMPARE(f.Captions(), kFixedPages);
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY(tabs->isTabVisible(i));
+    }
+
     // The further pages share one grid: each page's view comes back as it was left.
     void eachPageKeepsItsViewWhileAnotherIsShown()
     {
