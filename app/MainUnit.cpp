@@ -346,9 +346,8 @@ bool TMainForm::RunStatement(TQuery& query, const std::string& text)
         query.SetTickSource(ticks_); // a script's further pages are timed as Q is
         query.Open();
         // Timed on the engine thread around the open alone.
-        LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), query.OpenTime()));
-        LogMmo->AppendLine(TrimControl(text));
-        LogMmo->AppendLine("");
+        // The entry's three lines (header, statement, blank line) in one edit of the history.
+        LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), query.OpenTime()) + '\n' + TrimControl(text) + '\n');
         // A script's page that is not shown leaves "Struktura" as it is.
         if (&query == Pages->Shown().query)
             ListFields();

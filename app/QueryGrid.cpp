@@ -303,7 +303,14 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
 
 void TDBGrid::setModel(QAbstractItemModel* model)
 {
+    QAbstractItemModel* const old = this->model();
+    if (model == old)
+        return;
     QTableView::setModel(model);
+    // A grid that goes from model to model (the further result pages') hears only the one it shows.
+    if (old)
+        disconnect(old, nullptr, this, nullptr);
+    endPending_ = false;
     if (auto* rows = qobject_cast<TQueryModel*>(model)) {
         connect(rows, &TQueryModel::RowsSettled, this, [this] {
             if (!std::exchange(endPending_, false))

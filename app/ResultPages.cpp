@@ -4,10 +4,14 @@
 #include "workbench/engine/Query.h"
 
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QPainter>
+#include <QPersistentModelIndex>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QTabBar>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vostrel {
 
@@ -56,6 +60,18 @@ protected:
     }
 };
 
+// A further page: the grid fills it while the page is shown.
+class FillSheet : public QWidget {
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        for (QObject* child : children())
+            if (child->isWidgetType())
+                static_cast<QWidget*>(child)->setGeometry(rect());
+        QWidget::resizeEvent(event);
+    }
+};
+
 } // namespace
 
 QSize TResultTabBar::tabSizeHint(int index) const
@@ -63,11 +79,23 @@ QSize TResultTabBar::tabSizeHint(int index) const
     // The one tab with a close button is measured as usual.
     if (tabButton(index, LeftSide) || tabButton(index, RightSide))
         return QTabBar::tabSizeHint(index);
-    const QString caption = tabText(index);
-    auto it = sizes_.constFind(caption);
-    if (it == sizes_.constEnd())
-        it = sizes_.insert(caption, QTabBar::tabSizeHint(index));
-    return *it;
+    // Within an insertion the new tab is there before the bar hears of it.
+    int slot = index;
+    if (int(sizes_.size()) == count() - 1 && expected_ >= 0) {
+        if (index == expected_) {
+            if (!expectedSize_.isValid())
+                expectedSize_ = QTabBar::tabSizeHint(index);
+            return expectedSize_;
+        }
+        if (index > expected_)
+            --slot;
+    } else if (int(sizes_.size()) != count()) {
+        return QTabBar::tabSizeHint(index);
+    }
+    QSize& size = sizes_[std::size_t(slot)];
+    if (!size.isValid())
+        size = QTabBar::tabSizeHint(index);
+    return size;
 }
 
 QSize TResultTabBar::minimumTabSizeHint(int index) const
@@ -78,8 +106,45 @@ QSize TResultTabBar::minimumTabSizeHint(int index) const
 void TResultTabBar::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        sizes_.clear();
+        std::fill(sizes_.begin(), sizes_.end(), QSize());
     QTabBar::changeEvent(event);
+}
+
+void TResultTabBar::tabInserted(int index)
+{
+    const QSize measured = index == expected_ ? expectedSize_ : QSize();
+    expected_ = -1;
+    expectedSize_ = QSize();
+    if (int(sizes_.size()) == count() - 1)
+        sizes_.insert(sizes_.begin() + index, measured);
+    else
+        sizes_.assign(std::size_t(count()), QSize());
+    QTabBar::tabInserted(index);
+}
+
+void TResultTabBar::HoldBack(int index)
+{
+    if (held_)
+        setTabVisible(index, false);
+}
+
+void TResultTabBar::Hold(bool held)
+{
+    held_ = held;
+    if (held)
+        return;
+    for (int i = 0; i < count(); ++i)
+        if (!isTabVisible(i))
+            setTabVisible(i, true);
+}
+
+void TResultTabBar::tabRemoved(int index)
+{
+    if (int(sizes_.size()) == count() + 1)
+        sizes_.erase(sizes_.begin() + index);
+    else
+        sizes_.assign(std::size_t(count()), QSize());
+    QTabBar::tabRemoved(index);
 }
 
 TabBarHold::TabBarHold(QTabWidget* tabs, std::size_t pages)
@@ -87,20 +152,36 @@ TabBarHold::TabBarHold(QTabWidget* tabs, std::size_t pages)
     if (pages > kFew && tabs->tabBar()->isVisible()) {
         bar_ = tabs->tabBar();
         bar_->hide();
+        if (auto* bar = qobject_cast<TResultTabBar*>(bar_))
+            bar->Hold(true);
     }
 }
 
 TabBarHold::~TabBarHold()
 {
-    if (bar_)
-        bar_->show();
+    if (!bar_)
+        return;
+    if (auto* bar = qobject_cast<TResultTabBar*>(bar_))
+        bar->Hold(false);
+    bar_->show();
 }
 
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new TResultTabBar(this)); }
 
+// What a further page's grid showed, for when the page is shown again.
+struct ResultPages::ViewState {
+    bool kept = false;
+    std::vector<int> widths;
+    QPersistentModelIndex current;
+    QItemSelection selection;
+    int vertical = 0;
+    int horizontal = 0;
+};
+
 struct ResultPages::Further {
     std::unique_ptr<TQuery> query;
     Page page;
+    ViewState view;
 };
 
 ResultPages::ResultPages(QTabWidget* tabs, TDatabase& db, Page first, QList<QAction*> gridMenu)
@@ -112,6 +193,7 @@ ResultPages::ResultPages(QTabWidget* tabs, TDatabase& db, Page first, QList<QAct
     tabs_->setUsesScrollButtons(true);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         PlaceCloseButton();
+        FollowShown();
         QWidget* sheet = tabs_->widget(index);
         if (sheet != shown_ && Find(sheet)) {
             shown_ = sheet;
@@ -124,11 +206,14 @@ ResultPages::~ResultPages()
 {
     // The window is going: pages shown in turn as their neighbours go are nobody's news.
     disconnect(tabs_, nullptr, this, nullptr);
-    // The grids let go of the models, the models of the queries, before
+    // The grid lets go of its model, the models of the queries, before
     // these go; the last page first, so that no tab moves.
+    if (grid_) {
+        grid_->setModel(nullptr);
+        delete grid_;
+    }
     TabBarHold hold(tabs_, further_.size());
     for (auto it = further_.rbegin(); it != further_.rend(); ++it) {
-        (*it)->page.grid->setModel(nullptr);
         delete (*it)->page.model;
         delete (*it)->page.sheet;
     }
@@ -138,10 +223,61 @@ const ResultPages::Page* ResultPages::Find(QWidget* sheet) const
 {
     if (sheet == first_.sheet)
         return &first_;
+    Further* f = FindFurther(sheet);
+    return f ? &f->page : nullptr;
+}
+
+ResultPages::Further* ResultPages::FindFurther(QWidget* sheet) const
+{
     for (const auto& f : further_)
         if (f->page.sheet == sheet)
-            return &f->page;
+            return f.get();
     return nullptr;
+}
+
+void ResultPages::KeepView()
+{
+    if (!attached_)
+        return;
+    ViewState& view = attached_->view;
+    view.kept = true;
+    view.widths.clear();
+    for (int column = 0; column < attached_->page.model->columnCount(); ++column)
+        view.widths.push_back(grid_->columnWidth(column));
+    view.current = grid_->currentIndex();
+    view.selection = grid_->selectionModel() ? grid_->selectionModel()->selection() : QItemSelection();
+    view.vertical = grid_->verticalScrollBar()->value();
+    view.horizontal = grid_->horizontalScrollBar()->value();
+}
+
+void ResultPages::FollowShown()
+{
+    Further* f = FindFurther(tabs_->currentWidget());
+    if (!f || f == attached_)
+        return;
+    KeepView();
+    QWidget* sheet = f->page.sheet;
+    grid_->setParent(sheet);
+    grid_->setGeometry(sheet->rect());
+    grid_->setAccessibleName(tabs_->tabText(tabs_->indexOf(sheet)));
+    grid_->setModel(f->page.model);
+    attached_ = f;
+    // A page shown the first time starts at its top, with its columns fitted to its rows.
+    const ViewState& view = f->view;
+    if (view.kept) {
+        for (int column = 0; column < int(view.widths.size()); ++column)
+            grid_->setColumnWidth(column, view.widths[std::size_t(column)]);
+    } else {
+        grid_->FitColumns();
+    }
+    // The scroll bars' ranges follow the rows and widths now, not at the next paint.
+    grid_->doItemsLayout();
+    if (view.current.isValid())
+        grid_->selectionModel()->setCurrentIndex(view.current, QItemSelectionModel::NoUpdate);
+    grid_->selectionModel()->select(view.selection, QItemSelectionModel::ClearAndSelect);
+    grid_->verticalScrollBar()->setValue(view.vertical);
+    grid_->horizontalScrollBar()->setValue(view.horizontal);
+    grid_->show();
 }
 
 void ResultPages::PlaceCloseButton()
@@ -170,29 +306,36 @@ void ResultPages::PlaceCloseButton()
 ResultPages::Page ResultPages::Add()
 {
     const int number = int(further_.size()) + 2;
+    if (!grid_) {
+        grid_ = new TDBGrid(nullptr);
+        grid_->setObjectName(QStringLiteral("DBGrid2"));
+        grid_->SetMenuActions(gridMenu_);
+    }
     auto f = std::make_unique<Further>();
     f->query = std::make_unique<TQuery>(db_);
     Page& p = f->page;
     p.query = f->query.get();
-    p.grid = new TDBGrid(nullptr);
-    p.grid->setObjectName(QStringLiteral("DBGrid%1").arg(number));
+    p.grid = grid_;
     p.model = new TQueryModel(*p.query, this);
     p.model->setObjectName(QStringLiteral("DataSource%1").arg(number));
-    p.grid->setModel(p.model);
-    p.grid->SetMenuActions(gridMenu_);
-    connect(p.model, &QAbstractItemModel::modelReset, p.grid, &TDBGrid::FitColumns);
+    // A new result: the view kept of the old one is no more; the page shown fits its columns to it.
+    connect(p.model, &QAbstractItemModel::modelReset, this, [this, further = f.get()] {
+        further->view = ViewState();
+        if (attached_ == further)
+            grid_->FitColumns();
+    });
     connect(p.model, &TQueryModel::FetchFailed, this, &ResultPages::FetchFailed);
 
-    const QString caption = QStringLiteral("Dane %1").arg(number);
-    p.sheet = new QWidget;
+    p.sheet = new FillSheet;
     p.sheet->setObjectName(QStringLiteral("TabSheet%1").arg(number));
-    auto* layout = new QVBoxLayout(p.sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(p.grid);
-    p.grid->setAccessibleName(caption);
-    const QWidget* last = further_.empty() ? first_.sheet : further_.back()->page.sheet;
-    tabs_->insertTab(tabs_->indexOf(last) + 1, p.sheet, caption);
-    p.grid->FitColumns();
+    // The further pages follow "Dane" in order.
+    const int index = tabs_->indexOf(first_.sheet) + 1 + int(further_.size());
+    auto* bar = qobject_cast<TResultTabBar*>(tabs_->tabBar());
+    if (bar)
+        bar->ExpectInsert(index);
+    tabs_->insertTab(index, p.sheet, QStringLiteral("Dane %1").arg(number));
+    if (bar)
+        bar->HoldBack(index);
     const Page added = p;
     further_.push_back(std::move(f));
     return added;
@@ -216,14 +359,27 @@ void ResultPages::Close(QWidget* sheet)
     }
     const std::unique_ptr<Further> f = std::move(*it);
     further_.erase(it);
-    f->page.grid->setModel(nullptr);
+    // The grid outlives the page it shows.
+    if (attached_ == f.get()) {
+        attached_ = nullptr;
+        grid_->setModel(nullptr);
+        grid_->hide();
+        grid_->setParent(nullptr);
+    }
     delete f->page.model;
     delete f->page.sheet;
 }
 
 void ResultPages::CloseFurther()
 {
+    // "Dane" first: the grid does not go from page to page as they close.
+    if (FindFurther(tabs_->currentWidget()))
+        tabs_->setCurrentWidget(first_.sheet);
     TabBarHold hold(tabs_, further_.size());
+    // Hidden, the tabs still there cost a removal's layout next to nothing.
+    if (auto* bar = qobject_cast<TResultTabBar*>(tabs_->tabBar()))
+        for (int i = 0; i < int(further_.size()); ++i)
+            bar->HoldBack(tabs_->indexOf(first_.sheet) + 1 + i);
     while (!further_.empty())
         Close(further_.back()->page.sheet);
 }

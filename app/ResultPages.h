@@ -1,10 +1,12 @@
 #pragma once
 // The result pages beside "Dane": a script's further results, each with its
-// own query (on the one connection), model and grid. The page shown is the
-// one whose fields "Struktura" lists and whose rows the CSV export writes.
+// own query (on the one connection) and model. The further pages share one
+// grid, which follows the page shown and keeps each page's view (scroll
+// position, current cell, selection, column widths): a grid of its own for
+// each of a thousand pages was most of a script's time. The page shown is
+// the one whose fields "Struktura" lists and whose rows the CSV export writes.
 #include <QAbstractButton>
 #include <QAction>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -23,23 +25,47 @@ class TDBGrid;
 class TQuery;
 class TQueryModel;
 
-// A tab bar that measures a caption once. A tab bar lays out every tab at
-// every insertion and removal, and measuring a caption shapes its text: with
-// a script's thousand pages that was most of the script's time.
+// A tab bar that measures a tab once. A tab bar lays out every tab at every
+// insertion and removal, and measuring a caption shapes its text: with a
+// script's thousand pages that was most of the script's time. The sizes are
+// kept by position, so that a layout reads them without touching captions.
 class TResultTabBar : public QTabBar {
     Q_OBJECT
 public:
     using QTabBar::QTabBar;
+
+    // The next tab inserted goes at index: the layout the insertion makes
+    // before it tells the bar (tabInserted) reads the others' sizes still.
+    void ExpectInsert(int index)
+    {
+        expected_ = index;
+        expectedSize_ = QSize();
+    }
+
+    // Held, the tabs held back stay hidden until the hold ends: a layout
+    // (and every insertion makes one) passes over a hidden tab without
+    // measuring or placing it.
+    void Hold(bool held);
+    // Hides the tab at index while the bar is held. Called once its
+    // insertion is over: hidden from within it, the tab would have the bar
+    // laid out a second time.
+    void HoldBack(int index);
 
 protected:
     QSize tabSizeHint(int index) const override;
     // Captions are never shortened: the least size is the size.
     QSize minimumTabSizeHint(int index) const override;
     void changeEvent(QEvent* event) override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
 
 private:
-    // By caption, for tabs without buttons; measured again after a change of font or style.
-    mutable QHash<QString, QSize> sizes_;
+    // One a tab, invalid until measured; for tabs without buttons; measured
+    // again after a change of font or style.
+    mutable std::vector<QSize> sizes_;
+    int expected_ = -1;
+    mutable QSize expectedSize_;
+    bool held_ = false;
 };
 
 // Hides a tab bar while many pages come or go: hidden, it lays its tabs out
@@ -74,15 +100,16 @@ public:
         TDBGrid* grid = nullptr;
     };
 
-    // first is "Dane" with the window's own query; gridMenu is what every
-    // grid's context menu offers after the copy. A further page has its
+    // first is "Dane" with the window's own query and grid; gridMenu is what
+    // every grid's context menu offers after the copy. A further page has its
     // close button while it is shown (a button on each of a thousand tabs
     // would be laid out again at every change of the bar); "Dane" has none.
     ResultPages(QTabWidget* tabs, TDatabase& db, Page first, QList<QAction*> gridMenu);
     ~ResultPages() override;
 
     // A new page after the last result page ("Dane 2", "Dane 3", …) with a
-    // query of its own, closed; the page shown stays shown.
+    // query of its own, closed; the page shown stays shown. Its grid is the
+    // further pages' one, which shows its rows while it is shown.
     Page Add();
     // Closes a further page, its query and its rows; "Dane" stays.
     void Close(QWidget* sheet);
@@ -103,7 +130,13 @@ Q_SIGNALS:
 
 private:
     struct Further;
+    struct ViewState;
     const Page* Find(QWidget* sheet) const;
+    Further* FindFurther(QWidget* sheet) const;
+    // The further pages' grid goes to the page shown, when that is a further one.
+    void FollowShown();
+    // What the grid shows of the page it is on, kept for when it comes back.
+    void KeepView();
     // Puts the close button on the tab shown, when that is a further page.
     void PlaceCloseButton();
 
@@ -112,6 +145,9 @@ private:
     Page first_;
     QList<QAction*> gridMenu_;
     std::vector<std::unique_ptr<Further>> further_;
+    // The further pages' one grid, made with the first of them, and the page it shows.
+    TDBGrid* grid_ = nullptr;
+    Further* attached_ = nullptr;
     QWidget* shown_;
     QPointer<QAbstractButton> closeButton_;
 };

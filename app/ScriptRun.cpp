@@ -11,6 +11,7 @@
 #include "workbench/texts/Texts.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <limits>
 #include <string>
@@ -36,7 +37,9 @@ void TMainForm::acScriptExecute()
         }
         ~Series() { waiter.EndSeries(); }
     };
-    constexpr std::size_t kDeliverEvery = 50;
+    constexpr qint64 kDeliverEveryMs = 100;
+    QElapsedTimer sinceDelivery;
+    sinceDelivery.start();
     std::size_t ran = 0;
     bool stopped = false;
     {
@@ -87,9 +90,12 @@ void TMainForm::acScriptExecute()
             // Statements answered at once leave the event loop unturned: the
             // events new pages post would pile up, and Qt looks through the
             // pile at every event posted and every widget deleted. Delivered
-            // now and then, not each time: each delivery lays the pages out.
-            if (ran % kDeliverEvery == 0)
+            // now and then, not each time: each delivery lays the pages out
+            // and paints the window.
+            if (sinceDelivery.elapsed() >= kDeliverEveryMs) {
                 QCoreApplication::sendPostedEvents();
+                sinceDelivery.restart();
+            }
         }
     }
     LogMmo->AppendLine(ScriptLine(CurrentTimestamp(), ran, statements.size(), stopped));

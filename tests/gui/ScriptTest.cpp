@@ -1,5 +1,6 @@
 // F5 and SQL files, driven as a user drives them, against the real drivers:
-// a script's result pages (each scrolled, exported and closed), its stop at
+// a script's result pages (each scrolled, exported and closed, each one's
+// view kept while another is shown), its stop at
 // the first failure and at Przerwij, the one-result-at-a-time driver; files
 // opened, saved byte for byte, refused, the unsaved-changes question and a
 // save that fails.
@@ -20,9 +21,12 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -390,6 +394,102 @@ private Q_SLOTS:
         f.w.DBGrid1->setFocus();
         QTest::keyClick(f.w.DBGrid1, Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(f.Captions(), kFixedPages);
+    }
+
+    // A long script's new tabs stay hidden until its end (each insertion lays out the tabs shown): all are there after.
+    void aLongScriptShowsEveryPageAtItsEnd()
+    {
+        ScriptWindow f;
+        QVERIFY(f.active);
+        const int count = int(TabBarHold::kFew) + 5;
+        QString script;
+        for (int i = 1; i <= count; ++i)
+            script += QStringLiteral("select %1 as n;\n").arg(i);
+        f.Run(script);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        const std::vector<ResultPages::Page> pages = f.w.Pages->All();
+        QCOMPARE(int(pages.size()), count);
+        QTabBar* tabs = f.w.PageControl1->tabBar();
+        QVERIFY(tabs->isVisible());
+        QCOMPARE(tabs->count(), count + 2);
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY2(tabs->isTabVisible(i), qPrintable(tabs->tabText(i)));
+        QCOMPARE(tabs->tabText(count - 1), QStringLiteral("Dane %1").arg(count));
+        QCOMPARE(tabs->tabText(count), QStringLiteral("Struktura"));
+        // The last page shows its own row, and its tab takes its size again with its close button.
+        f.w.PageControl1->setCurrentWidget(pages.back().sheet);
+        QCOMPARE(pages.back().grid->model()->index(0, 0).data().toString(), QString::number(count));
+        QVERIFY(tabs->tabRect(count - 1).right() < tabs->tabRect(count).left());
+        QVERIFY(f.HistoryLines().last().endsWith(QStringLiteral("] Script: %1 of %1 statements.").arg(count)));
+
+        f.w.SQLMmo->SetText(QStringLiteral("select 7"));
+        f.w.acQuery->trigger();
+        QCOMPARE(f.Captions(), kFixedPages);
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY(tabs->isTabVisible(i));
+    }
+
+    // The further pages share one grid: each page's view comes back as it was left.
+    void eachPageKeepsItsViewWhileAnotherIsShown()
+    {
+        ScriptWindow f;
+        QVERIFY(f.active);
+        const QString rows = Rows(QStringLiteral("sqlite"), 3000);
+        f.Run(QStringLiteral("select 1 as a;\n%1;\n%1;").arg(rows));
+        const std::vector<ResultPages::Page> pages = f.w.Pages->All();
+        QCOMPARE(pages.size(), 3u);
+        QCOMPARE(pages[1].grid, pages[2].grid);
+        TDBGrid* grid = pages[1].grid;
+
+        // The second page: at its end, three cells up selected, its column widened.
+        f.w.PageControl1->setCurrentWidget(pages[1].sheet);
+        QCOMPARE(grid->model(), pages[1].model);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE(grid->currentIndex().row(), 2999);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+        grid->setColumnWidth(0, 211);
+        const int scrolled = grid->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QCOMPARE(grid->currentIndex().row(), 2996);
+        QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 4);
+
+        // The third page shows its own rows from the top, with its own columns.
+        f.w.PageControl1->setCurrentWidget(pages[2].sheet);
+        QCOMPARE(grid->model(), pages[2].model);
+        QCOMPARE(grid->verticalScrollBar()->value(), 0);
+        QVERIFY(!grid->selectionModel()->hasSelection());
+        QVERIFY(grid->columnWidth(0) != 211);
+        grid->setFocus();
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(grid, Qt::Key_Down);
+        const int third = grid->currentIndex().row();
+        QVERIFY(third > 0);
+
+        // Back on the second: as it was left; then the third, by way of "Dane", as it was.
+        f.w.PageControl1->setCurrentWidget(pages[1].sheet);
+        QCOMPARE(grid->model(), pages[1].model);
+        QCOMPARE(grid->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(grid->currentIndex().row(), 2996);
+        QCOMPARE(grid->columnWidth(0), 211);
+        QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+        std::sort(selected.begin(), selected.end());
+        QCOMPARE(selected.size(), 4);
+        QCOMPARE(selected.front().row(), 2996);
+        QCOMPARE(selected.back().row(), 2999);
+        f.w.PageControl1->setCurrentWidget(f.w.TabSheet1);
+        f.w.PageControl1->setCurrentWidget(pages[2].sheet);
+        QCOMPARE(grid->model(), pages[2].model);
+        QCOMPARE(grid->currentIndex().row(), third);
+        QCOMPARE(grid->verticalScrollBar()->value(), 0);
+
+        // The page shown closes: the grid stays, on the page before, as that was left.
+        QTest::keyClick(grid, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(f.w.Pages->All().size(), 2u);
+        QCOMPARE(grid->model(), pages[1].model);
+        QCOMPARE(grid->currentIndex().row(), 2996);
+        QVERIFY(grid->isVisible());
     }
 
     // Files.
