@@ -46,13 +46,16 @@ inline void FetchInCalls(RowCache& main, std::size_t rows, std::size_t perCall)
 inline void ExpectRows(const RowCache& cache, std::size_t rows)
 {
     ASSERT_EQ(cache.RowCount(), rows);
-    for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t r = 0; r < rows; ++r) {
+        CellView row[3];
+        cache.RowCells(r, row); // the whole row at once, as an export reads it
         for (std::size_t c = 0; c < 3; ++c) {
             const Expected e = CellOf(r, c);
-            const CellView cell = cache.Cell(r, c);
-            ASSERT_TRUE(cell.text == e.text && cell.isNull == e.isNull && cell.truncated == e.truncated)
-                << "row " << r << " column " << c;
+            for (const CellView& cell : {cache.Cell(r, c), row[c]})
+                ASSERT_TRUE(cell.text == e.text && cell.isNull == e.isNull && cell.truncated == e.truncated)
+                    << "row " << r << " column " << c;
         }
+    }
 }
 
 } // namespace vostrel::test

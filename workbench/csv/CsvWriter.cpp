@@ -2,49 +2,71 @@
 
 #include "workbench/rows/RowCache.h"
 
+#include <cstring>
+
 namespace vostrel {
 
-CsvWriter::CsvWriter(std::string path, CsvOptions options) : file_(std::move(path)), options_(options)
+CsvWriter::CsvWriter(std::string path, CsvOptions options)
+    : file_(std::move(path)), options_(options), separator_(CsvSeparator(options.format)), buffer_(kBufferBytes, '\0')
 {
-    buffer_.reserve(kFlushBytes + (kFlushBytes >> 2));
-    buffer_ += CsvPreamble(options_.format);
+    Put(CsvPreamble(options_.format));
 }
 
 void CsvWriter::WriteHeader(const std::vector<TField>& fields)
 {
-    AppendCsvHeader(buffer_, fields, options_);
-    FlushIfFull();
+    std::string line;
+    AppendCsvHeader(line, fields, options_);
+    Put(line);
 }
 
 void CsvWriter::WriteRows(const RowCache& rows, std::size_t from, std::size_t to)
 {
-    const char separator = CsvSeparator(options_.format);
+    cells_.resize(rows.Columns());
     for (std::size_t row = from; row < to; ++row) {
-        for (std::size_t column = 0; column < rows.Columns(); ++column) {
-            if (column > 0)
-                buffer_ += separator;
-            const CellView cell = rows.Cell(row, column);
+        rows.RowCells(row, cells_.data());
+        // Room for the row at its longest, so that its cells are written
+        // straight into the buffer without a look at its size for each one.
+        char* const begin = Room(MostCsvRowBytes(cells_.data(), cells_.size()));
+        used_ +=
+            std::size_t(PutCsvRow(begin, cells_.data(), cells_.size(), separator_, options_.quoteEveryField) - begin);
+        for (const CellView& cell : cells_)
             cut_ += cell.truncated ? 1 : 0;
-            AppendCsvCell(buffer_, cell, options_);
-        }
-        buffer_ += kCsvLineEnd;
         ++rows_;
-        FlushIfFull();
+        if (buffer_.size() > kBufferBytes) {
+            // A row longer than the buffer made it grow: it is written, and the buffer shrinks back.
+            Flush();
+            std::string(kBufferBytes, '\0').swap(buffer_);
+        }
     }
 }
 
-void CsvWriter::FlushIfFull()
+char* CsvWriter::Room(std::size_t bytes)
 {
-    if (buffer_.size() < kFlushBytes)
+    if (used_ + bytes > buffer_.size()) {
+        Flush();
+        if (bytes > buffer_.size())
+            buffer_.resize(bytes);
+    }
+    return buffer_.data() + used_;
+}
+
+void CsvWriter::Put(std::string_view bytes)
+{
+    if (bytes.empty())
         return;
-    file_.Write(buffer_);
-    buffer_.clear();
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void CsvWriter::Flush()
+{
+    file_.Write(std::string_view(buffer_.data(), used_));
+    used_ = 0;
 }
 
 void CsvWriter::Commit()
 {
-    file_.Write(buffer_);
-    buffer_.clear();
+    Flush();
     file_.Commit();
 }
 

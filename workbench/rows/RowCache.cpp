@@ -343,6 +343,21 @@ CellView RowCache::Cell(std::size_t row, std::size_t column) const
     return {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
 }
 
+void RowCache::RowCells(std::size_t row, CellView* cells) const
+{
+    if (row >= rows_) {
+        std::fill(cells, cells + columns_, CellView{});
+        return;
+    }
+    const Segment& s = SegmentOf(row);
+    const char* p = s.block->region.base + *s.block->Slot(s.firstSlot + (row - s.firstRow));
+    for (std::size_t c = 0; c < columns_; ++c) {
+        const std::uint64_t head = GetHead(p);
+        cells[c] = {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
+        p += head >> 2;
+    }
+}
+
 std::size_t RowCache::MemoryBytes() const
 {
     std::size_t bytes = segments_.capacity() * sizeof(Segment);

@@ -72,6 +72,9 @@ public:
     std::size_t Columns() const { return columns_; }
     std::size_t RowCount() const { return rows_; }
     CellView Cell(std::size_t row, std::size_t column) const;
+    // Every cell of row, in column order, into cells (Columns() of them):
+    // the row is found once, where Cell finds it again for each cell.
+    void RowCells(std::size_t row, CellView* cells) const;
 
     // Bytes of the rows held (in memory and in the file), for the memory
     // budget and its tests; FileBytes the part of them in the temporary file.
