@@ -4,8 +4,10 @@
 // each cell is a head followed by its text, from the block's start (the head
 // is one byte for a value of up to 253 bytes and for an empty NULL; other
 // cells have a marker byte and their length and flags as a variable-length
-// number); each row's 32-bit start offset is stored from the block's end
-// backwards. No object per cell, no allocation per row.
+// number); the 32-bit start offset of every kRowsPerOffset-th row of a block
+// is stored from the block's end backwards, and a row between two of them is
+// found by stepping over the cells of the rows before it. No object per cell,
+// no allocation per row.
 //
 // Blocks live in memory while the memory all row caches hold stays within a
 // limit (a quarter of the physical memory, or VOSTREL_CACHE_LIMIT_MB); past
@@ -95,12 +97,13 @@ public:
 
 private:
     struct Block;
-    // The rows of this cache in one block: slots firstSlot.. of the block's
-    // offsets, text from dataBegin to dataEnd.
+    // The rows of this cache in one block: the block's rows blockRow.. (the
+    // block's rows are numbered across the caches that share it), text from
+    // dataBegin to dataEnd.
     struct Segment {
         std::shared_ptr<Block> block;
         std::size_t firstRow = 0;
-        std::uint32_t firstSlot = 0;
+        std::uint32_t blockRow = 0;
         std::uint32_t rows = 0;
         std::size_t dataBegin = 0;
         std::size_t dataEnd = 0;
@@ -108,6 +111,9 @@ private:
     static constexpr std::size_t kFirstBlock = 256u << 10;
     static constexpr std::size_t kLargestBlock = 8u << 20;
     static constexpr std::size_t kMaxCell = 256u << 20;
+    // A row's offset is kept for one row in this many: a byte a row, not
+    // four, for the price of stepping over the heads of at most three rows.
+    static constexpr std::size_t kRowsPerOffset = 4;
 
     // Room left in the last block for the row in progress (its offset slot counted).
     std::size_t Room() const;
@@ -124,6 +130,8 @@ private:
     // outside memory grew since the blocks were made).
     void KeepWithinLimit();
     const Segment& SegmentOf(std::size_t row) const;
+    // Where row's first cell head is.
+    const char* RowStart(std::size_t row) const;
 
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
