@@ -2,6 +2,7 @@
 
 #include "workbench/rows/RowCache.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vostrel {
@@ -21,22 +22,31 @@ void CsvWriter::WriteHeader(const std::vector<TField>& fields)
 
 void CsvWriter::WriteRows(const RowCache& rows, std::size_t from, std::size_t to)
 {
-    cells_.resize(rows.Columns());
-    for (std::size_t row = from; row < to; ++row) {
-        rows.RowCells(row, cells_.data());
-        // Room for the row at its longest, so that its cells are written
-        // straight into the buffer without a look at its size for each one.
-        char* const begin = Room(MostCsvRowBytes(cells_.data(), cells_.size()));
-        used_ +=
-            std::size_t(PutCsvRow(begin, cells_.data(), cells_.size(), separator_, options_.quoteEveryField) - begin);
-        for (const CellView& cell : cells_)
-            cut_ += cell.truncated ? 1 : 0;
-        ++rows_;
-        if (buffer_.size() > kBufferBytes) {
-            // A row longer than the buffer made it grow: it is written, and the buffer shrinks back.
-            Flush();
-            std::string(kBufferBytes, '\0').swap(buffer_);
-        }
+    const std::size_t columns = rows.Columns();
+    cells_.resize(kRowsAtOnce * columns);
+    for (std::size_t row = from; row < to;) {
+        const std::size_t got = rows.RowCells(row, std::min(kRowsAtOnce, to - row), cells_.data());
+        if (got == 0)
+            break;
+        for (std::size_t i = 0; i < got; ++i)
+            WriteRow(cells_.data() + i * columns, columns);
+        row += got;
+    }
+}
+
+void CsvWriter::WriteRow(const CellView* cells, std::size_t columns)
+{
+    // Room for the row at its longest, so that its cells are written
+    // straight into the buffer without a look at its size for each one.
+    char* const begin = Room(MostCsvRowBytes(cells, columns));
+    used_ += std::size_t(PutCsvRow(begin, cells, columns, separator_, options_.quoteEveryField) - begin);
+    for (std::size_t c = 0; c < columns; ++c)
+        cut_ += cells[c].truncated ? 1 : 0;
+    ++rows_;
+    if (buffer_.size() > kBufferBytes) {
+        // A row longer than the buffer made it grow: it is written, and the buffer shrinks back.
+        Flush();
+        std::string(kBufferBytes, '\0').swap(buffer_);
     }
 }
 

@@ -34,6 +34,10 @@ public:
     static constexpr std::size_t kBufferBytes = 256u << 10;
 
 private:
+    // Rows the cache is asked for at once.
+    static constexpr std::size_t kRowsAtOnce = 64;
+
+    void WriteRow(const CellView* cells, std::size_t columns);
     // Room for bytes more at the end of the buffer, what it held handed to the file first when they do not fit.
     char* Room(std::size_t bytes);
     void Put(std::string_view bytes);
@@ -44,7 +48,7 @@ private:
     char separator_;
     std::string buffer_; // used_ bytes of it hold text
     std::size_t used_ = 0;
-    std::vector<CellView> cells_; // the row being written
+    std::vector<CellView> cells_; // the rows being written
     std::size_t rows_ = 0;
     std::size_t cut_ = 0;
 };

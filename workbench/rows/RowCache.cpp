@@ -336,9 +336,8 @@ const RowCache::Segment& RowCache::SegmentOf(std::size_t row) const
     return *(it - 1);
 }
 
-const char* RowCache::RowStart(std::size_t row) const
+const char* RowCache::RowStart(const Segment& s, std::size_t row) const
 {
-    const Segment& s = SegmentOf(row);
     const std::size_t blockRow = s.blockRow + (row - s.firstRow);
     // From the row of the block that has its offset kept: its rows are one
     // after another in the block, whichever cache sharing it they belong to.
@@ -352,25 +351,27 @@ CellView RowCache::Cell(std::size_t row, std::size_t column) const
 {
     if (row >= rows_ || column >= columns_)
         return {};
-    const char* p = RowStart(row);
+    const char* p = RowStart(SegmentOf(row), row);
     for (std::size_t c = 0; c < column; ++c)
         p += GetHead(p) >> 2;
     const std::uint64_t head = GetHead(p);
     return {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
 }
 
-void RowCache::RowCells(std::size_t row, CellView* cells) const
+std::size_t RowCache::RowCells(std::size_t row, std::size_t count, CellView* cells) const
 {
-    if (row >= rows_) {
-        std::fill(cells, cells + columns_, CellView{});
-        return;
-    }
-    const char* p = RowStart(row);
-    for (std::size_t c = 0; c < columns_; ++c) {
+    if (row >= rows_ || count == 0)
+        return 0;
+    const Segment& s = SegmentOf(row);
+    // The segment's rows are one after another in its block.
+    const std::size_t rows = std::min(count, s.firstRow + s.rows - row);
+    const char* p = RowStart(s, row);
+    for (std::size_t i = 0, n = rows * columns_; i < n; ++i) {
         const std::uint64_t head = GetHead(p);
-        cells[c] = {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
+        cells[i] = {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
         p += head >> 2;
     }
+    return rows;
 }
 
 std::size_t RowCache::MemoryBytes() const

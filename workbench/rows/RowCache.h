@@ -74,9 +74,11 @@ public:
     std::size_t Columns() const { return columns_; }
     std::size_t RowCount() const { return rows_; }
     CellView Cell(std::size_t row, std::size_t column) const;
-    // Every cell of row, in column order, into cells (Columns() of them):
-    // the row is found once, where Cell finds it again for each cell.
-    void RowCells(std::size_t row, CellView* cells) const;
+    // The cells of up to count rows from row on, row by row in column order,
+    // into cells (room for count * Columns()); returns how many rows came:
+    // fewer where the rows' block ends, 0 past the last row. The rows are
+    // found once, where Cell finds its row again for each cell.
+    std::size_t RowCells(std::size_t row, std::size_t count, CellView* cells) const;
 
     // Bytes of the rows held (in memory and in the file), for the memory
     // budget and its tests; FileBytes the part of them in the temporary file.
@@ -130,8 +132,8 @@ private:
     // outside memory grew since the blocks were made).
     void KeepWithinLimit();
     const Segment& SegmentOf(std::size_t row) const;
-    // Where row's first cell head is.
-    const char* RowStart(std::size_t row) const;
+    // Where the first cell head of row, one of s's rows, is.
+    const char* RowStart(const Segment& s, std::size_t row) const;
 
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
