@@ -5,6 +5,7 @@
 // file the program saves goes through it; the options say how the new file
 // treats the one it replaces.
 #include "systools/NativePath.h"
+#include <cstdint>
 #include <optional>
 
 #include <string>
@@ -66,6 +67,10 @@ private:
     void* handle_ = nullptr;
     int fd_ = -1;
     bool committed_ = false;
+    // Bytes written, and those of them whose writing to the disk was started.
+    std::uint64_t written_ = 0;
+    std::uint64_t writingBack_ = 0;
+    static constexpr std::uint64_t kWriteBackBytes = 8u << 20;
 };
 
 // Writes bytes to path through a StagedFile with the given options.

@@ -97,7 +97,16 @@ void StagedFile::Write(std::string_view data)
             Fail(errno);
         }
         data.remove_prefix(static_cast<std::size_t>(written));
+        written_ += static_cast<std::uint64_t>(written);
     }
+#ifdef __linux__
+    // The disk gets what was written while the rest is still to come, so
+    // that Commit's fsync of a large file waits for its last part only.
+    if (written_ - writingBack_ >= kWriteBackBytes) {
+        ::sync_file_range(fd_, off64_t(writingBack_), off64_t(written_ - writingBack_), SYNC_FILE_RANGE_WRITE);
+        writingBack_ = written_;
+    }
+#endif
 }
 
 void StagedFile::Commit()

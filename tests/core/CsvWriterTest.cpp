@@ -68,6 +68,40 @@ TEST(CsvFormat, FieldsAreQuotedOnlyWhenTheyMustBe)
     }
 }
 
+TEST(CsvFormat, ASpecialByteIsFoundWhereverItStandsInAValue)
+{
+    // Values are looked at eight bytes at a time, the last eight overlapping:
+    // every length around those steps, the byte at every place.
+    struct Special {
+        char byte;
+        CsvFormat format;
+        bool quoted;
+    };
+    const std::vector<Special> specials = {
+        {',', CsvFormat::Comma, true},     {'"', CsvFormat::Comma, true},   {'\r', CsvFormat::Comma, true},
+        {'\n', CsvFormat::Comma, true},    {';', CsvFormat::Excel, true},   {'\t', CsvFormat::Tab, true},
+        {';', CsvFormat::Comma, false},    {',', CsvFormat::Tab, false},    {'\t', CsvFormat::Excel, false},
+        {'\xC5', CsvFormat::Comma, false}, {'\0', CsvFormat::Comma, false}, {'\x7F', CsvFormat::Tab, false},
+    };
+    for (const Special& special : specials) {
+        for (std::size_t length = 1; length <= 25; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = special.byte;
+                std::string expected = text;
+                if (special.quoted) {
+                    if (special.byte == '"')
+                        expected.insert(at, 1, '"');
+                    expected = '"' + expected + '"';
+                }
+                std::string out;
+                AppendCsvCell(out, CellView{text, false, false}, CsvOptions{special.format, false});
+                EXPECT_EQ(out, expected) << "byte " << int(special.byte) << " length " << length << " at " << at;
+            }
+        }
+    }
+}
+
 TEST_F(CsvFileTest, AwkwardValuesComeBackCellByCellInEveryFormat)
 {
     std::vector<TField> fields = {{"name", TFieldType::ftString, 0},
@@ -105,6 +139,30 @@ TEST_F(CsvFileTest, AwkwardValuesComeBackCellByCellInEveryFormat)
             EXPECT_EQ(test::ListFolder(folder_), "out.csv\n");
         }
     }
+}
+
+TEST_F(CsvFileTest, RowsLongerThanTheWriteBufferComeBackWhole)
+{
+    // Rows are written into a buffer of a bounded size: one longer than it,
+    // quotes doubled, between short ones on either side of a full buffer.
+    RowCache rows(2);
+    const std::string longValue =
+        std::string(CsvWriter::kBufferBytes / 2, 'q') + "\"" + std::string(CsvWriter::kBufferBytes / 2, '"') + ",end";
+    for (int r = 0; r < 20000; ++r) {
+        rows.AppendCell(std::to_string(r), false, false);
+        rows.AppendCell(r == 7000 || r == 7001 || r == 19999 ? longValue : "short, value", false, false);
+    }
+    const fs::path file = folder_ / "long.csv";
+    CsvWriter writer(file.string(), {});
+    writer.WriteHeader({{"n", TFieldType::ftInteger, 0}, {"text", TFieldType::ftString, 0}});
+    writer.WriteRows(rows, 0, rows.RowCount());
+    writer.Commit();
+    const auto back = test::ReadCsvCells(file.string(), CsvFormat::Comma);
+    ASSERT_EQ(back.size(), rows.RowCount() + 1);
+    for (std::size_t r = 0; r < rows.RowCount(); ++r)
+        ASSERT_EQ(back[r + 1],
+                  (std::vector<std::string>{std::string(rows.Cell(r, 0).text), std::string(rows.Cell(r, 1).text)}))
+            << "row " << r;
 }
 
 TEST_F(CsvFileTest, NullAndEmptyTextDifferInTheFile)

@@ -88,6 +88,15 @@ TEST(RowCache, EveryLengthAndFlagAtTheEdgesOfTheCellHeadComesBack)
         EXPECT_EQ(after.text, "after " + std::to_string(i));
         EXPECT_FALSE(after.isNull);
         EXPECT_EQ(after.truncated, i % 2 == 1);
+        // The whole row at once, as an export reads it, is the same cells.
+        CellView row[3];
+        ASSERT_EQ(cache.RowCells(i, 1, row), 1u);
+        for (std::size_t column = 0; column < 3; ++column) {
+            const CellView one = cache.Cell(i, column);
+            EXPECT_EQ(row[column].text, one.text) << column;
+            EXPECT_EQ(row[column].isNull, one.isNull) << column;
+            EXPECT_EQ(row[column].truncated, one.truncated) << column;
+        }
     }
 }
 

@@ -53,6 +53,21 @@ inline void ExpectRows(const RowCache& cache, std::size_t rows)
             ASSERT_TRUE(cell.text == e.text && cell.isNull == e.isNull && cell.truncated == e.truncated)
                 << "row " << r << " column " << c;
         }
+    // Many rows at a time, as an export reads them: some at every call
+    // until the last row, never past the end of a block.
+    CellView batch[7 * 3];
+    for (std::size_t r = 0; r < rows;) {
+        const std::size_t got = cache.RowCells(r, 7, batch);
+        ASSERT_TRUE(got > 0 && got <= 7) << "row " << r << " gave " << got;
+        for (std::size_t i = 0; i < got * 3; ++i) {
+            const Expected e = CellOf(r + i / 3, i % 3);
+            const CellView& cell = batch[i];
+            ASSERT_TRUE(cell.text == e.text && cell.isNull == e.isNull && cell.truncated == e.truncated)
+                << "row " << r + i / 3 << " column " << i % 3 << " of a batch from row " << r;
+        }
+        r += got;
+    }
+    EXPECT_EQ(cache.RowCells(rows, 7, batch), 0u);
 }
 
 } // namespace vostrel::test

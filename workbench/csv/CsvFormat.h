@@ -29,11 +29,22 @@ char CsvSeparator(CsvFormat format);
 std::string_view CsvPreamble(CsvFormat format);
 inline constexpr std::string_view kCsvLineEnd = "\r\n";
 
-// Appends text as one field, quoted when it holds separator, a double quote,
-// CR or LF, or when always is set.
-void AppendQuotedField(std::string& out, std::string_view text, char separator, bool always);
-// Appends one cell: a NULL as nothing, an empty text as "", any other text
-// as AppendQuotedField writes it. A cut value is written as it is held.
+// The most bytes a cell of text takes as a field: every byte a doubled
+// quote, and the quotes around.
+constexpr std::size_t MostCsvCellBytes(std::string_view text) { return 2 * text.size() + 2; }
+// Writes one cell at out, which has room for MostCsvCellBytes(cell.text),
+// and returns the end of what it wrote: a NULL as nothing, an empty text as
+// "", any other text as it is, in double quotes (those inside doubled) when
+// it holds separator, a double quote, CR or LF, or when quoteEveryField is
+// set. A cut value is written as it is held.
+char* PutCsvCell(char* out, const CellView& cell, char separator, bool quoteEveryField);
+// The most bytes the line of count cells takes, separators and line end included.
+std::size_t MostCsvRowBytes(const CellView* cells, std::size_t count);
+// Writes the line of count cells at out, which has room for
+// MostCsvRowBytes: the cells as PutCsvCell writes them, separated, and the
+// line end; returns the end of what it wrote.
+char* PutCsvRow(char* out, const CellView* cells, std::size_t count, char separator, bool quoteEveryField);
+// Appends one cell as PutCsvCell writes it, with the options' separator.
 void AppendCsvCell(std::string& out, const CellView& cell, const CsvOptions& options);
 // Appends the header line of the columns' names, with its line end.
 void AppendCsvHeader(std::string& out, const std::vector<TField>& fields, const CsvOptions& options);

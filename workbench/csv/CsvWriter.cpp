@@ -2,49 +2,81 @@
 
 #include "workbench/rows/RowCache.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vostrel {
 
-CsvWriter::CsvWriter(std::string path, CsvOptions options) : file_(std::move(path)), options_(options)
+CsvWriter::CsvWriter(std::string path, CsvOptions options)
+    : file_(std::move(path)), options_(options), separator_(CsvSeparator(options.format)), buffer_(kBufferBytes, '\0')
 {
-    buffer_.reserve(kFlushBytes + (kFlushBytes >> 2));
-    buffer_ += CsvPreamble(options_.format);
+    Put(CsvPreamble(options_.format));
 }
 
 void CsvWriter::WriteHeader(const std::vector<TField>& fields)
 {
-    AppendCsvHeader(buffer_, fields, options_);
-    FlushIfFull();
+    std::string line;
+    AppendCsvHeader(line, fields, options_);
+    Put(line);
 }
 
 void CsvWriter::WriteRows(const RowCache& rows, std::size_t from, std::size_t to)
 {
-    const char separator = CsvSeparator(options_.format);
-    for (std::size_t row = from; row < to; ++row) {
-        for (std::size_t column = 0; column < rows.Columns(); ++column) {
-            if (column > 0)
-                buffer_ += separator;
-            const CellView cell = rows.Cell(row, column);
-            cut_ += cell.truncated ? 1 : 0;
-            AppendCsvCell(buffer_, cell, options_);
-        }
-        buffer_ += kCsvLineEnd;
-        ++rows_;
-        FlushIfFull();
+    const std::size_t columns = rows.Columns();
+    cells_.resize(kRowsAtOnce * columns);
+    for (std::size_t row = from; row < to;) {
+        const std::size_t got = rows.RowCells(row, std::min(kRowsAtOnce, to - row), cells_.data());
+        if (got == 0)
+            break;
+        for (std::size_t i = 0; i < got; ++i)
+            WriteRow(cells_.data() + i * columns, columns);
+        row += got;
     }
 }
 
-void CsvWriter::FlushIfFull()
+void CsvWriter::WriteRow(const CellView* cells, std::size_t columns)
 {
-    if (buffer_.size() < kFlushBytes)
+    // Room for the row at its longest, so that its cells are written
+    // straight into the buffer without a look at its size for each one.
+    char* const begin = Room(MostCsvRowBytes(cells, columns));
+    used_ += std::size_t(PutCsvRow(begin, cells, columns, separator_, options_.quoteEveryField) - begin);
+    for (std::size_t c = 0; c < columns; ++c)
+        cut_ += cells[c].truncated ? 1 : 0;
+    ++rows_;
+    if (buffer_.size() > kBufferBytes) {
+        // A row longer than the buffer made it grow: it is written, and the buffer shrinks back.
+        Flush();
+        std::string(kBufferBytes, '\0').swap(buffer_);
+    }
+}
+
+char* CsvWriter::Room(std::size_t bytes)
+{
+    if (used_ + bytes > buffer_.size()) {
+        Flush();
+        if (bytes > buffer_.size())
+            buffer_.resize(bytes);
+    }
+    return buffer_.data() + used_;
+}
+
+void CsvWriter::Put(std::string_view bytes)
+{
+    if (bytes.empty())
         return;
-    file_.Write(buffer_);
-    buffer_.clear();
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void CsvWriter::Flush()
+{
+    file_.Write(std::string_view(buffer_.data(), used_));
+    used_ = 0;
 }
 
 void CsvWriter::Commit()
 {
-    file_.Write(buffer_);
-    buffer_.clear();
+    Flush();
     file_.Commit();
 }
 

@@ -27,15 +27,28 @@ public:
     // Cells that were cut at BLOB SIZE, written as they are held.
     std::size_t CutValues() const { return cut_; }
 
-    // The buffer is handed to the file once it holds this much.
-    static constexpr std::size_t kFlushBytes = 1u << 20;
+    // The buffer the rows are written into, handed to the file whenever the
+    // next row does not fit: small enough to stay in the processor's cache,
+    // large enough that the system calls cost little. A row longer than it
+    // gets a buffer of its own size for a moment.
+    static constexpr std::size_t kBufferBytes = 256u << 10;
 
 private:
-    void FlushIfFull();
+    // Rows the cache is asked for at once.
+    static constexpr std::size_t kRowsAtOnce = 64;
+
+    void WriteRow(const CellView* cells, std::size_t columns);
+    // Room for bytes more at the end of the buffer, what it held handed to the file first when they do not fit.
+    char* Room(std::size_t bytes);
+    void Put(std::string_view bytes);
+    void Flush();
 
     StagedFile file_;
     CsvOptions options_;
-    std::string buffer_;
+    char separator_;
+    std::string buffer_; // used_ bytes of it hold text
+    std::size_t used_ = 0;
+    std::vector<CellView> cells_; // the rows being written
     std::size_t rows_ = 0;
     std::size_t cut_ = 0;
 };

@@ -131,8 +131,10 @@ SelectionText CopySelection(const RowCache& rows, const std::vector<TField>& fie
     }
     endLine();
 
+    std::vector<CellView> cells(rows.Columns()); // the row being copied, read from the cache at once
     for (const RowBand& band : Bands(valid, columns)) {
         for (std::size_t row = band.from; row < band.to; ++row) {
+            rows.RowCells(row, 1, cells.data());
             copy.html += "<tr>";
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 if (i > 0)
@@ -141,7 +143,7 @@ SelectionText CopySelection(const RowCache& rows, const std::vector<TField>& fie
                     copy.html += "<td></td>";
                     continue;
                 }
-                const CellView cell = rows.Cell(row, columns[i]);
+                const CellView& cell = cells[columns[i]];
                 copy.cutValues += cell.truncated ? 1 : 0;
                 AppendCsvCell(copy.text, cell, options);
                 AppendHtmlCell(copy.html, "td", cell.text);

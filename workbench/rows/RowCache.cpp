@@ -113,9 +113,10 @@ struct RowCache::Block {
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
 
-    std::uint32_t* Slot(std::size_t slot) const
+    // The offset of the block's row blockRow, one of every kRowsPerOffset.
+    std::uint32_t* Offset(std::size_t blockRow) const
     {
-        return reinterpret_cast<std::uint32_t*>(region.base + region.size) - (slot + 1);
+        return reinterpret_cast<std::uint32_t*>(region.base + region.size) - (blockRow / kRowsPerOffset + 1);
     }
 };
 
@@ -184,8 +185,10 @@ cachestorage::Region RowCache::MapFileRegion(std::size_t size)
 std::size_t RowCache::Room() const
 {
     const Segment& s = segments_.back();
-    const std::size_t slotsEnd = (std::size_t(s.firstSlot) + s.rows + 1) * sizeof(std::uint32_t);
-    const std::size_t used = s.dataEnd + slotsEnd;
+    // The offsets the block needs once the row in progress is in.
+    const std::size_t offsets =
+        (std::size_t(s.blockRow) + s.rows + kRowsPerOffset) / kRowsPerOffset * sizeof(std::uint32_t);
+    const std::size_t used = s.dataEnd + offsets;
     return used >= s.block->region.size ? 0 : s.block->region.size - used;
 }
 
@@ -233,7 +236,9 @@ void RowCache::AppendCell(std::string_view text, bool isNull, bool truncated)
         std::memcpy(out + head, text.data(), text.size());
     s.dataEnd += head + text.size();
     if (++cellsInRow_ == columns_) {
-        *s.block->Slot(std::size_t(s.firstSlot) + s.rows) = std::uint32_t(rowStart_);
+        const std::size_t blockRow = std::size_t(s.blockRow) + s.rows;
+        if (blockRow % kRowsPerOffset == 0)
+            *s.block->Offset(blockRow) = std::uint32_t(rowStart_);
         ++s.rows;
         cellsInRow_ = 0;
         ++rows_;
@@ -258,7 +263,7 @@ void RowCache::ContinueAfter(const RowCache& owner)
     const Segment& tail = owner.segments_.back();
     Segment segment;
     segment.block = tail.block;
-    segment.firstSlot = tail.firstSlot + tail.rows;
+    segment.blockRow = tail.blockRow + tail.rows;
     segment.dataBegin = segment.dataEnd = tail.dataEnd;
     segments_.push_back(std::move(segment));
 }
@@ -269,7 +274,7 @@ void RowCache::Append(RowCache& other)
     for (Segment& segment : other.segments_) {
         if (!segments_.empty()) {
             Segment& last = segments_.back();
-            if (last.block == segment.block && std::size_t(last.firstSlot) + last.rows == segment.firstSlot &&
+            if (last.block == segment.block && std::size_t(last.blockRow) + last.rows == segment.blockRow &&
                 last.dataEnd == segment.dataBegin) {
                 // Rows that went on in our last block.
                 last.rows += segment.rows;
@@ -331,23 +336,49 @@ const RowCache::Segment& RowCache::SegmentOf(std::size_t row) const
     return *(it - 1);
 }
 
+const char* RowCache::RowStart(const Segment& s, std::size_t row) const
+{
+    const std::size_t blockRow = s.blockRow + (row - s.firstRow);
+    // From the row of the block that has its offset kept: its rows are one
+    // after another in the block, whichever cache sharing it they belong to.
+    const char* p = s.block->region.base + *s.block->Offset(blockRow);
+    for (std::size_t cells = blockRow % kRowsPerOffset * columns_; cells > 0; --cells)
+        p += GetHead(p) >> 2;
+    return p;
+}
+
 CellView RowCache::Cell(std::size_t row, std::size_t column) const
 {
     if (row >= rows_ || column >= columns_)
         return {};
-    const Segment& s = SegmentOf(row);
-    const char* p = s.block->region.base + *s.block->Slot(s.firstSlot + (row - s.firstRow));
+    const char* p = RowStart(SegmentOf(row), row);
     for (std::size_t c = 0; c < column; ++c)
         p += GetHead(p) >> 2;
     const std::uint64_t head = GetHead(p);
     return {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
 }
 
+std::size_t RowCache::RowCells(std::size_t row, std::size_t count, CellView* cells) const
+{
+    if (row >= rows_ || count == 0)
+        return 0;
+    const Segment& s = SegmentOf(row);
+    // The segment's rows are one after another in its block.
+    const std::size_t rows = std::min(count, s.firstRow + s.rows - row);
+    const char* p = RowStart(s, row);
+    for (std::size_t i = 0, n = rows * columns_; i < n; ++i) {
+        const std::uint64_t head = GetHead(p);
+        cells[i] = {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
+        p += head >> 2;
+    }
+    return rows;
+}
+
 std::size_t RowCache::MemoryBytes() const
 {
     std::size_t bytes = segments_.capacity() * sizeof(Segment);
     for (const Segment& s : segments_)
-        bytes += s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t);
+        bytes += s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t) / kRowsPerOffset;
     return bytes;
 }
 
@@ -356,7 +387,7 @@ std::size_t RowCache::FileBytes() const
     std::size_t bytes = 0;
     for (const Segment& s : segments_)
         if (s.block->file)
-            bytes += s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t);
+            bytes += s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t) / kRowsPerOffset;
     return bytes;
 }
 

@@ -4,8 +4,10 @@
 // each cell is a head followed by its text, from the block's start (the head
 // is one byte for a value of up to 253 bytes and for an empty NULL; other
 // cells have a marker byte and their length and flags as a variable-length
-// number); each row's 32-bit start offset is stored from the block's end
-// backwards. No object per cell, no allocation per row.
+// number); the 32-bit start offset of every kRowsPerOffset-th row of a block
+// is stored from the block's end backwards, and a row between two of them is
+// found by stepping over the cells of the rows before it. No object per cell,
+// no allocation per row.
 //
 // Blocks live in memory while the memory all row caches hold stays within a
 // limit (a quarter of the physical memory, or VOSTREL_CACHE_LIMIT_MB); past
@@ -72,6 +74,11 @@ public:
     std::size_t Columns() const { return columns_; }
     std::size_t RowCount() const { return rows_; }
     CellView Cell(std::size_t row, std::size_t column) const;
+    // The cells of up to count rows from row on, row by row in column order,
+    // into cells (room for count * Columns()); returns how many rows came:
+    // fewer where the rows' block ends, 0 past the last row. The rows are
+    // found once, where Cell finds its row again for each cell.
+    std::size_t RowCells(std::size_t row, std::size_t count, CellView* cells) const;
 
     // Bytes of the rows held (in memory and in the file), for the memory
     // budget and its tests; FileBytes the part of them in the temporary file.
@@ -92,12 +99,13 @@ public:
 
 private:
     struct Block;
-    // The rows of this cache in one block: slots firstSlot.. of the block's
-    // offsets, text from dataBegin to dataEnd.
+    // The rows of this cache in one block: the block's rows blockRow.. (the
+    // block's rows are numbered across the caches that share it), text from
+    // dataBegin to dataEnd.
     struct Segment {
         std::shared_ptr<Block> block;
         std::size_t firstRow = 0;
-        std::uint32_t firstSlot = 0;
+        std::uint32_t blockRow = 0;
         std::uint32_t rows = 0;
         std::size_t dataBegin = 0;
         std::size_t dataEnd = 0;
@@ -105,6 +113,9 @@ private:
     static constexpr std::size_t kFirstBlock = 256u << 10;
     static constexpr std::size_t kLargestBlock = 8u << 20;
     static constexpr std::size_t kMaxCell = 256u << 20;
+    // A row's offset is kept for one row in this many: a byte a row, not
+    // four, for the price of stepping over the heads of at most three rows.
+    static constexpr std::size_t kRowsPerOffset = 4;
 
     // Room left in the last block for the row in progress (its offset slot counted).
     std::size_t Room() const;
@@ -121,6 +132,8 @@ private:
     // outside memory grew since the blocks were made).
     void KeepWithinLimit();
     const Segment& SegmentOf(std::size_t row) const;
+    // Where the first cell head of row, one of s's rows, is.
+    const char* RowStart(const Segment& s, std::size_t row) const;
 
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
