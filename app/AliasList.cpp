@@ -50,10 +50,32 @@ void FocusAsClicked(QWidget* target)
 } // namespace
 
 TAliasList::TAliasList(QLineEdit* edit, Source source)
-    : QObject(edit), edit_(edit), source_(std::move(source)), model_(new QStandardItemModel(0, 2, this)),
-      completer_(new QCompleter(model_, this))
+    : QObject(edit), edit_(edit), source_(std::move(source)), model_(new QStandardItemModel(0, 2, this))
 {
     setObjectName(QStringLiteral("AliasList"));
+    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            Open(text, false);
+        else if (completer_)
+            completer_->popup()->hide();
+    });
+
+    QAction* arrow =
+        edit_->addAction(DropDownIcon(edit_->palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
+    arrow->setObjectName(QStringLiteral("AliasListAction"));
+    arrow->setToolTip(QStringLiteral("Źródła danych ODBC (Alt+↓)"));
+    connect(arrow, &QAction::triggered, this, &TAliasList::ShowAll);
+    edit_->installEventFilter(this);
+}
+
+QCompleter* TAliasList::Completer()
+{
+    if (completer_)
+        return completer_;
+    // Built when first wanted, not with the window: its list and header
+    // measure themselves in fonts of their own, which the window's first
+    // paint does not need.
+    completer_ = new QCompleter(model_, this);
     completer_->setObjectName(QStringLiteral("AliasCompleter"));
     // Not the edit's own completer: the edit keeps its keys and its text
     // stays what is typed until a name is picked.
@@ -83,20 +105,12 @@ TAliasList::TAliasList(QLineEdit* edit, Source source)
         edit_->setText(name);
         edit_->setFocus();
     });
-    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text.isEmpty())
-            completer_->popup()->hide();
-        else
-            Open(text, false);
-    });
-    popup->installEventFilter(this);
-
-    QAction* arrow =
-        edit_->addAction(DropDownIcon(edit_->palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
-    arrow->setObjectName(QStringLiteral("AliasListAction"));
-    arrow->setToolTip(QStringLiteral("Źródła danych ODBC (Alt+↓)"));
-    connect(arrow, &QAction::triggered, this, &TAliasList::ShowAll);
+    // The completer watches the edit too (setWidget): this list's filter
+    // goes back in front of it, where it has been from the start, so that it
+    // still sees the focus leave while the list is open.
+    edit_->removeEventFilter(this);
     edit_->installEventFilter(this);
+    return completer_;
 }
 
 void TAliasList::Reload()
@@ -127,19 +141,20 @@ void TAliasList::Open(const QString& prefix, bool reread)
         Reload();
         read_ = true;
     }
-    completer_->setCompletionPrefix(prefix);
-    if (completer_->completionCount() == 0) {
+    QCompleter* completer = Completer();
+    completer->setCompletionPrefix(prefix);
+    if (completer->completionCount() == 0) {
         // Nothing matches what is typed so far: the list is out of the way,
         // and the typing that follows still filters the same reading.
         filteredOut_ = true;
-        completer_->popup()->hide();
+        completer->popup()->hide();
         filteredOut_ = false;
         return;
     }
-    auto* view = static_cast<QTreeView*>(completer_->popup());
+    auto* view = static_cast<QTreeView*>(completer->popup());
     view->resizeColumnToContents(0);
     const int width = std::max(kMinPopupWidth, edit_->width());
-    completer_->complete(QRect(0, 0, width, edit_->height()));
+    completer->complete(QRect(0, 0, width, edit_->height()));
 }
 
 void TAliasList::ShowAll()
@@ -179,13 +194,15 @@ bool TAliasList::PressOutside(const QMouseEvent& press)
 
 bool TAliasList::eventFilter(QObject* watched, QEvent* event)
 {
+    // No list yet: nothing but the edit to watch.
+    QWidget* popup = completer_ ? completer_->popup() : nullptr;
     // Closed by the user (a pick, Esc, a click elsewhere) or left: the next
     // opening reads the data sources anew.
-    if ((watched == completer_->popup() && event->type() == QEvent::Hide && !filteredOut_) ||
+    if ((popup && watched == popup && event->type() == QEvent::Hide && !filteredOut_) ||
         (watched == edit_ && event->type() == QEvent::FocusOut &&
          static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason))
         read_ = false;
-    if (watched == completer_->popup() && event->type() == QEvent::MouseButtonPress)
+    if (popup && watched == popup && event->type() == QEvent::MouseButtonPress)
         return PressOutside(*static_cast<QMouseEvent*>(event));
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

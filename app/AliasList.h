@@ -25,7 +25,8 @@ public:
     // The list belongs to edit; source gives the data sources (the driver manager's by default).
     explicit TAliasList(QLineEdit* edit, Source source = ListDataSources);
 
-    QCompleter* Completer() const { return completer_; }
+    // The completer that shows the list, made the first time it is wanted.
+    QCompleter* Completer();
     // Opens the whole list (the arrow in the field, Alt+Down or F4).
     void ShowAll();
 
@@ -48,7 +49,7 @@ private:
     QLineEdit* edit_;
     Source source_;
     QStandardItemModel* model_;
-    QCompleter* completer_;
+    QCompleter* completer_ = nullptr;
     // The model holds the reading of this opening of the list.
     bool read_ = false;
     // The list is being hidden because nothing matches what is typed.

@@ -8,6 +8,7 @@
 #include <QProxyStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -35,7 +36,33 @@ private:
     QChar mask_;
 };
 
+// Watches one widget for its first paint, queues the work and goes.
+class TFirstPaintWork final : public QObject {
+public:
+    TFirstPaintWork(QWidget* widget, std::function<void()> work) : QObject(widget), work_(std::move(work))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the paint, and the rest of the window's, finishes first.
+            QTimer::singleShot(0, watched, std::move(work_));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
+};
+
 } // namespace
+
+void AfterFirstPaint(QWidget* widget, std::function<void()> work) { new TFirstPaintWork(widget, std::move(work)); }
 
 QString InstalledFamily(const QStringList& families)
 {

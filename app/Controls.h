@@ -10,9 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string_view>
 
 namespace vostrel {
+
+// Runs work once, queued after widget's first paint: what the first frame
+// does not show waits until it is on the screen. Dropped if widget goes first.
+void AfterFirstPaint(QWidget* widget, std::function<void()> work);
 
 // Sizes are in pixels at 96 dots per inch; the toolkit scales them on screens
 // with a higher scale factor.

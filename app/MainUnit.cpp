@@ -26,7 +26,6 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vostrel {
@@ -233,6 +232,7 @@ void TMainForm::FormCreate()
     // Whatever sets the field first decides the password.
     passwordPending_ = true;
     connect(PassEdt, &QLineEdit::textChanged, this, [this] { passwordPending_ = false; });
+    AfterFirstPaint(this, [this] { RunGuarded([this] { ReadStoredPassword(); }); });
 }
 
 void TMainForm::ReadStoredPassword()
@@ -247,16 +247,6 @@ void TMainForm::ReadStoredPassword()
     passwordPending_ = false;
     passwordUnread_ = fields.passwordUnread;
     PassEdt->setText(ToQString(fields.password));
-}
-
-bool TMainForm::event(QEvent* event)
-{
-    if (event->type() == QEvent::Paint && passwordPending_ && !passwordReadQueued_) {
-        passwordReadQueued_ = true;
-        // Queued: the first paint reaches the screen before the store is asked.
-        QTimer::singleShot(0, this, [this] { RunGuarded([this] { ReadStoredPassword(); }); });
-    }
-    return QMainWindow::event(event);
 }
 
 void TMainForm::FormDestroy()

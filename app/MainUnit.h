@@ -121,7 +121,6 @@ public Q_SLOTS:
 protected:
     // Closing during a run cancels the run; the window closes once it has ended.
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void CreateComponents();
@@ -149,7 +148,6 @@ private:
     bool passwordUnread_ = false;
     // The store has not been asked yet, and the field holds no password of anybody's.
     bool passwordPending_ = false;
-    bool passwordReadQueued_ = false;
     TickSource ticks_;
     std::unique_ptr<Completer> completer_;
 };

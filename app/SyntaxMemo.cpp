@@ -24,6 +24,12 @@ namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
 
+// Comments: navy italics.
+constexpr int kCommentStyles[] = {QsciLexerSQL::Comment,           QsciLexerSQL::CommentLine,
+                                  QsciLexerSQL::CommentDoc,        QsciLexerSQL::CommentLineHash,
+                                  QsciLexerSQL::CommentDocKeyword, QsciLexerSQL::CommentDocKeywordError,
+                                  QsciLexerSQL::PlusComment};
+
 int KeyCode(const QKeySequence& sequence) { return sequence.isEmpty() ? 0 : sequence[0].toCombined(); }
 
 // Scintilla takes font sizes in points; 96 dots per inch is 72 points to 96 pixels.
@@ -79,10 +85,6 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
 
     const QPalette palette = QApplication::palette();
     const QFont text = PointSized(CodeFont());
-    QFont bold(text);
-    bold.setBold(true);
-    QFont italic(text);
-    italic.setItalic(true);
 
     // Every style starts as plain text; then keywords, comments and strings.
     lexer_->setDefaultFont(text);
@@ -91,16 +93,24 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     lexer_->setFont(text, -1);
     lexer_->setColor(palette.color(QPalette::WindowText), -1);
     lexer_->setPaper(palette.color(QPalette::Base), -1);
-    lexer_->setFont(bold, QsciLexerSQL::Keyword);
-    for (int style :
-         {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc, QsciLexerSQL::CommentLineHash,
-          QsciLexerSQL::CommentDocKeyword, QsciLexerSQL::CommentDocKeywordError, QsciLexerSQL::PlusComment}) {
-        lexer_->setFont(italic, style);
+    for (int style : kCommentStyles)
         lexer_->setColor(kNavy, style);
-    }
     for (int style : {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString})
         lexer_->setColor(kNavy, style);
     editor_->setLexer(lexer_);
+    // The bold and the italic font come once the editor is on the screen:
+    // the editor measures every font its styles name, and the empty editor
+    // of the first frame shows neither (the family's styles share its line
+    // height). Typing before then is styled all the same, and redrawn.
+    AfterFirstPaint(editor_->viewport(), [this, text] {
+        QFont bold(text);
+        bold.setBold(true);
+        lexer_->setFont(bold, QsciLexerSQL::Keyword);
+        QFont italic(text);
+        italic.setItalic(true);
+        for (int style : kCommentStyles)
+            lexer_->setFont(italic, style);
+    });
 
     editor_->setFrameStyle(QFrame::NoFrame);
     editor_->setUtf8(true);

@@ -3,17 +3,95 @@
 // context of its own and gives up after the time limit: the synchronous
 // calls would wait forever for a service that hangs, freezing the start or
 // the end of the program.
+//
+// libsecret, and GIO and GObject under it, are loaded at the first call, not
+// with the program: the window asks for the password only once it has been
+// painted, and mapping and binding those libraries was a good part of what
+// the start did before its first paint.
 #include "settings/SecretStore.h"
 
 #include "systools/Exception.h"
 
 #include <libsecret/secret.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 
 namespace vostrel {
 
 namespace {
+
+// Every function of libsecret, GIO, GObject and GLib called here.
+#define VOSTREL_LIBSECRET_CALLS(X)                                                                                     \
+    X(g_cancellable_cancel)                                                                                            \
+    X(g_cancellable_new)                                                                                               \
+    X(g_error_free)                                                                                                    \
+    X(g_get_monotonic_time)                                                                                            \
+    X(g_hash_table_unref)                                                                                              \
+    X(g_list_free_full)                                                                                                \
+    X(g_main_context_iteration)                                                                                        \
+    X(g_main_context_new)                                                                                              \
+    X(g_main_context_pop_thread_default)                                                                               \
+    X(g_main_context_push_thread_default)                                                                              \
+    X(g_main_context_unref)                                                                                            \
+    X(g_object_ref)                                                                                                    \
+    X(g_object_unref)                                                                                                  \
+    X(g_source_attach)                                                                                                 \
+    X(g_source_destroy)                                                                                                \
+    X(g_source_set_callback)                                                                                           \
+    X(g_source_unref)                                                                                                  \
+    X(g_timeout_source_new)                                                                                            \
+    X(secret_attributes_build)                                                                                         \
+    X(secret_collection_get_locked)                                                                                    \
+    X(secret_item_delete)                                                                                              \
+    X(secret_item_delete_finish)                                                                                       \
+    X(secret_item_get_locked)                                                                                          \
+    X(secret_item_get_secret)                                                                                          \
+    X(secret_service_get_collections)                                                                                  \
+    X(secret_service_get_type)                                                                                         \
+    X(secret_service_open)                                                                                             \
+    X(secret_service_open_finish)                                                                                      \
+    X(secret_service_search)                                                                                           \
+    X(secret_service_search_finish)                                                                                    \
+    X(secret_service_store)                                                                                            \
+    X(secret_service_store_finish)                                                                                     \
+    X(secret_value_get)                                                                                                \
+    X(secret_value_new)                                                                                                \
+    X(secret_value_unref)
+
+// The functions, each with the type its header declares.
+struct Libsecret {
+#define VOSTREL_LIBSECRET_MEMBER(name) decltype(&::name) name = nullptr;
+    VOSTREL_LIBSECRET_CALLS(VOSTREL_LIBSECRET_MEMBER)
+#undef VOSTREL_LIBSECRET_MEMBER
+};
+
+// Loads the library the first time it is called, and again after a failure.
+// Throws when the library or one of its functions is missing.
+const Libsecret& Lib()
+{
+    static const Libsecret loaded = [] {
+        // Never closed: GLib's types, once registered, cannot be unloaded.
+        void* library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            throw Exception(std::string("The Secret Service is not available (") + dlerror() + ")");
+        const auto find = [library](const char* name) {
+            void* function = dlsym(library, name);
+            if (!function)
+                throw Exception(std::string("The Secret Service is not available (no ") + name + " in libsecret)");
+            return function;
+        };
+        Libsecret calls;
+#define VOSTREL_LIBSECRET_FIND(name) calls.name = reinterpret_cast<decltype(&::name)>(find(#name));
+        VOSTREL_LIBSECRET_CALLS(VOSTREL_LIBSECRET_FIND)
+#undef VOSTREL_LIBSECRET_FIND
+        return calls;
+    }();
+    return loaded;
+}
+
+#undef VOSTREL_LIBSECRET_CALLS
 
 // One entry per settings file, told apart by the file's full path.
 const SecretSchema kSchema = [] {
@@ -32,11 +110,11 @@ struct Deleter {
             Free(p);
     }
 };
-void UnrefService(SecretService* s) { g_object_unref(s); }
-void UnrefResult(GAsyncResult* r) { g_object_unref(r); }
-void UnrefTable(GHashTable* t) { g_hash_table_unref(t); }
-void UnrefValue(SecretValue* v) { secret_value_unref(v); }
-void FreeItems(GList* l) { g_list_free_full(l, g_object_unref); }
+void UnrefService(SecretService* s) { Lib().g_object_unref(s); }
+void UnrefResult(GAsyncResult* r) { Lib().g_object_unref(r); }
+void UnrefTable(GHashTable* t) { Lib().g_hash_table_unref(t); }
+void UnrefValue(SecretValue* v) { Lib().secret_value_unref(v); }
+void FreeItems(GList* l) { Lib().g_list_free_full(l, Lib().g_object_unref); }
 using ServicePtr = std::unique_ptr<SecretService, Deleter<SecretService, UnrefService>>;
 using ResultPtr = std::unique_ptr<GAsyncResult, Deleter<GAsyncResult, UnrefResult>>;
 using TablePtr = std::unique_ptr<GHashTable, Deleter<GHashTable, UnrefTable>>;
@@ -49,7 +127,7 @@ void Check(GError* error)
     if (!error)
         return;
     std::string message = error->message ? error->message : "The Secret Service failed";
-    g_error_free(error);
+    Lib().g_error_free(error);
     throw Exception(message);
 }
 
@@ -63,7 +141,7 @@ struct Pending {
 void OnReady(GObject*, GAsyncResult* result, gpointer data)
 {
     auto* pending = static_cast<Pending*>(data);
-    pending->result = G_ASYNC_RESULT(g_object_ref(result));
+    pending->result = static_cast<GAsyncResult*>((Lib().g_object_ref)(result));
     pending->done = true;
 }
 
@@ -84,20 +162,20 @@ std::string Seconds(std::chrono::milliseconds t)
 class Conversation {
 public:
     explicit Conversation(std::chrono::milliseconds timeout)
-        : context_(g_main_context_new()), cancellable_(g_cancellable_new()),
-          deadline_(g_get_monotonic_time() + gint64(timeout.count()) * 1000), timeout_(timeout)
+        : context_(Lib().g_main_context_new()), cancellable_(Lib().g_cancellable_new()),
+          deadline_(Lib().g_get_monotonic_time() + gint64(timeout.count()) * 1000), timeout_(timeout)
     {
-        g_main_context_push_thread_default(context_);
+        Lib().g_main_context_push_thread_default(context_);
     }
 
     ~Conversation()
     {
-        g_cancellable_cancel(cancellable_);
-        for (int i = 0; i < 100 && g_main_context_iteration(context_, FALSE); ++i) {
+        Lib().g_cancellable_cancel(cancellable_);
+        for (int i = 0; i < 100 && Lib().g_main_context_iteration(context_, FALSE); ++i) {
         }
-        g_main_context_pop_thread_default(context_);
-        g_object_unref(cancellable_);
-        g_main_context_unref(context_);
+        Lib().g_main_context_pop_thread_default(context_);
+        Lib().g_object_unref(cancellable_);
+        Lib().g_main_context_unref(context_);
     }
 
     Conversation(const Conversation&) = delete;
@@ -113,9 +191,9 @@ public:
         if (!WaitFor(*pending, deadline_)) {
             // Cancelled, the step normally ends at once; one that does not
             // keeps its Pending, so its late callback writes into live memory.
-            g_cancellable_cancel(cancellable_);
-            if (WaitFor(*pending, g_get_monotonic_time() + 500 * 1000)) {
-                g_object_unref(pending->result);
+            Lib().g_cancellable_cancel(cancellable_);
+            if (WaitFor(*pending, Lib().g_get_monotonic_time() + 500 * 1000)) {
+                Lib().g_object_unref(pending->result);
                 delete pending;
             }
             throw Exception("The Secret Service did not answer within " + Seconds(timeout_));
@@ -129,15 +207,15 @@ private:
     bool WaitFor(const Pending& pending, gint64 until)
     {
         while (!pending.done) {
-            const gint64 left = until - g_get_monotonic_time();
+            const gint64 left = until - Lib().g_get_monotonic_time();
             if (left <= 0)
                 return false;
-            GSource* timer = g_timeout_source_new(guint(left / 1000 + 1));
-            g_source_set_callback(timer, WakeUp, nullptr, nullptr);
-            g_source_attach(timer, context_);
-            g_main_context_iteration(context_, TRUE);
-            g_source_destroy(timer);
-            g_source_unref(timer);
+            GSource* timer = Lib().g_timeout_source_new(guint(left / 1000 + 1));
+            Lib().g_source_set_callback(timer, WakeUp, nullptr, nullptr);
+            Lib().g_source_attach(timer, context_);
+            Lib().g_main_context_iteration(context_, TRUE);
+            Lib().g_source_destroy(timer);
+            Lib().g_source_unref(timer);
         }
         return true;
     }
@@ -151,15 +229,15 @@ private:
 ServicePtr OpenService(Conversation& talk)
 {
     ResultPtr r = talk.Run([](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-        secret_service_open(SECRET_TYPE_SERVICE, nullptr,
-                            SecretServiceFlags(SECRET_SERVICE_OPEN_SESSION | SECRET_SERVICE_LOAD_COLLECTIONS), c, cb,
-                            data);
+        Lib().secret_service_open(Lib().secret_service_get_type(), nullptr,
+                                  SecretServiceFlags(SECRET_SERVICE_OPEN_SESSION | SECRET_SERVICE_LOAD_COLLECTIONS), c,
+                                  cb, data);
     });
     GError* error = nullptr;
-    ServicePtr service(secret_service_open_finish(r.get(), &error));
+    ServicePtr service(Lib().secret_service_open_finish(r.get(), &error));
     if (error) {
         const std::string message = error->message ? error->message : "";
-        g_error_free(error);
+        Lib().g_error_free(error);
         throw Exception("The Secret Service is not available (" + message + ")");
     }
     if (!service)
@@ -169,7 +247,7 @@ ServicePtr OpenService(Conversation& talk)
 
 TablePtr AttributesFor(const std::string& settingsPath)
 {
-    return TablePtr(secret_attributes_build(&kSchema, "settings-file", settingsPath.c_str(), nullptr));
+    return TablePtr(Lib().secret_attributes_build(&kSchema, "settings-file", settingsPath.c_str(), nullptr));
 }
 
 // Every entry of this settings file, in all collections, locked ones too.
@@ -178,10 +256,10 @@ ItemsPtr Search(Conversation& talk, SecretService* service, const std::string& s
     TablePtr attributes = AttributesFor(settingsPath);
     const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | (loadSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
     ResultPtr r = talk.Run([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-        secret_service_search(service, &kSchema, attributes.get(), flags, c, cb, data);
+        Lib().secret_service_search(service, &kSchema, attributes.get(), flags, c, cb, data);
     });
     GError* error = nullptr;
-    ItemsPtr items(secret_service_search_finish(service, r.get(), &error));
+    ItemsPtr items(Lib().secret_service_search_finish(service, r.get(), &error));
     Check(error);
     return items;
 }
@@ -196,11 +274,11 @@ ItemsPtr Search(Conversation& talk, SecretService* service, const std::string& s
 // finds no entry, a locked collection means "cannot tell", never "none".
 void ThrowIfAnyCollectionLocked(SecretService* service)
 {
-    GList* collections = secret_service_get_collections(service);
+    GList* collections = Lib().secret_service_get_collections(service);
     bool locked = false;
     for (GList* l = collections; l; l = l->next)
-        locked = locked || secret_collection_get_locked(static_cast<SecretCollection*>(l->data));
-    g_list_free_full(collections, g_object_unref);
+        locked = locked || Lib().secret_collection_get_locked(static_cast<SecretCollection*>(l->data));
+    Lib().g_list_free_full(collections, Lib().g_object_unref);
     if (locked)
         ThrowLocked();
 }
@@ -217,15 +295,15 @@ public:
         bool locked = false;
         for (GList* l = items.get(); l; l = l->next) {
             auto* item = static_cast<SecretItem*>(l->data);
-            if (secret_item_get_locked(item)) {
+            if (Lib().secret_item_get_locked(item)) {
                 locked = true;
                 continue;
             }
-            ValuePtr value(secret_item_get_secret(item));
+            ValuePtr value(Lib().secret_item_get_secret(item));
             if (!value)
                 throw Exception("The Secret Service did not hand over the password");
             gsize length = 0;
-            const gchar* bytes = secret_value_get(value.get(), &length);
+            const gchar* bytes = Lib().secret_value_get(value.get(), &length);
             return std::string(bytes, length);
         }
         if (locked)
@@ -239,14 +317,14 @@ public:
         Conversation talk(timeout_);
         ServicePtr service = OpenService(talk);
         TablePtr attributes = AttributesFor(settingsPath);
-        ValuePtr value(secret_value_new(password.data(), gssize(password.size()), "text/plain"));
+        ValuePtr value(Lib().secret_value_new(password.data(), gssize(password.size()), "text/plain"));
         const std::string label = "Vostrel password for " + settingsPath;
         ResultPtr r = talk.Run([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-            secret_service_store(service.get(), &kSchema, attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                 value.get(), c, cb, data);
+            Lib().secret_service_store(service.get(), &kSchema, attributes.get(), SECRET_COLLECTION_DEFAULT,
+                                       label.c_str(), value.get(), c, cb, data);
         });
         GError* error = nullptr;
-        const gboolean stored = secret_service_store_finish(service.get(), r.get(), &error);
+        const gboolean stored = Lib().secret_service_store_finish(service.get(), r.get(), &error);
         Check(error);
         if (!stored)
             throw Exception("The Secret Service did not store the password");
@@ -259,16 +337,17 @@ public:
         ItemsPtr items = Search(talk, service.get(), settingsPath, false);
         // A locked entry left behind would come back once unlocked.
         for (GList* l = items.get(); l; l = l->next)
-            if (secret_item_get_locked(static_cast<SecretItem*>(l->data)))
+            if (Lib().secret_item_get_locked(static_cast<SecretItem*>(l->data)))
                 ThrowLocked();
         if (!items)
             ThrowIfAnyCollectionLocked(service.get());
         for (GList* l = items.get(); l; l = l->next) {
             auto* item = static_cast<SecretItem*>(l->data);
-            ResultPtr r = talk.Run(
-                [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) { secret_item_delete(item, c, cb, data); });
+            ResultPtr r = talk.Run([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+                Lib().secret_item_delete(item, c, cb, data);
+            });
             GError* error = nullptr;
-            secret_item_delete_finish(item, r.get(), &error);
+            Lib().secret_item_delete_finish(item, r.get(), &error);
             Check(error);
         }
     }

@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -111,6 +112,24 @@ struct ShownWindow : FormFixture {
     }
     TMainForm& w = *form;
     ModalCloser closer{form.get()};
+};
+
+// A window on an empty store whose editor draws no caret: two pictures of it
+// differ only where what it shows differs, whenever they are taken.
+struct SteadyWindow : FormFixture {
+    SteadyWindow()
+    {
+        form->SQLMmo->Editor()->SendScintilla(QsciScintillaBase::SCI_SETCARETSTYLE,
+                                              long(QsciScintillaBase::CARETSTYLE_INVISIBLE));
+    }
+    // Shows the window and waits for what comes after its first paint.
+    void Settle()
+    {
+        form->show();
+        QTRY_VERIFY(form->SQLMmo->Lexer()->font(QsciLexerSQL::Keyword).bold());
+        QTRY_VERIFY(!form->PasswordPending());
+    }
+    QImage Picture() const { return form->grab().toImage(); }
 };
 
 // Throws from inside event delivery, as a faulty handler would.
@@ -721,7 +740,8 @@ private Q_SLOTS:
         ShowAndActivate(form);
         QsciLexerSQL* lexer = form.SQLMmo->Lexer();
         const QColor navy(0, 0, 0x80);
-        QVERIFY(lexer->font(QsciLexerSQL::Keyword).bold());
+        // The bold and the italic font come once the editor has been painted.
+        QTRY_VERIFY(lexer->font(QsciLexerSQL::Keyword).bold());
         QVERIFY(!lexer->font(QsciLexerSQL::Default).bold());
         for (int style : {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine}) {
             QVERIFY(lexer->font(style).italic());
@@ -749,6 +769,34 @@ private Q_SLOTS:
         // The keyword is drawn in the keyword style.
         const long style = editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 1);
         QCOMPARE(int(style), int(QsciLexerSQL::Keyword));
+    }
+
+    // What waits for the first paint (the stored password, the editor's bold
+    // and italic fonts) changes nothing the first frame shows, and what is
+    // typed before it has come is drawn as what is typed after it.
+    void whatWaitsForTheFirstPaintChangesNothingShown()
+    {
+        const QString typed = QStringLiteral("select 1 -- one");
+        QImage firstFrame;
+        QImage typedEarly;
+        {
+            SteadyWindow early;
+            AfterFirstPaint(early.form.get(), [&] {
+                firstFrame = early.Picture();
+                // The keys come before the editor's other fonts.
+                QVERIFY(!early.form->SQLMmo->Lexer()->font(QsciLexerSQL::Keyword).bold());
+                QTest::keyClicks(early.form->SQLMmo->Editor(), typed);
+            });
+            early.Settle();
+            QVERIFY(!firstFrame.isNull());
+            typedEarly = early.Picture();
+        }
+        SteadyWindow later;
+        later.Settle();
+        QCOMPARE(later.Picture(), firstFrame);
+        QTest::keyClicks(later.form->SQLMmo->Editor(), typed);
+        QCOMPARE(later.form->SQLMmo->Text(), typed);
+        QCOMPARE(later.Picture(), typedEarly);
     }
 
     void topLevelHandlerShowsTheMessageWithAFullStop_data()
