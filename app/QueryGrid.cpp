@@ -328,6 +328,7 @@ void TDBGrid::setModel(QAbstractItemModel* model)
 void TDBGrid::reset()
 {
     rowsBelowOnly_ = false;
+    resetLaidOut_ = false;
     QTableView::reset();
     if (paintHold_.isActive() || !isVisible())
         return;
@@ -340,14 +341,16 @@ void TDBGrid::reset()
 void TDBGrid::rowsInserted(const QModelIndex& parent, int start, int end)
 {
     // Told before the row header: rowAt still sees the rows as they were. A
-    // view not yet full shows the new rows.
+    // view not yet full shows the new rows, and the layout a reset asked
+    // for must still repaint.
     const int lastInView = rowAt(viewport()->height() - 1);
-    rowsBelowOnly_ = !parent.isValid() && lastInView >= 0 && start > lastInView;
+    rowsBelowOnly_ = resetLaidOut_ && !parent.isValid() && lastInView >= 0 && start > lastInView;
     QTableView::rowsInserted(parent, start, end);
 }
 
 void TDBGrid::doItemsLayout()
 {
+    resetLaidOut_ = true;
     if (std::exchange(rowsBelowOnly_, false)) {
         // What the base does, but for repainting the viewport: the scroll bar's range.
         updateGeometries();

@@ -134,6 +134,8 @@ private:
     bool endPending_ = false;
     // The only change since the last layout is rows below the view.
     bool rowsBelowOnly_ = false;
+    // The view has been laid out since the model's last reset.
+    bool resetLaidOut_ = true;
     // Lets the viewport paint again at the next pass of the event loop.
     QTimer paintHold_;
 };
