@@ -299,6 +299,9 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     // Columns are fitted to the rows in view: measuring a thousand rows
     // held the window's thread up at every open.
     horizontalHeader()->setResizeContentsPrecision(0);
+    paintHold_.setSingleShot(true);
+    paintHold_.setInterval(0);
+    connect(&paintHold_, &QTimer::timeout, this, [this] { viewport()->setUpdatesEnabled(true); });
 }
 
 void TDBGrid::setModel(QAbstractItemModel* model)
@@ -320,6 +323,40 @@ void TDBGrid::setModel(QAbstractItemModel* model)
         });
         connect(rows, &QAbstractItemModel::modelReset, this, [this] { endPending_ = false; });
     }
+}
+
+void TDBGrid::reset()
+{
+    rowsBelowOnly_ = false;
+    resetLaidOut_ = false;
+    QTableView::reset();
+    if (paintHold_.isActive() || !isVisible())
+        return;
+    viewport()->setUpdatesEnabled(false);
+    // A timer, not a queued call: those are delivered with the paint, in
+    // the same pass.
+    paintHold_.start();
+}
+
+void TDBGrid::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    // Told before the row header: rowAt still sees the rows as they were. A
+    // view not yet full shows the new rows, and the layout a reset asked
+    // for must still repaint.
+    const int lastInView = rowAt(viewport()->height() - 1);
+    rowsBelowOnly_ = resetLaidOut_ && !parent.isValid() && lastInView >= 0 && start > lastInView;
+    QTableView::rowsInserted(parent, start, end);
+}
+
+void TDBGrid::doItemsLayout()
+{
+    resetLaidOut_ = true;
+    if (std::exchange(rowsBelowOnly_, false)) {
+        // What the base does, but for repainting the viewport: the scroll bar's range.
+        updateGeometries();
+        return;
+    }
+    QTableView::doItemsLayout();
 }
 
 void TDBGrid::FitColumns()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -105,8 +106,18 @@ public:
     // Column widths from the titles and the rows in view, within bounds.
     void FitColumns();
     void setModel(QAbstractItemModel* model) override;
+    // The new rows are painted in a pass of the event loop of their own,
+    // after the one that reset the model and fitted the columns: each takes
+    // several milliseconds, and together they kept the window from its input
+    // for most of a frame at every open.
+    void reset() override;
+    // Rows told of below the last row in view change nothing in it: the
+    // view's layout after them leaves the viewport as painted (a take in
+    // batches repainted it whole after every batch).
+    void doItemsLayout() override;
 
 protected:
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Ctrl+Home and Ctrl+End select the cell they go to, and with Shift
     // reach the selection to it, as in a spreadsheet (Qt's item views only
@@ -121,6 +132,12 @@ private:
     QList<QAction*> menuActions_;
     // Ctrl+End waits for the view to be told of the last rows.
     bool endPending_ = false;
+    // The only change since the last layout is rows below the view.
+    bool rowsBelowOnly_ = false;
+    // The view has been laid out since the model's last reset.
+    bool resetLaidOut_ = true;
+    // Lets the viewport paint again at the next pass of the event loop.
+    QTimer paintHold_;
 };
 
 } // namespace vostrel
