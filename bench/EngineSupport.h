@@ -6,6 +6,7 @@
 #include "workbench/engine/Database.h"
 
 #include <exception>
+#include <future>
 
 namespace bench {
 
@@ -19,6 +20,18 @@ int Guarded(Body&& body)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+}
+
+// Returns once db's engine thread has done all it was given (a closed
+// result's close among it). first_screen's repeats settle the previous
+// result's close before timing the next open: the plain program frees its
+// statement after its timer stops, so the two time the same work.
+inline void Settle(vostrel::TDatabase& db)
+{
+    std::promise<void> done;
+    std::future<void> settled = done.get_future();
+    db.ForgetWhenIdle([&done] { done.set_value(); });
+    settled.wait();
 }
 
 } // namespace bench

@@ -59,7 +59,7 @@ public:
 // the rows: the grid can paint them. Reading them through the model as the
 // grid's display text is timed as well (display_ms), for the record; the
 // plain program has no such step.
-int FirstScreen(vostrel::TQuery& query, TimedModel& model, int repeats)
+int FirstScreen(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model, int repeats)
 {
     std::vector<double> times, displayTimes;
     for (int i = 0; i < repeats; ++i) {
@@ -78,6 +78,7 @@ int FirstScreen(vostrel::TQuery& query, TimedModel& model, int repeats)
             return 1;
         }
         query.Close();
+        bench::Settle(db);
     }
     std::printf("ms=%.3f display_ms=%.3f\n", bench::Median(times), bench::Median(displayTimes));
     return 0;
@@ -320,7 +321,7 @@ int Main(int argc, char** argv)
     query.SQL = argv[3];
     TimedModel model(query, nullptr);
     if (mode == "first_screen")
-        return FirstScreen(query, model, bench::Repeats(argc, argv, 4));
+        return FirstScreen(db, query, model, bench::Repeats(argc, argv, 4));
     if (mode == "scroll")
         return Scroll(query, model);
     if (mode == "ui_stall")

@@ -52,6 +52,7 @@ int Main(int argc, char** argv)
                 return 1;
             }
             query.Close();
+            bench::Settle(db);
         }
         std::printf("ms=%.3f\n", bench::Median(times));
     } else if (mode == "fetch_all") {
