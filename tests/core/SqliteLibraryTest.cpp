@@ -1,10 +1,10 @@
 // The SQLite library under the SQLite ODBC driver, set up before the
 // driver's first connection: the setting is seen in the library itself, and
 // connections read on their own engine threads at the same time.
+#include "workbench/engine/SqliteLibrary.h"
 #include "tests/support/TestDataSources.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
-#include "workbench/engine/SqliteLibrary.h"
 
 #include <gtest/gtest.h>
 
