@@ -62,10 +62,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VOSTREL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links, as dpkg-shlibdeps finds their packages,
-# and those it loads at their first call, which dpkg-shlibdeps does not see:
-# libsecret (the password) and unixODBC's driver manager and installer library.
+# and libsecret, which the program loads when it first reads or stores the
+# password (dpkg-shlibdeps does not see it).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0, libodbc2, libodbcinst2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0")
 # The drivers of the data sources most users start with, and xdg-open, with
 # which the ODBC button opens the data sources' file where no administrator
 # program is installed. The password needs a Secret Service, which every
