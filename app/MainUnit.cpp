@@ -329,22 +329,35 @@ void TMainForm::Execute(const std::string& text)
 
 bool TMainForm::RunStatement(TQuery& query, const std::string& text)
 {
+    StartStatement(query, text, nullptr, 0);
+    return FinishStatement(query, text) == Outcome::Ran;
+}
+
+void TMainForm::StartStatement(TQuery& query, const std::string& text, std::shared_ptr<TScriptGate> gate,
+                               std::size_t index)
+{
+    // Open closes the old result first (the grid empties) and gives its
+    // rows back only after the open, so that nothing stands before it.
+    query.SQL = StatementText(text);
+    query.SetTickSource(ticks_); // a script's further pages are timed as Q is
+    query.BeginOpen(std::move(gate), index);
+}
+
+TMainForm::Outcome TMainForm::FinishStatement(TQuery& query, const std::string& text)
+{
     try {
-        // Open closes the old result first (the grid empties) and gives its
-        // rows back only after the open, so that nothing stands before it.
-        query.SQL = StatementText(text);
-        query.SetTickSource(ticks_); // a script's further pages are timed as Q is
-        query.Open();
+        if (!query.EndOpen())
+            return Outcome::NotRun;
         // Timed on the engine thread around the open alone.
         // The entry's three lines (header, statement, blank line) in one edit of the history.
         LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), query.OpenTime()) + '\n' + TrimControl(text) + '\n');
         // A script's page that is not shown leaves "Struktura" as it is.
         if (&query == Pages->Shown().query)
             ListFields();
-        return true;
+        return Outcome::Ran;
     } catch (const std::exception& e) {
         ReportFailure(e.what());
-        return false;
+        return Outcome::Failed;
     }
 }
 

@@ -138,6 +138,11 @@ private:
     // the history lines, the listing; a failure to the box and the history,
     // and false.
     bool RunStatement(TQuery& query, const std::string& text);
+    // RunStatement in two halves, for a script: the open handed over under
+    // the script's gate as its statement index, and later waited for.
+    enum class Outcome { Ran, NotRun, Failed };
+    void StartStatement(TQuery& query, const std::string& text, std::shared_ptr<TScriptGate> gate, std::size_t index);
+    Outcome FinishStatement(TQuery& query, const std::string& text);
     void ListFields();
     void FetchFailed(const QString& message);
     void SaveCsv(const QString& path, const CsvOptions& options);

@@ -13,10 +13,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <deque>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace vostrel {
+
+namespace {
+// How many statements the engine thread may be given before the window has
+// taken in the result they follow.
+constexpr std::size_t kStatementsAhead = 4;
+} // namespace
 
 void TMainForm::acScriptExecute()
 {
@@ -44,49 +52,75 @@ void TMainForm::acScriptExecute()
     bool stopped = false;
     {
         Series series(*Waiter, PageControl1, statements.size());
+        const auto statementAt = [&](std::size_t i) {
+            return text.substr(statements[i].begin, statements[i].end - statements[i].begin);
+        };
+        // A statement is handed to the engine thread a few ahead of the one
+        // whose result the window takes in, so that the engine runs the next
+        // while the window shows the last; the gate keeps every statement
+        // after a failure or a stop from running. A driver that runs nothing
+        // beside an open result gets each statement only once the result
+        // before it is read to its end.
+        const std::size_t ahead = DB.OneOpenResult() ? 0 : kStatementsAhead;
+        const auto gate = std::make_shared<TScriptGate>();
+        struct HandedOver {
+            ResultPages::Page page;
+            std::string statement;
+        };
+        std::deque<HandedOver> handedOver;
+        std::size_t next = 0;
         ResultPages::Page previous = Pages->All().front();
         for (std::size_t i = 0; i < statements.size(); ++i) {
-            if (Waiter->SeriesStopRequested()) {
+            if (Waiter->SeriesStopRequested() && gate->Lets(i)) {
+                // Nothing not yet begun runs; the statement the engine runs
+                // now is interrupted, and those it has run already count.
+                gate->StopFrom(i);
+                for (const HandedOver& h : handedOver)
+                    h.page.query->CancelRunningOpen();
+            }
+            if (handedOver.empty() && !gate->Lets(next)) {
                 stopped = true;
                 break;
             }
             Waiter->SetStep(QStringLiteral("Instrukcja %1 z %2").arg(i + 1).arg(statements.size()));
-            const std::string statement(text.substr(statements[i].begin, statements[i].end - statements[i].begin));
-            ResultPages::Page page = previous;
-            if (i > 0) {
-                // A driver that runs nothing beside an open result gets the
-                // earlier one read to its end first (the rows go to the cache,
-                // and from there to its file as usual).
-                if (DB.OneOpenResult() && !previous.query->AllFetched()) {
-                    // Stopped or failed on the way: reported as a failed fetch, and nothing more runs.
-                    std::string failure;
-                    try {
-                        previous.query->FetchMore(std::numeric_limits<std::size_t>::max());
-                    } catch (const std::exception& e) {
-                        failure = e.what();
-                    }
-                    previous.model->TakeNewRows();
-                    // Przerwij between two blocks of rows ends the read without
-                    // a failure, and leaves the result open: the next statement
-                    // must not run beside it.
-                    if (failure.empty() && !previous.query->AllFetched())
-                        failure = kCancelledMessage;
-                    if (!failure.empty()) {
-                        ReportFailure(failure);
-                        stopped = true;
-                        break;
-                    }
+            if (i > 0 && next == i && DB.OneOpenResult() && !previous.query->AllFetched()) {
+                // The earlier result is read to its end first (the rows go
+                // to the cache, and from there to its file as usual).
+                // Stopped or failed on the way: reported as a failed fetch, and nothing more runs.
+                std::string failure;
+                try {
+                    previous.query->FetchMore(std::numeric_limits<std::size_t>::max());
+                } catch (const std::exception& e) {
+                    failure = e.what();
                 }
-                page = Pages->Add();
+                previous.model->TakeNewRows();
+                // Przerwij between two blocks of rows ends the read without
+                // a failure, and leaves the result open: the next statement
+                // must not run beside it.
+                if (failure.empty() && !previous.query->AllFetched())
+                    failure = kCancelledMessage;
+                if (!failure.empty()) {
+                    ReportFailure(failure);
+                    stopped = true;
+                    break;
+                }
             }
-            if (!RunStatement(*page.query, statement)) {
+            while (next < statements.size() && next <= i + ahead && gate->Lets(next)) {
+                HandedOver h{next == 0 ? Pages->All().front() : Pages->Add(), statementAt(next)};
+                StartStatement(*h.page.query, h.statement, gate, next);
+                handedOver.push_back(std::move(h));
+                ++next;
+            }
+            const HandedOver current = std::move(handedOver.front());
+            handedOver.pop_front();
+            if (FinishStatement(*current.page.query, current.statement) != Outcome::Ran) {
                 if (i > 0)
-                    Pages->Close(page.sheet);
+                    Pages->Close(current.page.sheet);
                 stopped = true;
                 break;
             }
             ++ran;
-            previous = page;
+            previous = current.page;
             // Statements answered at once leave the event loop unturned: the
             // events new pages post would pile up, and Qt looks through the
             // pile at every event posted and every widget deleted. Delivered
@@ -97,6 +131,12 @@ void TMainForm::acScriptExecute()
                 sinceDelivery.restart();
             }
         }
+        // Handed over and not taken in: the gate keeps them from running.
+        gate->StopFrom(0);
+        for (const HandedOver& h : handedOver)
+            h.page.query->CancelRunningOpen();
+        for (auto it = handedOver.rbegin(); it != handedOver.rend(); ++it)
+            Pages->Close(it->page.sheet);
     }
     LogMmo->AppendLine(ScriptLine(CurrentTimestamp(), ran, statements.size(), stopped));
 }

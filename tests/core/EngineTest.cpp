@@ -565,6 +565,58 @@ TEST_P(EngineTest, TheOpenIsTimedOnTheEngineThreadWithoutTheWorkQueuedBeforeIt)
     db.SetWaiter(nullptr);
 }
 
+TEST_P(EngineTest, AScriptsStatementsHandedOverAheadRunOnlyUntilAFailureOrAStop)
+{
+    // A statement the test can see the effect of, on the connection itself.
+    const std::string effect = IsPostgres() ? "set application_name = 'gate'"
+                               : IsMaria()  ? "set @gate = 1"
+                                            : "pragma query_only = 1";
+    const std::string effectRead = IsPostgres() ? "select current_setting('application_name')"
+                                   : IsMaria()  ? "select coalesce(@gate, 0)"
+                                                : "pragma query_only";
+    const std::string before = Scalar(effectRead);
+    const auto begin = [](TQuery& q, const std::string& sql, const std::shared_ptr<TScriptGate>& gate,
+                          std::size_t index) {
+        q.SQL = sql;
+        q.BeginOpen(gate, index);
+    };
+    TQuery a(db), b(db), c(db), d(db);
+
+    // Handed over before the failure ran: the ones after it never run.
+    auto gate = std::make_shared<TScriptGate>();
+    begin(a, "select 1", gate, 0);
+    begin(b, "select * from no_such_table", gate, 1);
+    begin(c, effect, gate, 2);
+    begin(d, "select 4", gate, 3);
+    EXPECT_TRUE(a.EndOpen());
+    EXPECT_THROW(b.EndOpen(), EDatabaseError);
+    EXPECT_FALSE(c.EndOpen());
+    EXPECT_FALSE(d.EndOpen());
+    EXPECT_TRUE(a.Active());
+    EXPECT_FALSE(c.Active());
+    EXPECT_EQ(Scalar(effectRead), before);
+
+    // Stopped by the waiting side while the engine is busy: what has not begun does not run.
+    gate = std::make_shared<TScriptGate>();
+    Blocker busy;
+    db.Forget([&busy](Session&) { busy.Block(); });
+    begin(a, "select 1", gate, 0);
+    begin(c, effect, gate, 1);
+    gate->StopFrom(1);
+    busy.Release();
+    EXPECT_TRUE(a.EndOpen());
+    EXPECT_FALSE(c.EndOpen());
+    EXPECT_EQ(Scalar(effectRead), before);
+
+    // A statement refused before it is handed over stops the ones after it too.
+    gate = std::make_shared<TScriptGate>();
+    begin(b, "select :id", gate, 0);
+    begin(c, effect, gate, 1);
+    EXPECT_THROW(b.EndOpen(), Exception);
+    EXPECT_FALSE(c.EndOpen());
+    EXPECT_EQ(Scalar(effectRead), before);
+}
+
 TEST_P(EngineTest, CompletionReadsTheColumnsOfExactlyTheTableNamed)
 {
     const struct {

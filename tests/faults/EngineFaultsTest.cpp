@@ -347,8 +347,12 @@ TEST_P(ServerFaults, ARestartBetweenRunsFailsTheNextRunAndConnectRecovers)
         Run(q, "select count(*) from items");
         FAIL() << "ran on a connection the server had closed";
     } catch (const EDatabaseError& e) {
-        // MariaDB's driver gives its words for the closed socket ("Write error: Broken pipe").
-        EXPECT_NE(std::string(e.what()).find(IsMaria() ? "error" : "connection"), std::string::npos) << e.what();
+        // MariaDB's driver gives its words for the closed socket: "Write error:
+        // Broken pipe", or "Lost connection" when the statement is a new one.
+        const std::string message = e.what();
+        EXPECT_TRUE(message.find("connection") != std::string::npos ||
+                    (IsMaria() && message.find("error") != std::string::npos))
+            << message;
     }
     EXPECT_LT(clock.Seconds(), 10.0);
     EXPECT_FALSE(q.Active());

@@ -116,20 +116,29 @@ void TDatabase::Disconnect() noexcept
 
 void TDatabase::Call(EngineWork work, std::function<void(Session&, EngineCall&)> job)
 {
+    Await(*Post(work, std::move(job)));
+}
+
+std::shared_ptr<EngineCall> TDatabase::Post(EngineWork work, std::function<void(Session&, EngineCall&)> job)
+{
     if (!engine_)
         engine_ = EngineThread::Start();
-    auto call = engine_->Post(work, [session = session_, canceller = canceller_, job = std::move(job)](EngineCall& c) {
+    return engine_->Post(work, [session = session_, canceller = canceller_, job = std::move(job)](EngineCall& c) {
         session->canceller = canceller;
         if (c.CancelRequested())
             throw Exception(std::string(kCancelledMessage));
         job(*session, c);
     });
-    (waiter_ ? *waiter_ : BlockingWaiter::Instance()).Wait(*call);
-    if (call->Abandoned()) {
+}
+
+void TDatabase::Await(EngineCall& call)
+{
+    (waiter_ ? *waiter_ : BlockingWaiter::Instance()).Wait(call);
+    if (call.Abandoned()) {
         Abandon();
-        throw Exception(std::string(work == EngineWork::Connect ? kConnectCancelledMessage : kAbandonedMessage));
+        throw Exception(std::string(call.Work() == EngineWork::Connect ? kConnectCancelledMessage : kAbandonedMessage));
     }
-    call->RethrowError();
+    call.RethrowError();
 }
 
 void TDatabase::Forget(std::function<void(Session&)> job, EngineWork what)

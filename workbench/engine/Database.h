@@ -109,6 +109,9 @@ private:
     // Runs job on the engine thread and waits for it; throws what it threw,
     // or a message of ours when the call was cancelled or given up.
     void Call(EngineWork work, std::function<void(Session&, EngineCall&)> job);
+    // Call in two halves: hands job over, and later waits for it.
+    std::shared_ptr<EngineCall> Post(EngineWork work, std::function<void(Session&, EngineCall&)> job);
+    void Await(EngineCall& call);
     // Runs read on the catalogue's connection, connecting it first.
     void ReadCatalogue(std::function<std::vector<std::string>(Session&)> read, NamesDone done);
     // Lets the catalogue's connection go: it ends on its own thread.

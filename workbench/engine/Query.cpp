@@ -11,6 +11,9 @@
 #include "workbench/rows/RowCache.h"
 #include "workbench/sqltext/ParamMarkers.h"
 
+#include <exception>
+#include <optional>
+
 namespace vostrel {
 
 bool TField::IsNumeric() const
@@ -56,11 +59,11 @@ struct Cursor {
     // Fetches up to maxRows rows into incoming; stops early, keeping what
     // came, when the call is cancelled.
     void Fetch(Session& session, EngineCall& call, std::size_t maxRows);
-    // Ends the cursor (and a server-side transaction) once the last row is in.
-    void Finish() noexcept
-    {
-        odbc::Trace(SQLFreeStmt(stmt.get(), SQL_CLOSE), "SQLFreeStmt(SQL_CLOSE)", SQL_HANDLE_STMT, stmt.get());
-    }
+    // Ends the cursor (and a server-side transaction) once the last row is
+    // in, and frees the statement: the rows and fields are all kept, and the
+    // driver manager looks through every statement a connection has at each
+    // call, so a script's thousand finished results would slow every call.
+    void Finish() noexcept { stmt.Reset(); }
 };
 
 namespace {
@@ -163,6 +166,15 @@ struct TQuery::Impl {
     bool exporting = false;
     bool allFetched = false;
     std::size_t blobBytes = 0;
+    // An open handed over and not yet waited for.
+    struct PendingOpen {
+        std::shared_ptr<EngineCall> call;
+        // Failed before it was handed over.
+        std::exception_ptr error;
+        // The open's time, set once it has run.
+        std::shared_ptr<std::optional<std::uint32_t>> elapsed = std::make_shared<std::optional<std::uint32_t>>();
+    };
+    std::optional<PendingOpen> pending;
 
     // Takes over the rows the last call fetched; the next call's rows go on
     // in the same block.
@@ -213,6 +225,7 @@ std::shared_ptr<void> TQuery::CloseKeepingRows() noexcept
 {
     Impl& d = *impl_;
     const bool wasActive = d.active;
+    d.pending.reset();
     if (d.cursor) {
         // The statement is freed on the engine thread, after whatever it still
         // does with it, and before the next statement: a driver that streams
@@ -234,7 +247,20 @@ std::shared_ptr<void> TQuery::CloseKeepingRows() noexcept
     return rows;
 }
 
+void TScriptGate::StopFrom(std::size_t index)
+{
+    std::size_t at = stopAt_.load();
+    while (index < at && !stopAt_.compare_exchange_weak(at, index)) {
+    }
+}
+
 void TQuery::Open()
+{
+    BeginOpen();
+    EndOpen();
+}
+
+void TQuery::BeginOpen(std::shared_ptr<TScriptGate> gate, std::size_t index)
 {
     // The old rows are given back once the open has run, failed or not.
     struct ReleaseAfter {
@@ -246,24 +272,55 @@ void TQuery::Open()
                 database.ForgetWhenIdle([rows = std::move(rows)] {});
         }
     } oldRows{database_, CloseKeepingRows()};
-    if (const std::vector<ParamMarker> markers = FindParamMarkers(SQL); !markers.empty())
-        throw Exception(Name + ": No value for parameter '" + markers.front().name + "'");
-    if (!database_.Connected())
-        throw Exception(Name + ": Database " + DatabaseName + " is not connected");
-
     Impl& d = *impl_;
-    d.blobBytes = database_.BlobSizeBytes();
-    d.cursor = std::make_shared<Cursor>();
-    auto elapsed = std::make_shared<std::uint32_t>(0);
+    Impl::PendingOpen& pending = d.pending.emplace();
     try {
-        database_.Call(EngineWork::Execute, [cursor = d.cursor, sql = SQL, blobBytes = d.blobBytes, ticks = ticks_,
-                                             elapsed](Session& s, EngineCall& c) {
-            // Only the open: not the work queued before it, not the handing back.
-            const std::uint32_t start = ticks();
-            cursor->Open(s, c, sql, blobBytes);
-            *elapsed = ElapsedTicks(start, ticks());
-        });
-        openTime_ = *elapsed;
+        if (const std::vector<ParamMarker> markers = FindParamMarkers(SQL); !markers.empty())
+            throw Exception(Name + ": No value for parameter '" + markers.front().name + "'");
+        if (!database_.Connected())
+            throw Exception(Name + ": Database " + DatabaseName + " is not connected");
+        d.blobBytes = database_.BlobSizeBytes();
+        d.cursor = std::make_shared<Cursor>();
+        pending.call =
+            database_.Post(EngineWork::Execute, [cursor = d.cursor, sql = SQL, blobBytes = d.blobBytes, ticks = ticks_,
+                                                 elapsed = pending.elapsed, gate, index](Session& s, EngineCall& c) {
+                if (gate && !gate->Lets(index))
+                    return;
+                try {
+                    // Only the open: not the work queued before it, not the handing back.
+                    const std::uint32_t start = ticks();
+                    cursor->Open(s, c, sql, blobBytes);
+                    *elapsed = ElapsedTicks(start, ticks());
+                } catch (...) {
+                    if (gate)
+                        gate->StopFrom(index + 1);
+                    throw;
+                }
+            });
+    } catch (...) {
+        if (gate)
+            gate->StopFrom(index);
+        pending.error = std::current_exception();
+    }
+}
+
+bool TQuery::EndOpen()
+{
+    Impl& d = *impl_;
+    // Closed meanwhile: the connection was given up while an earlier open ran.
+    if (!d.pending)
+        return false;
+    const Impl::PendingOpen pending = std::move(*d.pending);
+    d.pending.reset();
+    try {
+        if (pending.error)
+            std::rethrow_exception(pending.error);
+        database_.Await(*pending.call);
+        if (!d.cursor || !*pending.elapsed) {
+            Close();
+            return false;
+        }
+        openTime_ = **pending.elapsed;
         d.fields = d.cursor->fields;
         d.cache->Reset(d.fields.size());
         d.TakeRows();
@@ -275,6 +332,15 @@ void TQuery::Open()
     }
     if (listener_)
         listener_();
+    return true;
+}
+
+void TQuery::CancelRunningOpen()
+{
+    // One still queued is left to the gate: a cancel waits for a call to start.
+    const std::optional<Impl::PendingOpen>& pending = impl_->pending;
+    if (pending && pending->call && pending->call->Started() && !pending->call->Finished())
+        pending->call->Cancel();
 }
 
 std::size_t TQuery::FetchMore(std::size_t maxRows)

@@ -6,8 +6,10 @@
 #include "workbench/engine/FieldTypes.h"
 #include "workbench/rows/RowCache.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +38,19 @@ struct TField {
     bool IsNumeric() const;
 };
 
+// The statements of a script handed to the engine thread ahead of the
+// window's thread: a statement's open runs only while no statement before
+// it has failed and the script has not been stopped.
+class TScriptGate {
+public:
+    // The statements from index on do not run; one under way goes on.
+    void StopFrom(std::size_t index);
+    bool Lets(std::size_t index) const { return index < stopAt_.load(); }
+
+private:
+    std::atomic<std::size_t> stopAt_{std::numeric_limits<std::size_t>::max()};
+};
+
 class TQuery {
 public:
     explicit TQuery(TDatabase& database);
@@ -52,6 +67,16 @@ public:
     // closed after a failure. The rows of the result it replaces are given
     // back after the open, never before it.
     void Open();
+    // Open in two halves, for a script. BeginOpen hands the open over (it
+    // runs after what was handed over before it) and never throws; EndOpen
+    // waits for it and throws what Open would. With a gate the open is the
+    // script's statement index: it does not run when the gate is shut to it
+    // (EndOpen then returns false and the query stays closed), and a failure
+    // shuts the gate to the statements after it.
+    void BeginOpen(std::shared_ptr<TScriptGate> gate = nullptr, std::size_t index = 0);
+    bool EndOpen();
+    // Interrupts an open handed over that the engine runs now.
+    void CancelRunningOpen();
     // The clock an open is timed with (SystemTicks unless set). It is read on
     // the engine thread right before and right after the open, so that work
     // queued before it is not counted: once before a failed open.
