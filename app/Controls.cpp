@@ -158,7 +158,33 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 
 void TMemo::AppendLine(std::string_view line)
 {
-    QString text = ToQString(line);
+    if (!held_) {
+        InsertLines(line);
+        return;
+    }
+    heldLines_ += line;
+    heldLines_ += '\n';
+}
+
+void TMemo::HoldLines(bool held)
+{
+    held_ = held;
+    if (!held)
+        FlushLines();
+}
+
+void TMemo::FlushLines()
+{
+    if (heldLines_.empty())
+        return;
+    heldLines_.pop_back(); // the last line's break is the one InsertLines adds
+    InsertLines(heldLines_);
+    heldLines_.clear();
+}
+
+void TMemo::InsertLines(std::string_view lines)
+{
+    QString text = ToQString(lines);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QTextDocument* doc = document();

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace vostrel {
@@ -79,6 +80,15 @@ public:
     // Adds one line after the last one; the memo's text holds every line
     // followed by a line break, so an empty line is kept as one.
     void AppendLine(std::string_view line);
+    // Held, the lines added wait to go in together (FlushLines, or the end
+    // of the hold): a script's thousand entries in a few edits, not one each.
+    void HoldLines(bool held);
+    void FlushLines();
+
+private:
+    void InsertLines(std::string_view lines);
+    bool held_ = false;
+    std::string heldLines_;
 };
 
 // A push button that shows its command's caption and triggers it when clicked.

@@ -287,6 +287,8 @@ void TMainForm::ShowErrorBox(std::string_view message)
 
 void TMainForm::ReportFailure(std::string_view message)
 {
+    // The history a script holds back is there while the box is.
+    LogMmo->FlushLines();
     ShowErrorBox(message);
     LogMmo->AppendLine(FailureLine(CurrentTimestamp(), message));
 }

@@ -35,15 +35,24 @@ void TMainForm::acScriptExecute()
     if (statements.empty() || !EnsureConnected())
         return;
 
-    // One progress window for the whole series; the tab bar lays its tabs out once, at the end.
+    // One progress window for the whole series; the tab bar lays its tabs
+    // out once, at the end; the history takes its entries in together, as
+    // the window shows them.
     struct Series {
         TEventLoopWaiter& waiter;
+        TMemo& history;
         TabBarHold hold;
-        Series(TEventLoopWaiter& w, QTabWidget* tabs, std::size_t pages) : waiter(w), hold(tabs, pages)
+        Series(TEventLoopWaiter& w, TMemo& h, QTabWidget* tabs, std::size_t pages)
+            : waiter(w), history(h), hold(tabs, pages)
         {
             waiter.BeginSeries();
+            history.HoldLines(true);
         }
-        ~Series() { waiter.EndSeries(); }
+        ~Series()
+        {
+            history.HoldLines(false);
+            waiter.EndSeries();
+        }
     };
     constexpr qint64 kDeliverEveryMs = 100;
     QElapsedTimer sinceDelivery;
@@ -51,7 +60,7 @@ void TMainForm::acScriptExecute()
     std::size_t ran = 0;
     bool stopped = false;
     {
-        Series series(*Waiter, PageControl1, statements.size());
+        Series series(*Waiter, *LogMmo, PageControl1, statements.size());
         const auto statementAt = [&](std::size_t i) {
             return text.substr(statements[i].begin, statements[i].end - statements[i].begin);
         };
@@ -127,6 +136,7 @@ void TMainForm::acScriptExecute()
             // now and then, not each time: each delivery lays the pages out
             // and paints the window.
             if (sinceDelivery.elapsed() >= kDeliverEveryMs) {
+                LogMmo->FlushLines();
                 QCoreApplication::sendPostedEvents();
                 sinceDelivery.restart();
             }
