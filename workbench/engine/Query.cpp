@@ -131,6 +131,10 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
     Fetch(session, call, TQuery::kFirstBlockRows);
     if (call.CancelRequested())
         throw Exception(std::string(kCancelledMessage));
+    // A result that came whole with its first block is small: its statement
+    // goes now, not in a job of its own later.
+    if (allFetched)
+        Finish();
 }
 
 void Cursor::Fetch(Session& session, EngineCall& call, std::size_t maxRows)
@@ -446,8 +450,10 @@ void TQuery::FinishIfAllFetched()
     if (d.allFetched || !d.cursor->allFetched)
         return;
     d.allFetched = true;
-    // Freeing a driver's copy of a large result takes a while: nobody waits for it.
-    database_.Forget([cursor = d.cursor](Session&) { cursor->Finish(); });
+    // Freeing a driver's copy of a large result takes a while: nobody waits
+    // for it. The engine is done with the cursor once its call has ended.
+    if (d.cursor->stmt)
+        database_.Forget([cursor = d.cursor](Session&) { cursor->Finish(); });
 }
 
 } // namespace vostrel
