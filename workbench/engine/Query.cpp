@@ -158,6 +158,17 @@ void Cursor::Fetch(Session& session, EngineCall& call, std::size_t maxRows)
     }
 }
 
+namespace {
+// An open handed over and not yet waited for.
+struct PendingOpen {
+    std::shared_ptr<EngineCall> call;
+    // Failed before it was handed over.
+    std::exception_ptr error;
+    // The open's time, set once it has run.
+    std::shared_ptr<std::optional<std::uint32_t>> elapsed = std::make_shared<std::optional<std::uint32_t>>();
+};
+} // namespace
+
 struct TQuery::Impl {
     // Shared with the engine thread's calls; only they touch it while one runs.
     std::shared_ptr<Cursor> cursor;
@@ -170,14 +181,6 @@ struct TQuery::Impl {
     bool exporting = false;
     bool allFetched = false;
     std::size_t blobBytes = 0;
-    // An open handed over and not yet waited for.
-    struct PendingOpen {
-        std::shared_ptr<EngineCall> call;
-        // Failed before it was handed over.
-        std::exception_ptr error;
-        // The open's time, set once it has run.
-        std::shared_ptr<std::optional<std::uint32_t>> elapsed = std::make_shared<std::optional<std::uint32_t>>();
-    };
     std::optional<PendingOpen> pending;
 
     // Takes over the rows the last call fetched; the next call's rows go on
@@ -277,7 +280,7 @@ void TQuery::BeginOpen(std::shared_ptr<TScriptGate> gate, std::size_t index)
         }
     } oldRows{database_, CloseKeepingRows()};
     Impl& d = *impl_;
-    Impl::PendingOpen& pending = d.pending.emplace();
+    PendingOpen& pending = d.pending.emplace();
     try {
         if (const std::vector<ParamMarker> markers = FindParamMarkers(SQL); !markers.empty())
             throw Exception(Name + ": No value for parameter '" + markers.front().name + "'");
@@ -314,7 +317,7 @@ bool TQuery::EndOpen()
     // Closed meanwhile: the connection was given up while an earlier open ran.
     if (!d.pending)
         return false;
-    const Impl::PendingOpen pending = std::move(*d.pending);
+    const PendingOpen pending = std::move(*d.pending);
     d.pending.reset();
     try {
         if (pending.error)
@@ -342,7 +345,7 @@ bool TQuery::EndOpen()
 void TQuery::CancelRunningOpen()
 {
     // One still queued is left to the gate: a cancel waits for a call to start.
-    const std::optional<Impl::PendingOpen>& pending = impl_->pending;
+    const std::optional<PendingOpen>& pending = impl_->pending;
     if (pending && pending->call && pending->call->Started() && !pending->call->Finished())
         pending->call->Cancel();
 }
