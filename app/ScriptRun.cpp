@@ -77,22 +77,25 @@ void TMainForm::acScriptExecute()
             std::string statement;
         };
         std::deque<HandedOver> handedOver;
+        // The statements from index from on that have not begun never run,
+        // and the one the engine runs now is interrupted.
+        const auto stopFrom = [&](std::size_t from) {
+            gate->StopFrom(from);
+            for (const HandedOver& h : handedOver)
+                h.page.query->CancelRunningOpen();
+        };
         std::size_t next = 0;
         ResultPages::Page previous = Pages->All().front();
         for (std::size_t i = 0; i < statements.size(); ++i) {
-            if (Waiter->SeriesStopRequested() && gate->Lets(i)) {
-                // Nothing not yet begun runs; the statement the engine runs
-                // now is interrupted, and those it has run already count.
-                gate->StopFrom(i);
-                for (const HandedOver& h : handedOver)
-                    h.page.query->CancelRunningOpen();
-            }
+            // Przerwij: the statements the engine has run already count.
+            if (Waiter->SeriesStopRequested() && gate->Lets(i))
+                stopFrom(i);
             if (handedOver.empty() && !gate->Lets(next)) {
                 stopped = true;
                 break;
             }
             Waiter->SetStep(QStringLiteral("Instrukcja %1 z %2").arg(i + 1).arg(statements.size()));
-            if (i > 0 && next == i && DB.OneOpenResult() && !previous.query->AllFetched()) {
+            if (i > 0 && ahead == 0 && !previous.query->AllFetched()) {
                 // The earlier result is read to its end first (the rows go
                 // to the cache, and from there to its file as usual).
                 // Stopped or failed on the way: reported as a failed fetch, and nothing more runs.
@@ -141,10 +144,8 @@ void TMainForm::acScriptExecute()
                 sinceDelivery.restart();
             }
         }
-        // Handed over and not taken in: the gate keeps them from running.
-        gate->StopFrom(0);
-        for (const HandedOver& h : handedOver)
-            h.page.query->CancelRunningOpen();
+        // Handed over and not taken in: they do not run, and their pages go.
+        stopFrom(0);
         for (auto it = handedOver.rbegin(); it != handedOver.rend(); ++it)
             Pages->Close(it->page.sheet);
     }

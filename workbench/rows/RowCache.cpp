@@ -91,6 +91,15 @@ inline std::uint64_t GetHead(const char*& p)
         return kNullFlag;
     return GetVarint(p);
 }
+
+// Reads the cell at p, leaving p at the next cell.
+inline CellView GetCell(const char*& p)
+{
+    const std::uint64_t head = GetHead(p);
+    const CellView cell{std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
+    p += head >> 2;
+    return cell;
+}
 } // namespace
 
 // A region holding rows, shared by the caches that continue one another.
@@ -354,8 +363,7 @@ CellView RowCache::Cell(std::size_t row, std::size_t column) const
     const char* p = RowStart(SegmentOf(row), row);
     for (std::size_t c = 0; c < column; ++c)
         p += GetHead(p) >> 2;
-    const std::uint64_t head = GetHead(p);
-    return {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
+    return GetCell(p);
 }
 
 std::size_t RowCache::RowCells(std::size_t row, std::size_t count, CellView* cells) const
@@ -366,19 +374,21 @@ std::size_t RowCache::RowCells(std::size_t row, std::size_t count, CellView* cel
     // The segment's rows are one after another in its block.
     const std::size_t rows = std::min(count, s.firstRow + s.rows - row);
     const char* p = RowStart(s, row);
-    for (std::size_t i = 0, n = rows * columns_; i < n; ++i) {
-        const std::uint64_t head = GetHead(p);
-        cells[i] = {std::string_view(p, std::size_t(head >> 2)), (head & kNullFlag) != 0, (head & kCutFlag) != 0};
-        p += head >> 2;
-    }
+    for (std::size_t i = 0, n = rows * columns_; i < n; ++i)
+        cells[i] = GetCell(p);
     return rows;
+}
+
+std::size_t RowCache::SegmentBytes(const Segment& s)
+{
+    return s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t) / kRowsPerOffset;
 }
 
 std::size_t RowCache::MemoryBytes() const
 {
     std::size_t bytes = segments_.capacity() * sizeof(Segment);
     for (const Segment& s : segments_)
-        bytes += s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t) / kRowsPerOffset;
+        bytes += SegmentBytes(s);
     return bytes;
 }
 
@@ -387,7 +397,7 @@ std::size_t RowCache::FileBytes() const
     std::size_t bytes = 0;
     for (const Segment& s : segments_)
         if (s.block->file)
-            bytes += s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t) / kRowsPerOffset;
+            bytes += SegmentBytes(s);
     return bytes;
 }
 

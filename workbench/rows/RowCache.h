@@ -132,6 +132,8 @@ private:
     // outside memory grew since the blocks were made).
     void KeepWithinLimit();
     const Segment& SegmentOf(std::size_t row) const;
+    // The bytes of s's rows: their text and their share of the block's offsets.
+    static std::size_t SegmentBytes(const Segment& s);
     // Where the first cell head of row, one of s's rows, is.
     const char* RowStart(const Segment& s, std::size_t row) const;
 
