@@ -6,6 +6,7 @@
 #include "app/CsvSaveDialog.h"
 #include "app/DataSourceWindow.h"
 #include "app/EventLoopWaiter.h"
+#include "app/PageControl.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
 #include "app/ResultPages.h"
@@ -33,7 +34,7 @@ namespace vostrel {
 namespace {
 
 // A page of PageControl1 that its one control fills.
-QWidget* AddPage(QTabWidget* pages, const QString& name, const QString& caption, QWidget* content)
+QWidget* AddPage(TPageControl* pages, const QString& name, const QString& caption, QWidget* content)
 {
     auto* page = new QWidget;
     page->setObjectName(name);
@@ -174,8 +175,6 @@ void TMainForm::CreateComponents()
 
     PageControl1 = new TPageControl(client);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setTabPosition(QTabWidget::South);
-    PageControl1->setDocumentMode(false);
 
     DBGrid1 = new TDBGrid(nullptr);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the connection fields, the SQL editor, the result grid,
 // the field listing and the history, and the three commands.
+#include "app/PageControl.h"
 #include "systools/Ticks.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
@@ -9,7 +10,6 @@
 #include <QFrame>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QWidget>
 
 #include <memory>
@@ -60,7 +60,7 @@ public:
     QPushButton* Button3;
     TSyntaxMemo* SQLMmo;
     TSplitter* Splitter1;
-    QTabWidget* PageControl1;
+    TPageControl* PageControl1;
     QWidget* TabSheet1;
     TDBGrid* DBGrid1;
     QWidget* Struktura;

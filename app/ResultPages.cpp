@@ -1,5 +1,6 @@
 #include "app/ResultPages.h"
 
+#include "app/PageControl.h"
 #include "app/QueryGrid.h"
 #include "workbench/engine/Query.h"
 
@@ -9,7 +10,6 @@
 #include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QStyleOption>
-#include <QTabBar>
 
 #include <algorithm>
 
@@ -74,100 +74,6 @@ protected:
 
 } // namespace
 
-QSize TResultTabBar::tabSizeHint(int index) const
-{
-    // The one tab with a close button is measured as usual.
-    if (tabButton(index, LeftSide) || tabButton(index, RightSide))
-        return QTabBar::tabSizeHint(index);
-    // Within an insertion the new tab is there before the bar hears of it.
-    int slot = index;
-    if (int(sizes_.size()) == count() - 1 && expected_ >= 0) {
-        if (index == expected_) {
-            if (!expectedSize_.isValid())
-                expectedSize_ = QTabBar::tabSizeHint(index);
-            return expectedSize_;
-        }
-        if (index > expected_)
-            --slot;
-    } else if (int(sizes_.size()) != count()) {
-        return QTabBar::tabSizeHint(index);
-    }
-    QSize& size = sizes_[std::size_t(slot)];
-    if (!size.isValid())
-        size = QTabBar::tabSizeHint(index);
-    return size;
-}
-
-QSize TResultTabBar::minimumTabSizeHint(int index) const
-{
-    return elideMode() == Qt::ElideNone ? tabSizeHint(index) : QTabBar::minimumTabSizeHint(index);
-}
-
-void TResultTabBar::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        std::fill(sizes_.begin(), sizes_.end(), QSize());
-    QTabBar::changeEvent(event);
-}
-
-void TResultTabBar::tabInserted(int index)
-{
-    const QSize measured = index == expected_ ? expectedSize_ : QSize();
-    expected_ = -1;
-    expectedSize_ = QSize();
-    if (int(sizes_.size()) == count() - 1)
-        sizes_.insert(sizes_.begin() + index, measured);
-    else
-        sizes_.assign(std::size_t(count()), QSize());
-    QTabBar::tabInserted(index);
-}
-
-void TResultTabBar::HoldBack(int index)
-{
-    if (held_)
-        setTabVisible(index, false);
-}
-
-void TResultTabBar::Hold(bool held)
-{
-    held_ = held;
-    if (held)
-        return;
-    for (int i = 0; i < count(); ++i)
-        if (!isTabVisible(i))
-            setTabVisible(i, true);
-}
-
-void TResultTabBar::tabRemoved(int index)
-{
-    if (int(sizes_.size()) == count() + 1)
-        sizes_.erase(sizes_.begin() + index);
-    else
-        sizes_.assign(std::size_t(count()), QSize());
-    QTabBar::tabRemoved(index);
-}
-
-TabBarHold::TabBarHold(QTabWidget* tabs, std::size_t pages)
-{
-    if (pages > kFew && tabs->tabBar()->isVisible()) {
-        bar_ = tabs->tabBar();
-        bar_->hide();
-        if (auto* bar = qobject_cast<TResultTabBar*>(bar_))
-            bar->Hold(true);
-    }
-}
-
-TabBarHold::~TabBarHold()
-{
-    if (!bar_)
-        return;
-    if (auto* bar = qobject_cast<TResultTabBar*>(bar_))
-        bar->Hold(false);
-    bar_->show();
-}
-
-TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new TResultTabBar(this)); }
-
 // What a further page's grid showed, for when the page is shown again.
 struct ResultPages::ViewState {
     bool kept = false;
@@ -184,14 +90,10 @@ struct ResultPages::Further {
     ViewState view;
 };
 
-ResultPages::ResultPages(QTabWidget* tabs, TDatabase& db, Page first, QList<QAction*> gridMenu)
+ResultPages::ResultPages(TPageControl* tabs, TDatabase& db, Page first, QList<QAction*> gridMenu)
     : QObject(tabs), tabs_(tabs), db_(db), first_(first), gridMenu_(std::move(gridMenu)), shown_(first.sheet)
 {
-    // The bar scrolls when its tabs do not fit; a tab's caption is never
-    // shortened, which would measure every caption at every new page.
-    tabs_->setElideMode(Qt::ElideNone);
-    tabs_->setUsesScrollButtons(true);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    connect(tabs_, &TPageControl::currentChanged, this, [this](int index) {
         PlaceCloseButton();
         FollowShown();
         QWidget* sheet = tabs_->widget(index);
@@ -212,7 +114,6 @@ ResultPages::~ResultPages()
         grid_->setModel(nullptr);
         delete grid_;
     }
-    TabBarHold hold(tabs_, further_.size());
     for (auto it = further_.rbegin(); it != further_.rend(); ++it) {
         delete (*it)->page.model;
         delete (*it)->page.sheet;
@@ -282,7 +183,7 @@ void ResultPages::FollowShown()
 
 void ResultPages::PlaceCloseButton()
 {
-    QTabBar* bar = tabs_->tabBar();
+    TPageTabs* bar = tabs_->tabBar();
     const auto side =
         QTabBar::ButtonPosition(bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
     QWidget* sheet = tabs_->currentWidget();
@@ -330,12 +231,7 @@ ResultPages::Page ResultPages::Add()
     p.sheet->setObjectName(QStringLiteral("TabSheet%1").arg(number));
     // The further pages follow "Dane" in order.
     const int index = tabs_->indexOf(first_.sheet) + 1 + int(further_.size());
-    auto* bar = qobject_cast<TResultTabBar*>(tabs_->tabBar());
-    if (bar)
-        bar->ExpectInsert(index);
     tabs_->insertTab(index, p.sheet, QStringLiteral("Dane %1").arg(number));
-    if (bar)
-        bar->HoldBack(index);
     const Page added = p;
     further_.push_back(std::move(f));
     return added;
@@ -375,11 +271,6 @@ void ResultPages::CloseFurther()
     // "Dane" first: the grid does not go from page to page as they close.
     if (FindFurther(tabs_->currentWidget()))
         tabs_->setCurrentWidget(first_.sheet);
-    TabBarHold hold(tabs_, further_.size());
-    // Hidden, the tabs still there cost a removal's layout next to nothing.
-    if (auto* bar = qobject_cast<TResultTabBar*>(tabs_->tabBar()))
-        for (int i = 0; i < int(further_.size()); ++i)
-            bar->HoldBack(tabs_->indexOf(first_.sheet) + 1 + i);
     while (!further_.empty())
         Close(further_.back()->page.sheet);
 }

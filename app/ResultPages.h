@@ -10,10 +10,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSize>
-#include <QString>
-#include <QTabBar>
-#include <QTabWidget>
 
 #include <memory>
 #include <vector>
@@ -22,73 +18,9 @@ namespace vostrel {
 
 class TDatabase;
 class TDBGrid;
+class TPageControl;
 class TQuery;
 class TQueryModel;
-
-// A tab bar that measures a tab once. A tab bar lays out every tab at every
-// insertion and removal, and measuring a caption shapes its text: with a
-// script's thousand pages that was most of the script's time. The sizes are
-// kept by position, so that a layout reads them without touching captions.
-class TResultTabBar : public QTabBar {
-    Q_OBJECT
-public:
-    using QTabBar::QTabBar;
-
-    // The next tab inserted goes at index: the layout the insertion makes
-    // before it tells the bar (tabInserted) reads the others' sizes still.
-    void ExpectInsert(int index)
-    {
-        expected_ = index;
-        expectedSize_ = QSize();
-    }
-
-    // Held, the tabs held back stay hidden until the hold ends: a layout
-    // (and every insertion makes one) passes over a hidden tab without
-    // measuring or placing it.
-    void Hold(bool held);
-    // Hides the tab at index while the bar is held. Called once its
-    // insertion is over: hidden from within it, the tab would have the bar
-    // laid out a second time.
-    void HoldBack(int index);
-
-protected:
-    QSize tabSizeHint(int index) const override;
-    // Captions are never shortened: the least size is the size.
-    QSize minimumTabSizeHint(int index) const override;
-    void changeEvent(QEvent* event) override;
-    void tabInserted(int index) override;
-    void tabRemoved(int index) override;
-
-private:
-    // One a tab, invalid until measured; for tabs without buttons; measured
-    // again after a change of font or style.
-    mutable std::vector<QSize> sizes_;
-    int expected_ = -1;
-    mutable QSize expectedSize_;
-    bool held_ = false;
-};
-
-// Hides a tab bar while many pages come or go: hidden, it lays its tabs out
-// when asked where one is, not at every change; shown again, once.
-class TabBarHold {
-public:
-    // Few pages (at most kFew) leave the bar as it is.
-    TabBarHold(QTabWidget* tabs, std::size_t pages);
-    ~TabBarHold();
-    TabBarHold(const TabBarHold&) = delete;
-    TabBarHold& operator=(const TabBarHold&) = delete;
-    static constexpr std::size_t kFew = 20;
-
-private:
-    QTabBar* bar_ = nullptr;
-};
-
-// The window's pages ("Dane", "Struktura", "Historia" and the result pages) on a TResultTabBar.
-class TPageControl : public QTabWidget {
-    Q_OBJECT
-public:
-    explicit TPageControl(QWidget* parent);
-};
 
 class ResultPages : public QObject {
     Q_OBJECT
@@ -102,9 +34,8 @@ public:
 
     // first is "Dane" with the window's own query and grid; gridMenu is what
     // every grid's context menu offers after the copy. A further page has its
-    // close button while it is shown (a button on each of a thousand tabs
-    // would be laid out again at every change of the bar); "Dane" has none.
-    ResultPages(QTabWidget* tabs, TDatabase& db, Page first, QList<QAction*> gridMenu);
+    // close button while it is shown; "Dane" has none.
+    ResultPages(TPageControl* tabs, TDatabase& db, Page first, QList<QAction*> gridMenu);
     ~ResultPages() override;
 
     // A new page after the last result page ("Dane 2", "Dane 3", …) with a
@@ -140,7 +71,7 @@ private:
     // Puts the close button on the tab shown, when that is a further page.
     void PlaceCloseButton();
 
-    QTabWidget* tabs_;
+    TPageControl* tabs_;
     TDatabase& db_;
     Page first_;
     QList<QAction*> gridMenu_;

@@ -35,15 +35,12 @@ void TMainForm::acScriptExecute()
     if (statements.empty() || !EnsureConnected())
         return;
 
-    // One progress window for the whole series; the tab bar lays its tabs
-    // out once, at the end; the history takes its entries in together, as
-    // the window shows them.
+    // One progress window for the whole series; the history takes its
+    // entries in together, as the window shows them.
     struct Series {
         TEventLoopWaiter& waiter;
         TMemo& history;
-        TabBarHold hold;
-        Series(TEventLoopWaiter& w, TMemo& h, QTabWidget* tabs, std::size_t pages)
-            : waiter(w), history(h), hold(tabs, pages)
+        Series(TEventLoopWaiter& w, TMemo& h) : waiter(w), history(h)
         {
             waiter.BeginSeries();
             history.HoldLines(true);
@@ -60,7 +57,7 @@ void TMainForm::acScriptExecute()
     std::size_t ran = 0;
     bool stopped = false;
     {
-        Series series(*Waiter, *LogMmo, PageControl1, statements.size());
+        Series series(*Waiter, *LogMmo);
         const auto statementAt = [&](std::size_t i) {
             return text.substr(statements[i].begin, statements[i].end - statements[i].begin);
         };

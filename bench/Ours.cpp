@@ -2,6 +2,11 @@
 //
 //   bench_ours first_screen DSN SQL [REPEATS]  TQuery::Open, which reads the first rows
 //   bench_ours fetch_all DSN SQL               Open, then FetchMore until the last row
+//   bench_ours script DSN PREFIX COUNT         the statements PREFIX + 1 ... PREFIX +
+//                                              COUNT, each opened on a query of its
+//                                              own and kept open, handed over a few
+//                                              ahead as F5 does: the engine's part
+//                                              of a script, without the window
 //
 // fetch_all also reports the peak memory with every row held, the result's
 // size as display text (the denominator of the memory figure) and the size
@@ -11,6 +16,10 @@
 #include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
 #include "workbench/rows/RowCache.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,7 +40,7 @@ std::size_t DisplayBytes(const vostrel::TQuery& query, std::size_t blobSizeBytes
 
 int Main(int argc, char** argv)
 {
-    const char* usage = "bench_ours first_screen|fetch_all DSN SQL [REPEATS]";
+    const char* usage = "bench_ours first_screen|fetch_all|script DSN SQL [REPEATS|COUNT]";
     if (argc < 4)
         return bench::Usage(usage);
     const std::string mode = argv[1];
@@ -64,6 +73,24 @@ int Main(int argc, char** argv)
         const long peak = bench::PeakRssKb();
         std::printf("ms=%.3f rows=%zu bytes=%zu peak_kb=%ld cache_kb=%zu\n", ms, query.RecordCount(),
                     DisplayBytes(query, db.BlobSizeBytes()), peak, vostrel::RowCache::MemoryInUse() / 1024);
+    } else if (mode == "script") {
+        const std::size_t count = std::size_t(bench::Repeats(argc, argv, 4));
+        constexpr std::size_t kAhead = 4;
+        std::vector<std::unique_ptr<vostrel::TQuery>> queries;
+        for (std::size_t i = 1; i <= count; ++i) {
+            queries.push_back(std::make_unique<vostrel::TQuery>(db));
+            queries.back()->SQL = argv[3] + std::to_string(i);
+        }
+        std::size_t rows = 0;
+        const double start = bench::NowMs();
+        for (std::size_t i = 0, next = 0; i < count; ++i) {
+            for (; next < count && next <= i + kAhead; ++next)
+                queries[next]->BeginOpen();
+            if (!queries[i]->EndOpen())
+                return 1;
+            rows += queries[i]->RecordCount();
+        }
+        std::printf("ms=%.3f statements=%zu rows=%zu\n", bench::NowMs() - start, count, rows);
     } else {
         return bench::Usage(usage);
     }

@@ -25,7 +25,6 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTabBar>
 #include <QTest>
 
 using namespace vostrel;
@@ -225,7 +224,6 @@ private Q_SLOTS:
         QCOMPARE(form.SQLMmo->Lexer()->font(QsciLexerSQL::Default).family(), CodeFont().family());
         QCOMPARE(QFontInfo(form.SQLMmo->Lexer()->font(QsciLexerSQL::Default)).pixelSize(), 13);
 
-        QCOMPARE(form.PageControl1->tabPosition(), QTabWidget::South);
         QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
         const QStringList captions = {form.PageControl1->tabText(0), form.PageControl1->tabText(1),
                                       form.PageControl1->tabText(2)};
@@ -233,6 +231,19 @@ private Q_SLOTS:
         QCOMPARE(form.PageControl1->widget(1), form.Struktura);
         QCOMPARE(form.PageControl1->widget(2), form.Historia);
         QVERIFY(form.PageControl1->tabBar()->geometry().top() > form.TabSheet1->geometry().bottom());
+        // The arrows on the tabs, and Ctrl+Tab and Ctrl+Shift+Tab round the pages.
+        QWidget* tabs = form.PageControl1->tabBar();
+        QTest::keyClick(tabs, Qt::Key_Right);
+        QCOMPARE(form.PageControl1->currentWidget(), form.Struktura);
+        QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(form.PageControl1->currentWidget(), form.Historia);
+        QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+        QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form.PageControl1->currentWidget(), form.Historia);
+        QTest::keyClick(tabs, Qt::Key_Left);
+        QCOMPARE(form.PageControl1->currentWidget(), form.Struktura);
+        form.PageControl1->setCurrentWidget(form.TabSheet1);
         QCOMPARE(form.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
         for (TMemo* memo : {form.StrukturaMmo, form.LogMmo}) {
             QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);

@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QTest>
 #include <QUrl>
 
@@ -381,7 +380,7 @@ private Q_SLOTS:
         QTest::keyClick(pages[2].grid, Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(f.w.Pages->All().size(), 2u);
         QCOMPARE(f.w.PageControl1->currentWidget(), pages[1].sheet);
-        QTabBar* tabs = f.w.PageControl1->tabBar();
+        TPageTabs* tabs = f.w.PageControl1->tabBar();
         const int second_ = f.w.PageControl1->indexOf(pages[1].sheet);
         QWidget* closeButton = tabs->tabButton(second_, QTabBar::RightSide);
         if (!closeButton)
@@ -396,12 +395,12 @@ private Q_SLOTS:
         QCOMPARE(f.Captions(), kFixedPages);
     }
 
-    // A long script's new tabs stay hidden until its end (each insertion lays out the tabs shown): all are there after.
-    void aLongScriptShowsEveryPageAtItsEnd()
+    // A long script's pages, more than the strip shows: every tab in order, the one shown scrolled into view.
+    void aLongScriptShowsEveryPageInOrder()
     {
         ScriptWindow f;
         QVERIFY(f.active);
-        const int count = int(TabBarHold::kFew) + 5;
+        const int count = 40;
         QString script;
         for (int i = 1; i <= count; ++i)
             script += QStringLiteral("select %1 as n;\n").arg(i);
@@ -409,24 +408,32 @@ private Q_SLOTS:
         QCOMPARE(f.closer.boxes.size(), 0u);
         const std::vector<ResultPages::Page> pages = f.w.Pages->All();
         QCOMPARE(int(pages.size()), count);
-        QTabBar* tabs = f.w.PageControl1->tabBar();
-        QVERIFY(tabs->isVisible());
+        TPageTabs* tabs = f.w.PageControl1->tabBar();
         QCOMPARE(tabs->count(), count + 2);
-        for (int i = 0; i < tabs->count(); ++i)
-            QVERIFY2(tabs->isTabVisible(i), qPrintable(tabs->tabText(i)));
         QCOMPARE(tabs->tabText(count - 1), QStringLiteral("Dane %1").arg(count));
         QCOMPARE(tabs->tabText(count), QStringLiteral("Struktura"));
-        // The last page shows its own row, and its tab takes its size again with its close button.
+        for (int i = 1; i < tabs->count(); ++i)
+            QCOMPARE(tabs->tabRect(i).left(), tabs->tabRect(i - 1).right() + 1);
+        QVERIFY(tabs->tabRect(tabs->count() - 1).right() > tabs->width());
+
+        // The last page shows its own row; its tab comes into view with its close button, and a click on it stays.
         f.w.PageControl1->setCurrentWidget(pages.back().sheet);
         QCOMPARE(pages.back().grid->model()->index(0, 0).data().toString(), QString::number(count));
-        QVERIFY(tabs->tabRect(count - 1).right() < tabs->tabRect(count).left());
+        const QRect last = tabs->tabRect(count - 1);
+        QVERIFY(last.left() >= 0 && last.right() < tabs->width());
+        QVERIFY(tabs->tabButton(count - 1, QTabBar::RightSide) || tabs->tabButton(count - 1, QTabBar::LeftSide));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, last.center() - QPoint(last.width() / 4, 0));
+        QCOMPARE(f.w.PageControl1->currentWidget(), pages.back().sheet);
+        // A click on another tab shows its page.
+        const QRect before = tabs->tabRect(count - 2);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, before.center());
+        QCOMPARE(f.w.PageControl1->currentWidget(), pages[std::size_t(count - 2)].sheet);
         QVERIFY(f.HistoryLines().last().endsWith(QStringLiteral("] Script: %1 of %1 statements.").arg(count)));
 
         f.w.SQLMmo->SetText(QStringLiteral("select 7"));
         f.w.acQuery->trigger();
         QCOMPARE(f.Captions(), kFixedPages);
-        for (int i = 0; i < tabs->count(); ++i)
-            QVERIFY(tabs->isTabVisible(i));
+        QCOMPARE(tabs->tabRect(0).left(), 0);
     }
 
     // The further pages share one grid: each page's view comes back as it was left.
