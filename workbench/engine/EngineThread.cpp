@@ -140,7 +140,11 @@ void EngineCall::ArmInterrupt(std::function<void()> action, bool rowLoop)
     interrupt_ = std::move(action);
     interruptRowLoop_ = rowLoop;
     interruptFired_ = false;
-    changed_.notify_all();
+    // Only a canceller, started by a cancel, looks at what is armed; waking
+    // the caller waiting for the call's end at every open would have it
+    // scheduled for nothing.
+    if (cancellerStarted_)
+        changed_.notify_all();
 }
 
 void EngineCall::DisarmInterrupt()

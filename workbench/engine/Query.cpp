@@ -60,10 +60,16 @@ struct Cursor {
     // came, when the call is cancelled.
     void Fetch(Session& session, EngineCall& call, std::size_t maxRows);
     // Ends the cursor (and a server-side transaction) once the last row is
-    // in, and frees the statement: the rows and fields are all kept, and the
-    // driver manager looks through every statement a connection has at each
-    // call, so a script's thousand finished results would slow every call.
-    void Finish() noexcept { stmt.Reset(); }
+    // in, and frees the statement and the arrays it was read through: the
+    // rows and fields are all kept, the driver manager looks through every
+    // statement a connection has at each call, and a script's thousand
+    // finished results would each keep their arrays, so that every open
+    // grew the heap instead of reusing the arrays of the one before.
+    void Finish() noexcept
+    {
+        stmt.Reset();
+        reader = ColumnReader();
+    }
 };
 
 namespace {
