@@ -308,7 +308,9 @@ int TPageTabs::Measure(int index) const
     QStyleOptionTab option;
     InitStyleOption(&option, index);
     const Tab& tab = tabs_[std::size_t(index)];
-    int width = fontMetrics().size(Qt::TextShowMnemonic, tab.text).width() +
+    // The captions carry no mnemonic: their advance is their width, and it
+    // costs a fraction of laying the text out.
+    int width = fontMetrics().horizontalAdvance(tab.text) +
                 style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
     if (tab.button)
         width += tab.button->sizeHint().width() + kButtonPadding;
