@@ -310,8 +310,8 @@ int TPageTabs::Measure(int index) const
     const Tab& tab = tabs_[std::size_t(index)];
     // The captions carry no mnemonic: their advance is their width, and it
     // costs a fraction of laying the text out.
-    int width = fontMetrics().horizontalAdvance(tab.text) +
-                style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
+    int width =
+        fontMetrics().horizontalAdvance(tab.text) + style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
     if (tab.button)
         width += tab.button->sizeHint().width() + kButtonPadding;
     return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, QSize(width, TabHeight()), this).width();
