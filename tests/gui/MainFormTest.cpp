@@ -244,6 +244,14 @@ private Q_SLOTS:
         QTest::keyClick(tabs, Qt::Key_Left);
         QCOMPARE(form.PageControl1->currentWidget(), form.Struktura);
         form.PageControl1->setCurrentWidget(form.TabSheet1);
+        // From within a page too: the grid and the memos leave these keys to the pages.
+        QTest::keyClick(form.DBGrid1, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(form.PageControl1->currentWidget(), form.Struktura);
+        QTest::keyClick(form.StrukturaMmo, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(form.PageControl1->currentWidget(), form.Historia);
+        QTest::keyClick(form.LogMmo, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(form.PageControl1->currentWidget(), form.Struktura);
+        form.PageControl1->setCurrentWidget(form.TabSheet1);
         QCOMPARE(form.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
         for (TMemo* memo : {form.StrukturaMmo, form.LogMmo}) {
             QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
