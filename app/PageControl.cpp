@@ -211,6 +211,7 @@ void TPageTabs::setTabButton(int index, QTabBar::ButtonPosition side, QWidget* b
     Tab& tab = tabs_[std::size_t(index)];
     if (tab.button && tab.button != button)
         tab.button->hide();
+    buttons_ += (button ? 1 : 0) - (tab.button ? 1 : 0);
     tab.button = button;
     tab.side = side;
     if (button) {
@@ -247,6 +248,7 @@ void TPageTabs::RemoveTab(int index, int current)
     if (QWidget* button = tabs_[std::size_t(index)].button) {
         button->hide();
         button->deleteLater();
+        --buttons_;
     }
     const bool wasCurrent = index == current_;
     tabs_.erase(tabs_.begin() + index);
@@ -396,6 +398,8 @@ void TPageTabs::UpdateScrollButtons()
 
 void TPageTabs::PlaceButtons()
 {
+    if (buttons_ == 0)
+        return;
     for (int i = 0; i < count(); ++i) {
         const Tab& tab = tabs_[std::size_t(i)];
         if (!tab.button)

@@ -80,6 +80,7 @@ private:
     void PlaceButtons();
 
     std::vector<Tab> tabs_;
+    int buttons_ = 0; // tabs with a widget inside: most often none, else one
     int current_ = -1;
     int hover_ = -1;
     int scroll_ = 0;

@@ -61,12 +61,17 @@ std::string LocaleTimeSeparator()
         return ":";
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), std::size_t(n - 1)));
 #else
-    // The user's locale from the environment, whatever the process's global locale is.
-    locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-    if (!user)
-        return ":";
-    std::string separator = SeparatorFromPattern(nl_langinfo_l(T_FMT, user));
-    freelocale(user);
+    // The user's locale from the environment, whatever the process's global
+    // locale is. The environment's locale stays what it was at start, and
+    // making a locale object is most of a script's history line: read once.
+    static const std::string separator = [] {
+        locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+        if (!user)
+            return std::string(":");
+        std::string found = SeparatorFromPattern(nl_langinfo_l(T_FMT, user));
+        freelocale(user);
+        return found;
+    }();
     return separator;
 #endif
 }
