@@ -333,7 +333,6 @@ void TPageTabs::PlaceFrom(int index)
         scroll_ = std::max(0, TotalWidth() - ViewWidth());
     UpdateScrollButtons();
     PlaceButtons();
-    updateGeometry();
     update();
 }
 
@@ -479,6 +478,8 @@ void TPageTabs::changeEvent(QEvent* event)
         for (int i = 0; i < count(); ++i)
             tabs_[std::size_t(i)].width = Measure(i);
         PlaceFrom(0);
+        // The strip's height follows the font: the pages make room for it.
+        updateGeometry();
     }
     QWidget::changeEvent(event);
 }
@@ -533,6 +534,13 @@ void TPageControl::paintEvent(QPaintEvent*)
 }
 
 void TPageControl::resizeEvent(QResizeEvent*) { Arrange(); }
+
+bool TPageControl::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        Arrange();
+    return QWidget::event(event);
+}
 
 void TPageControl::keyPressEvent(QKeyEvent* event)
 {

@@ -112,6 +112,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The strip asks again for room (its font changed): the pages and the strip are placed anew.
+    bool event(QEvent* event) override;
 
 private:
     void Arrange();

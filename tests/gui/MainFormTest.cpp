@@ -327,6 +327,52 @@ private Q_SLOTS:
         }
     }
 
+    // The tabbed pages on their own: the strip under the pages at its font's height, a page deleted takes its tab.
+    void pageControlPlacesItsStripAndFollowsItsPages()
+    {
+        TPageControl pages(nullptr);
+        QWidget* one = new QWidget;
+        QWidget* two = new QWidget;
+        QWidget* three = new QWidget;
+        pages.addTab(one, QStringLiteral("Jeden"));
+        pages.addTab(three, QStringLiteral("Trzy"));
+        QCOMPARE(pages.insertTab(1, two, QStringLiteral("Dwa")), 1);
+        pages.resize(400, 300);
+        pages.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pages));
+        TPageTabs* tabs = pages.tabBar();
+        const auto stripAtTheBottom = [&] {
+            return tabs->geometry().bottom() == pages.height() - 1 &&
+                   one->mapTo(&pages, one->rect().bottomLeft()).y() < tabs->geometry().top() + 3;
+        };
+        QVERIFY(stripAtTheBottom());
+        QCOMPARE(pages.currentWidget(), one);
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Dwa"));
+
+        const int height = tabs->height();
+        QFont larger = pages.font();
+        larger.setPixelSize(3 * QFontInfo(larger).pixelSize());
+        tabs->setFont(larger);
+        QTRY_VERIFY(tabs->height() > height);
+        QTRY_VERIFY(stripAtTheBottom());
+        QVERIFY(tabs->tabRect(1).width() > 0 && tabs->tabRect(2).left() == tabs->tabRect(1).right() + 1);
+
+        // The page shown goes: the one after it is shown, and the signal says so.
+        pages.setCurrentWidget(two);
+        QSignalSpy changed(&pages, &TPageControl::currentChanged);
+        delete two;
+        QCOMPARE(pages.count(), 2);
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(pages.currentWidget(), three);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Trzy"));
+        // A page before the one shown goes: the same page stays shown.
+        delete one;
+        QCOMPARE(pages.currentWidget(), three);
+        QCOMPARE(tabs->currentIndex(), 0);
+    }
+
     void passwordNeverShowsItsCharacters()
     {
         FormFixture f;
