@@ -107,10 +107,6 @@ public:
     {
         return child(Tabs()->tabAt(Tabs()->mapFromGlobal(QPoint(x, y))));
     }
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Name ? Tabs()->accessibleName() : QAccessibleWidget::text(t);
-    }
 
 private:
     TPageTabs* Tabs() const { return static_cast<TPageTabs*>(widget()); }
@@ -195,7 +191,6 @@ void TPageTabs::setCurrentIndex(int index)
         return;
     current_ = index;
     MakeVisible(index);
-    update();
     if (hasFocus() && QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::Focus);
         event.setChild(index);
@@ -255,8 +250,7 @@ void TPageTabs::RemoveTab(int index, int current)
     const int before = current_ > index ? current_ - 1 : current_;
     current_ = current < count() ? current : -1;
     hover_ = -1;
-    PlaceFrom(index);
-    MakeVisible(current_);
+    PlaceFrom(index, current_);
     if (wasCurrent || before != current_)
         Q_EMIT currentChanged(current_);
 }
@@ -325,15 +319,11 @@ void TPageTabs::Remeasure(int index)
     PlaceFrom(index);
 }
 
-void TPageTabs::PlaceFrom(int index)
+void TPageTabs::PlaceFrom(int index, int shown)
 {
     for (std::size_t i = std::size_t(std::max(index, 0)); i < tabs_.size(); ++i)
         tabs_[i].left = i == 0 ? 0 : tabs_[i - 1].left + tabs_[i - 1].width;
-    if (scroll_ > std::max(0, TotalWidth() - ViewWidth()))
-        scroll_ = std::max(0, TotalWidth() - ViewWidth());
-    UpdateScrollButtons();
-    PlaceButtons();
-    update();
+    MakeVisible(shown);
 }
 
 int TPageTabs::TabHeight() const
@@ -500,6 +490,10 @@ TPageControl::TPageControl(QWidget* parent)
 
 int TPageControl::insertTab(int index, QWidget* page, const QString& text)
 {
+    // Hidden until shown (the stack shows the page shown): a page the stack
+    // takes in unhidden is given a show of its own for later, an event each,
+    // which a script's thousand pages pile up.
+    page->hide();
     index = pages_->insertWidget(index, page);
     tabs_->InsertTab(index, text);
     return index;

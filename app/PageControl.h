@@ -68,12 +68,14 @@ private:
     int TabContaining(int x) const;
     // Measures the tab at index again and moves the tabs after it.
     void Remeasure(int index);
-    // Moves the tabs from index on to follow the one before it.
-    void PlaceFrom(int index);
+    // Moves the tabs from index on to follow the one before it, and keeps
+    // the strip scrolled within its tabs, with the tab at shown in view.
+    void PlaceFrom(int index, int shown = -1);
     int TabHeight() const;
     int TotalWidth() const;
     // The width the tabs have in view (the scroll buttons' room taken off).
     int ViewWidth() const;
+    // Scrolls the tab at index into view (none for -1), within the tabs' extent.
     void MakeVisible(int index);
     void Scroll(int by);
     void UpdateScrollButtons();

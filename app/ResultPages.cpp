@@ -231,9 +231,6 @@ ResultPages::Page ResultPages::Add()
     p.sheet->setObjectName(QStringLiteral("TabSheet%1").arg(number));
     // The further pages follow "Dane" in order.
     const int index = tabs_->indexOf(first_.sheet) + 1 + int(further_.size());
-    // Hidden until shown: a page the pages take in unhidden is given a show
-    // of its own for later, an event each, which a thousand pages pile up.
-    p.sheet->hide();
     tabs_->insertTab(index, p.sheet, QStringLiteral("Dane %1").arg(number));
     const Page added = p;
     further_.push_back(std::move(f));
