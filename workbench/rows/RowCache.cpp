@@ -106,18 +106,22 @@ inline CellView GetCell(const char*& p)
 struct RowCache::Block {
     cachestorage::Region region;
     std::shared_ptr<cachestorage::SpillFile> file; // null for memory
+    bool onHeap = false;                           // a small block: never moved to the file
 
-    Block(cachestorage::Region region, std::shared_ptr<cachestorage::SpillFile> file)
-        : region(region), file(std::move(file))
+    Block(cachestorage::Region region, std::shared_ptr<cachestorage::SpillFile> file, bool onHeap = false)
+        : region(region), file(std::move(file)), onHeap(onHeap)
     {}
     ~Block()
     {
         if (file) {
             cachestorage::Unmap(region);
-        } else {
-            cachestorage::FreeMemory(region);
-            gMemoryInUse -= region.size;
+            return;
         }
+        if (onHeap)
+            std::free(region.base);
+        else
+            cachestorage::FreeMemory(region);
+        gMemoryInUse -= region.size;
     }
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
@@ -166,8 +170,20 @@ void RowCache::Reset(std::size_t columns)
 
 std::shared_ptr<RowCache::Block> RowCache::NewBlock(std::size_t size)
 {
+    // A block smaller than a mapping comes from the heap: most results are a
+    // few rows (a script's are often one each), and a mapping of their own
+    // cost each a system call and fresh pages faulted in at both its ends.
+    const bool onHeap = size < cachestorage::kGranularity;
+    if (!onHeap)
+        size = RoundUp(size);
     if (gMemoryInUse.fetch_add(size) + size <= Limit().load()) {
         try {
+            if (onHeap) {
+                char* base = static_cast<char*>(std::calloc(size, 1));
+                if (!base)
+                    throw Exception("Not enough memory for the rows of the result");
+                return std::make_shared<Block>(cachestorage::Region{base, size}, nullptr, true);
+            }
             return std::make_shared<Block>(cachestorage::AllocateMemory(size), nullptr);
         } catch (...) {
             gMemoryInUse -= size;
@@ -175,7 +191,7 @@ std::shared_ptr<RowCache::Block> RowCache::NewBlock(std::size_t size)
         }
     }
     gMemoryInUse -= size;
-    const cachestorage::Region region = MapFileRegion(size);
+    const cachestorage::Region region = MapFileRegion(RoundUp(size));
     try {
         return std::make_shared<Block>(region, spill_);
     } catch (...) {
@@ -207,7 +223,7 @@ void RowCache::Grow(std::size_t needed)
     const std::size_t wanted = partial + needed + 2 * sizeof(std::uint32_t);
     if (wanted > (std::size_t(1) << 31))
         throw Exception("A row is too large to be held");
-    const std::size_t size = RoundUp(std::max(nextBlockSize_, wanted));
+    const std::size_t size = std::max(nextBlockSize_, wanted);
     nextBlockSize_ = std::min(kLargestBlock, std::max(nextBlockSize_, size * 2));
     ChargeRows();
     std::shared_ptr<Block> block = NewBlock(size);
@@ -318,7 +334,8 @@ void RowCache::KeepWithinLimit()
         if (gMemoryInUse.load() <= Limit().load())
             return;
         Block& block = *segment.block;
-        if (&block == previous || &block == last || block.file)
+        // A block on the heap is smaller than the file's regions: it stays.
+        if (&block == previous || &block == last || block.file || block.onHeap)
             continue;
         previous = &block;
         try {
