@@ -124,6 +124,7 @@ std::shared_ptr<EngineCall> TDatabase::Post(EngineWork work, std::function<void(
     if (!engine_)
         engine_ = EngineThread::Start();
     return engine_->Post(work, [session = session_, canceller = canceller_, job = std::move(job)](EngineCall& c) {
+        const odbc::TracingForWork tracing;
         session->canceller = canceller;
         if (c.CancelRequested())
             throw Exception(std::string(kCancelledMessage));
@@ -144,7 +145,12 @@ void TDatabase::Await(EngineCall& call)
 void TDatabase::Forget(std::function<void(Session&)> job, EngineWork what)
 {
     if (engine_)
-        engine_->PostAndForget([session = session_, job = std::move(job)] { job(*session); }, what);
+        engine_->PostAndForget(
+            [session = session_, job = std::move(job)] {
+                const odbc::TracingForWork tracing;
+                job(*session);
+            },
+            what);
 }
 
 void TDatabase::ForgetWhenIdle(std::function<void()> job)

@@ -101,11 +101,22 @@ void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, std::string_view wh
         Fail(type, handle, what);
 }
 
-bool Tracing()
+namespace {
+// -1: not held; else the setting held for the work running on this thread.
+thread_local int tHeldTracing = -1;
+
+bool TracingInEnvironment()
 {
     const char* trace = std::getenv("VOSTREL_ODBC_TRACE");
     return trace && std::string_view(trace) == "1";
 }
+} // namespace
+
+bool Tracing() { return tHeldTracing >= 0 ? tHeldTracing == 1 : TracingInEnvironment(); }
+
+TracingForWork::TracingForWork() : outer_(tHeldTracing) { tHeldTracing = TracingInEnvironment() ? 1 : 0; }
+
+TracingForWork::~TracingForWork() { tHeldTracing = outer_; }
 
 namespace {
 

@@ -59,9 +59,24 @@ void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, std::string_view wh
 // Every diagnostic record the handle holds now.
 std::vector<DiagRecord> Diagnostics(SQLSMALLINT type, SQLHANDLE handle);
 
-// Whether VOSTREL_ODBC_TRACE=1 is in the environment now. A loop over many
-// calls (the rows of a result) reads it once and hands it to each call.
+// Whether VOSTREL_ODBC_TRACE=1 is in the environment now, or as it was when
+// the piece of engine work running on this thread began (below). A loop over
+// many calls (the rows of a result) reads it once and hands it to each call.
 bool Tracing();
+
+// While alive, Tracing() on this thread answers as the environment did when
+// it was made: a statement's dozen calls each asked the environment, whose
+// search is a string comparison per variable.
+class TracingForWork {
+public:
+    TracingForWork();
+    ~TracingForWork();
+    TracingForWork(const TracingForWork&) = delete;
+    TracingForWork& operator=(const TracingForWork&) = delete;
+
+private:
+    int outer_;
+};
 
 // With tracing on, writes the call, its return code and the handle's
 // diagnostic records to standard error, for a person chasing a driver's
