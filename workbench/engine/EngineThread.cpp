@@ -23,6 +23,34 @@ std::exception_ptr CopyForAnotherThread(std::exception_ptr error)
         return std::make_exception_ptr(Exception("Unknown error"));
     }
 }
+
+// How long a thread that waits for the other one looks before it sleeps.
+constexpr std::chrono::microseconds kSpin{50};
+
+// Looks at ready for a moment before the caller sleeps: an answer that comes
+// within it costs neither thread a sleep and a wake-up through the system
+// (a script's statements each wait for one, the engine for the next
+// statement, the window for the result). Not on a single processor, where
+// the other thread cannot run meanwhile.
+template <class Ready>
+bool ReadyWithinSpin(Ready ready)
+{
+    static const bool worthIt = std::thread::hardware_concurrency() > 1;
+    if (!worthIt)
+        return ready();
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    for (unsigned i = 1;; ++i) {
+        if (ready())
+            return true;
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until)
+            return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+}
 } // namespace
 
 bool EngineCall::Finished() const
@@ -33,12 +61,16 @@ bool EngineCall::Finished() const
 
 bool EngineCall::WaitFor(std::chrono::milliseconds timeout) const
 {
+    if (timeout.count() > 0 && ReadyWithinSpin([this] { return ended_.load(std::memory_order_acquire); }))
+        return true;
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [this] { return EndedLocked(); });
 }
 
 void EngineCall::Wait() const
 {
+    if (ReadyWithinSpin([this] { return ended_.load(std::memory_order_acquire); }))
+        return;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return EndedLocked(); });
 }
@@ -59,6 +91,7 @@ void EngineCall::OnEnd(std::function<void()> notify)
 
 void EngineCall::EndLocked(std::unique_lock<std::mutex>& lock)
 {
+    ended_.store(true, std::memory_order_release);
     changed_.notify_all();
     if (notified_ || !notify_)
         return;
@@ -200,8 +233,15 @@ void EngineThread::Run()
 {
     threadId_.store(std::this_thread::get_id());
     std::unique_lock lock(mutex_);
+    const auto hasWork = [this] { return stopping_ || !queue_.empty() || !idleQueue_.empty(); };
     while (true) {
-        changed_.wait(lock, [this] { return stopping_ || !queue_.empty() || !idleQueue_.empty(); });
+        if (!hasWork()) {
+            const std::size_t seen = posted_.load(std::memory_order_relaxed);
+            lock.unlock();
+            ReadyWithinSpin([&] { return posted_.load(std::memory_order_acquire) != seen; });
+            lock.lock();
+        }
+        changed_.wait(lock, hasWork);
         std::function<void()> job;
         if (!queue_.empty()) {
             running_ = queue_.front().what;
@@ -248,6 +288,7 @@ std::shared_ptr<EngineCall> EngineThread::Post(EngineWork work, std::function<vo
         std::lock_guard lock(mutex_);
         if (stopping_)
             throw Exception("The connection's engine has stopped");
+        posted_.fetch_add(1, std::memory_order_release);
         queue_.push_back({work, [call, job = std::move(job)] {
                               call->started_.store(true, std::memory_order_relaxed);
                               try {
@@ -268,6 +309,7 @@ void EngineThread::PostAndForget(std::function<void()> job, EngineWork what)
         std::lock_guard lock(mutex_);
         if (stopping_)
             return;
+        posted_.fetch_add(1, std::memory_order_release);
         queue_.push_back({what, [job = std::move(job)] {
                               try {
                                   job();
@@ -284,6 +326,7 @@ void EngineThread::PostWhenIdle(std::function<void()> job)
         std::lock_guard lock(mutex_);
         if (stopping_)
             return;
+        posted_.fetch_add(1, std::memory_order_release);
         idleQueue_.push_back([job = std::move(job)] {
             try {
                 job();
@@ -298,6 +341,7 @@ bool EngineThread::Stop(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex_);
     stopping_ = true;
+    posted_.fetch_add(1, std::memory_order_release);
     changed_.notify_all();
     if (OnThisThread())
         return false; // it ends once the job that asked has returned

@@ -103,6 +103,8 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<std::size_t> rows_{0};
     std::atomic<bool> cancel_{false};
+    // Finished or abandoned, for a waiter's look before it sleeps.
+    std::atomic<bool> ended_{false};
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
@@ -161,6 +163,8 @@ private:
     std::deque<Job> queue_;
     std::deque<std::function<void()>> idleQueue_;
     std::optional<EngineWork> running_;
+    // Counts what was handed over (and the stop), for the thread's look before it sleeps.
+    std::atomic<std::size_t> posted_{0};
     bool stopping_ = false;
     bool ended_ = false;
     std::atomic<std::thread::id> threadId_{};
