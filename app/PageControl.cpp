@@ -163,7 +163,7 @@ QRect TPageTabs::tabRect(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    const Tab& tab = tabs_[std::size_t(index)];
+    const Tab& tab = Placed(index);
     return {tab.left - scroll_, 0, tab.width, TabHeight()};
 }
 
@@ -177,8 +177,9 @@ int TPageTabs::tabAt(const QPoint& position) const
 int TPageTabs::TabContaining(int x) const
 {
     // The tabs lie left to right without gaps: the last one starting at or before x.
-    const auto after =
-        std::upper_bound(tabs_.begin(), tabs_.end(), x, [](int at, const Tab& tab) { return at < tab.left; });
+    PlaceUntil(x + 1);
+    const auto after = std::upper_bound(tabs_.begin(), tabs_.begin() + placed_, x,
+                                        [](int at, const Tab& tab) { return at < tab.left; });
     if (after == tabs_.begin())
         return -1;
     const auto tab = std::prev(after);
@@ -213,7 +214,9 @@ void TPageTabs::setTabButton(int index, QTabBar::ButtonPosition side, QWidget* b
         button->setParent(this);
         button->show();
     }
-    Remeasure(index);
+    tab.width = -1;
+    Unplace(index);
+    MakeVisible(-1);
 }
 
 QWidget* TPageTabs::tabButton(int index, QTabBar::ButtonPosition side) const
@@ -228,10 +231,10 @@ void TPageTabs::InsertTab(int index, const QString& text)
 {
     index = std::clamp(index, 0, count());
     tabs_.insert(tabs_.begin() + index, Tab{text});
-    tabs_[std::size_t(index)].width = Measure(index);
     if (current_ >= index)
         ++current_;
-    PlaceFrom(index);
+    Unplace(index);
+    MakeVisible(-1);
     if (count() == 1)
         setCurrentIndex(0);
 }
@@ -250,12 +253,24 @@ void TPageTabs::RemoveTab(int index, int current)
     const int before = current_ > index ? current_ - 1 : current_;
     current_ = current < count() ? current : -1;
     hover_ = -1;
-    PlaceFrom(index, current_);
+    Unplace(index);
+    MakeVisible(current_);
     if (wasCurrent || before != current_)
         Q_EMIT currentChanged(current_);
 }
 
-QSize TPageTabs::sizeHint() const { return {TotalWidth(), TabHeight()}; }
+QSize TPageTabs::sizeHint() const
+{
+    if (count() > 0)
+        Place(count() - 1);
+    return {RightEnd(), TabHeight()};
+}
+
+int TPageTabs::WidthWithin(int most) const
+{
+    PlaceUntil(most);
+    return std::min(RightEnd(), most);
+}
 
 QSize TPageTabs::minimumSizeHint() const
 {
@@ -267,7 +282,6 @@ void TPageTabs::InitStyleOption(QStyleOptionTab* option, int index) const
     const Tab& tab = tabs_[std::size_t(index)];
     option->initFrom(this);
     option->state &= ~QStyle::State(QStyle::State_HasFocus | QStyle::State_MouseOver);
-    option->rect = tabRect(index);
     option->shape = kShape;
     option->text = tab.text;
     option->row = 0;
@@ -313,17 +327,42 @@ int TPageTabs::Measure(int index) const
     return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, QSize(width, TabHeight()), this).width();
 }
 
-void TPageTabs::Remeasure(int index)
+void TPageTabs::Unplace(int index) { placed_ = std::min(placed_, std::max(index, 0)); }
+
+void TPageTabs::Place(int index) const
 {
-    tabs_[std::size_t(index)].width = Measure(index);
-    PlaceFrom(index);
+    for (; placed_ <= index; ++placed_) {
+        Tab& tab = tabs_[std::size_t(placed_)];
+        if (tab.width < 0)
+            tab.width = Measure(placed_);
+        tab.left = placed_ == 0 ? 0 : RightEnd();
+    }
 }
 
-void TPageTabs::PlaceFrom(int index, int shown)
+const TPageTabs::Tab& TPageTabs::Placed(int index) const
 {
-    for (std::size_t i = std::size_t(std::max(index, 0)); i < tabs_.size(); ++i)
-        tabs_[i].left = i == 0 ? 0 : tabs_[i - 1].left + tabs_[i - 1].width;
-    MakeVisible(shown);
+    Place(index);
+    return tabs_[std::size_t(index)];
+}
+
+void TPageTabs::PlaceUntil(int x) const
+{
+    while (placed_ < count() && RightEnd() < x)
+        Place(placed_);
+}
+
+int TPageTabs::RightEnd() const
+{
+    if (placed_ == 0)
+        return 0;
+    const Tab& last = tabs_[std::size_t(placed_) - 1];
+    return last.left + last.width;
+}
+
+bool TPageTabs::Beyond(int x) const
+{
+    PlaceUntil(x + 1);
+    return RightEnd() > x;
 }
 
 int TPageTabs::TabHeight() const
@@ -335,11 +374,9 @@ int TPageTabs::TabHeight() const
     return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, QSize(0, content), this).height();
 }
 
-int TPageTabs::TotalWidth() const { return tabs_.empty() ? 0 : tabs_.back().left + tabs_.back().width; }
-
 int TPageTabs::ViewWidth() const
 {
-    if (TotalWidth() <= width())
+    if (!Beyond(width()))
         return width();
     return std::max(0, width() - 2 * style()->pixelMetric(QStyle::PM_TabBarScrollButtonWidth, nullptr, this));
 }
@@ -347,13 +384,17 @@ int TPageTabs::ViewWidth() const
 void TPageTabs::MakeVisible(int index)
 {
     if (index >= 0 && index < count()) {
-        const Tab& tab = tabs_[std::size_t(index)];
+        const Tab& tab = Placed(index);
         if (tab.left < scroll_)
             scroll_ = tab.left;
         else if (tab.left + tab.width > scroll_ + ViewWidth())
             scroll_ = tab.left + tab.width - ViewWidth();
     }
-    scroll_ = std::clamp(scroll_, 0, std::max(0, TotalWidth() - ViewWidth()));
+    // Never scrolled past the last tab; where that is shows once the tabs
+    // are placed to the view's right edge.
+    if (!Beyond(scroll_ + ViewWidth()))
+        scroll_ = RightEnd() - ViewWidth();
+    scroll_ = std::max(scroll_, 0);
     UpdateScrollButtons();
     PlaceButtons();
     update();
@@ -364,16 +405,16 @@ void TPageTabs::Scroll(int by)
     // One tab further: the one cut at the edge scrolled towards comes whole into view.
     if (by < 0) {
         if (const int index = TabContaining(scroll_ - 1); index >= 0)
-            scroll_ = tabs_[std::size_t(index)].left;
+            scroll_ = Placed(index).left;
     } else if (const int index = TabContaining(scroll_ + ViewWidth()); index >= 0) {
-        scroll_ = tabs_[std::size_t(index)].left + tabs_[std::size_t(index)].width - ViewWidth();
+        scroll_ = Placed(index).left + Placed(index).width - ViewWidth();
     }
     MakeVisible(-1);
 }
 
 void TPageTabs::UpdateScrollButtons()
 {
-    const bool overflow = TotalWidth() > width();
+    const bool overflow = Beyond(width());
     left_->setVisible(overflow);
     right_->setVisible(overflow);
     if (!overflow)
@@ -382,7 +423,7 @@ void TPageTabs::UpdateScrollButtons()
     left_->setGeometry(width() - 2 * button, 0, button, height());
     right_->setGeometry(width() - button, 0, button, height());
     left_->setEnabled(scroll_ > 0);
-    right_->setEnabled(scroll_ < TotalWidth() - ViewWidth());
+    right_->setEnabled(Beyond(scroll_ + ViewWidth()));
 }
 
 void TPageTabs::PlaceButtons()
@@ -395,6 +436,7 @@ void TPageTabs::PlaceButtons()
             continue;
         QStyleOptionTab option;
         InitStyleOption(&option, i);
+        option.rect = tabRect(i);
         const QRect rect = style()->subElementRect(tab.side == QTabBar::LeftSide ? QStyle::SE_TabBarTabLeftButton
                                                                                  : QStyle::SE_TabBarTabRightButton,
                                                    &option, this);
@@ -412,9 +454,10 @@ void TPageTabs::paintEvent(QPaintEvent*)
     const auto draw = [&](int i) {
         QStyleOptionTab option;
         InitStyleOption(&option, i);
+        option.rect = tabRect(i);
         painter.drawControl(QStyle::CE_TabBarTab, option);
     };
-    for (int i = first; i < count() && tabs_[std::size_t(i)].left - scroll_ < ViewWidth(); ++i)
+    for (int i = first; i < count() && Placed(i).left - scroll_ < ViewWidth(); ++i)
         if (i != current_)
             draw(i);
     // The tab shown last, over its neighbours.
@@ -465,9 +508,10 @@ void TPageTabs::keyPressEvent(QKeyEvent* event)
 void TPageTabs::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        for (int i = 0; i < count(); ++i)
-            tabs_[std::size_t(i)].width = Measure(i);
-        PlaceFrom(0);
+        for (Tab& tab : tabs_)
+            tab.width = -1;
+        Unplace(0);
+        MakeVisible(current_);
         // The strip's height follows the font: the pages make room for it.
         updateGeometry();
     }
@@ -502,12 +546,12 @@ int TPageControl::insertTab(int index, QWidget* page, const QString& text)
 QRect TPageControl::FrameRect() const
 {
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
-    return {0, 0, width(), std::max(0, height() - tabs_->sizeHint().height() + overlap)};
+    return {0, 0, width(), std::max(0, height() - tabs_->TabHeight() + overlap)};
 }
 
 void TPageControl::Arrange()
 {
-    const int tabs = tabs_->sizeHint().height();
+    const int tabs = tabs_->TabHeight();
     tabs_->setGeometry(0, height() - tabs, width(), tabs);
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     pages_->setGeometry(FrameRect().adjusted(frame, frame, -frame, -frame));
@@ -520,7 +564,7 @@ void TPageControl::paintEvent(QPaintEvent*)
     option.rect = FrameRect();
     option.shape = kShape;
     option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    option.tabBarSize = QSize(std::min(tabs_->sizeHint().width(), width()), tabs_->height());
+    option.tabBarSize = QSize(tabs_->WidthWithin(width()), tabs_->height());
     option.tabBarRect = tabs_->geometry();
     option.selectedTabRect = tabs_->tabRect(tabs_->currentIndex()).translated(tabs_->pos());
     QStylePainter painter(this);

@@ -3,10 +3,11 @@
 // "Struktura", "Historia"), tabs drawn at the bottom. Our own tab strip, not
 // QTabBar: QTabBar lays out every tab at every insertion, so a script's
 // thousand result pages took time in proportion to the square of their
-// number. The strip measures a tab once, when it comes, keeps each tab's
-// place and moves only the tabs after an insertion or a removal (the result
-// pages go in before "Struktura" and "Historia"), and paints the tabs in
-// view.
+// number. The strip measures a tab once, the first time it is placed, and
+// places tabs from the left only as far as they are looked at (the tabs in
+// view and those before them); an insertion or a removal unplaces only the
+// tabs after it (the result pages go in before "Struktura" and "Historia").
+// It paints the tabs in view.
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -41,6 +42,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int TabHeight() const;
+    // The width the tabs take up to most (sizeHint's, without placing every tab).
+    int WidthWithin(int most) const;
 
 Q_SIGNALS:
     void currentChanged(int index);
@@ -57,8 +61,8 @@ protected:
 private:
     struct Tab {
         QString text;
-        int left = 0; // in the unscrolled strip
-        int width = 0;
+        int left = 0;   // in the unscrolled strip, once placed
+        int width = -1; // measured when first placed
         QWidget* button = nullptr;
         QTabBar::ButtonPosition side = QTabBar::RightSide;
     };
@@ -66,23 +70,33 @@ private:
     int Measure(int index) const;
     // The tab over x in the unscrolled strip, or -1.
     int TabContaining(int x) const;
-    // Measures the tab at index again and moves the tabs after it.
-    void Remeasure(int index);
-    // Moves the tabs from index on to follow the one before it, and keeps
-    // the strip scrolled within its tabs, with the tab at shown in view.
-    void PlaceFrom(int index, int shown = -1);
-    int TabHeight() const;
-    int TotalWidth() const;
+    // The tabs from index on are to be placed again (one came, went or changed there).
+    void Unplace(int index);
+    // Places the tabs up to index, measuring those not measured yet.
+    void Place(int index) const;
+    const Tab& Placed(int index) const;
+    // Places tabs until they reach x, or there are no more.
+    void PlaceUntil(int x) const;
+    // The right end of the tabs placed.
+    int RightEnd() const;
+    // The tabs reach past x in the unscrolled strip.
+    bool Beyond(int x) const;
     // The width the tabs have in view (the scroll buttons' room taken off).
     int ViewWidth() const;
-    // Scrolls the tab at index into view (none for -1), within the tabs' extent.
+    // Scrolls the tab at index into view (none for -1), within the tabs' extent;
+    // the scroll buttons and the widgets inside tabs follow.
     void MakeVisible(int index);
     void Scroll(int by);
     void UpdateScrollButtons();
     void PlaceButtons();
 
-    std::vector<Tab> tabs_;
-    int buttons_ = 0; // tabs with a widget inside: most often none, else one
+    // Tabs are measured and placed from the left as far as they are looked
+    // at: a script's thousand pages go in after the first result page, and
+    // their captions measured one by one were a fifth of its time, while
+    // only the tabs in view and those before them are ever needed.
+    mutable std::vector<Tab> tabs_;
+    mutable int placed_ = 0; // the tabs before it are placed
+    int buttons_ = 0;        // tabs with a widget inside: most often none, else one
     int current_ = -1;
     int hover_ = -1;
     int scroll_ = 0;
