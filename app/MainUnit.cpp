@@ -194,7 +194,7 @@ void TMainForm::CreateComponents()
     LogMmo->setObjectName(QStringLiteral("LogMmo"));
     Historia = AddPage(PageControl1, QStringLiteral("Historia"), QStringLiteral("Historia"), LogMmo);
     PageControl1->setCurrentWidget(TabSheet1);
-    Pages = std::make_unique<ResultPages>(PageControl1, DB, ResultPages::Page{TabSheet1, &Q, DataSource1, DBGrid1},
+    Pages = std::make_unique<ResultPages>(PageControl1, DB, TabSheet1, ResultPages::Page{&Q, DataSource1, DBGrid1},
                                           QList<QAction*>{acSaveCsv});
     connect(Pages.get(), &ResultPages::ShownChanged, this, [this] { ListFields(); });
     connect(Pages.get(), &ResultPages::FetchFailed, this, &TMainForm::FetchFailed);

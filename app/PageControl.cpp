@@ -524,23 +524,58 @@ TPageControl::TPageControl(QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setFocusProxy(tabs_);
     connect(tabs_, &TPageTabs::currentChanged, this, [this](int index) {
-        pages_->setCurrentIndex(index);
+        if (QWidget* page = widget(index))
+            pages_->setCurrentWidget(page);
         Q_EMIT currentChanged(index);
     });
-    // A page deleted takes its tab along; the page shown instead is the stack's choice.
-    connect(pages_, &QStackedWidget::widgetRemoved, this,
-            [this](int index) { tabs_->RemoveTab(index, pages_->currentIndex()); });
+    connect(pages_, &QStackedWidget::widgetRemoved, this, [this] { RemoveTabsOfGonePages(); });
+}
+
+int TPageControl::indexOf(const QWidget* page) const
+{
+    const auto it = std::find(pageOf_.begin(), pageOf_.end(), page);
+    return it == pageOf_.end() ? -1 : int(it - pageOf_.begin());
+}
+
+QWidget* TPageControl::widget(int index) const
+{
+    return index >= 0 && index < count() ? pageOf_[std::size_t(index)] : nullptr;
 }
 
 int TPageControl::insertTab(int index, QWidget* page, const QString& text)
 {
-    // Hidden until shown (the stack shows the page shown): a page the stack
-    // takes in unhidden is given a show of its own for later, an event each,
-    // which a script's thousand pages pile up.
-    page->hide();
-    index = pages_->insertWidget(index, page);
+    index = std::clamp(index, 0, count());
+    if (pages_->indexOf(page) < 0) {
+        // Hidden until shown (the stack shows the page shown): a page the
+        // stack takes in unhidden is given a show of its own for later.
+        page->hide();
+        pages_->addWidget(page);
+    }
+    pageOf_.insert(pageOf_.begin() + index, page);
     tabs_->InsertTab(index, text);
     return index;
+}
+
+void TPageControl::removeTab(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const int current = currentIndex();
+    int next = current;
+    if (current > index)
+        next = current - 1;
+    else if (current == index)
+        next = index < count() - 1 ? index : index - 1;
+    pageOf_.erase(pageOf_.begin() + index);
+    tabs_->RemoveTab(index, next);
+}
+
+void TPageControl::RemoveTabsOfGonePages()
+{
+    // Compared, never touched: the widget is gone from the stack, and may be gone.
+    for (int i = count() - 1; i >= 0; --i)
+        if (pages_->indexOf(pageOf_[std::size_t(i)]) < 0)
+            removeTab(i);
 }
 
 QRect TPageControl::FrameRect() const

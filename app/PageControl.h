@@ -104,19 +104,29 @@ private:
     QToolButton* right_;
 };
 
+// The pages and their tabs. Several tabs may show one page widget (a
+// script's result pages share one grid, which the tabs' owner points at the
+// result of the tab shown): a widget of its own for each of a thousand tabs
+// was a third of the window's time per statement.
 class TPageControl : public QWidget {
     Q_OBJECT
 public:
     explicit TPageControl(QWidget* parent);
 
     int addTab(QWidget* page, const QString& text) { return insertTab(count(), page, text); }
+    // The control takes page as a child, if it has not yet (another tab shows it).
     int insertTab(int index, QWidget* page, const QString& text);
-    int count() const { return pages_->count(); }
-    int indexOf(const QWidget* page) const { return pages_->indexOf(page); }
-    QWidget* widget(int index) const { return pages_->widget(index); }
+    // The tab goes; its page stays, with the control (as a child), for its
+    // other tabs or the caller. The tab shown instead of a tab shown is the
+    // one after it, else the one before.
+    void removeTab(int index);
+    int count() const { return int(pageOf_.size()); }
+    // The first tab showing page, or -1.
+    int indexOf(const QWidget* page) const;
+    QWidget* widget(int index) const;
     QString tabText(int index) const { return tabs_->tabText(index); }
-    int currentIndex() const { return pages_->currentIndex(); }
-    QWidget* currentWidget() const { return pages_->currentWidget(); }
+    int currentIndex() const { return tabs_->currentIndex(); }
+    QWidget* currentWidget() const { return widget(currentIndex()); }
     void setCurrentIndex(int index) { tabs_->setCurrentIndex(index); }
     void setCurrentWidget(QWidget* page) { setCurrentIndex(indexOf(page)); }
     TPageTabs* tabBar() const { return tabs_; }
@@ -134,9 +144,12 @@ protected:
 private:
     void Arrange();
     QRect FrameRect() const;
+    // The tabs of a page widget deleted go with it.
+    void RemoveTabsOfGonePages();
 
     QStackedWidget* pages_;
     TPageTabs* tabs_;
+    std::vector<QWidget*> pageOf_; // each tab's page
 };
 
 } // namespace vostrel

@@ -90,15 +90,16 @@ struct ResultPages::Further {
     ViewState view;
 };
 
-ResultPages::ResultPages(TPageControl* tabs, TDatabase& db, Page first, QList<QAction*> gridMenu)
-    : QObject(tabs), tabs_(tabs), db_(db), first_(first), gridMenu_(std::move(gridMenu)), shown_(first.sheet)
+ResultPages::ResultPages(TPageControl* tabs, TDatabase& db, QWidget* firstSheet, Page first, QList<QAction*> gridMenu)
+    : QObject(tabs), tabs_(tabs), db_(db), firstSheet_(firstSheet), first_(first), gridMenu_(std::move(gridMenu)),
+      shown_(&first_)
 {
     connect(tabs_, &TPageControl::currentChanged, this, [this](int index) {
         PlaceCloseButton();
         FollowShown();
-        QWidget* sheet = tabs_->widget(index);
-        if (sheet != shown_ && Find(sheet)) {
-            shown_ = sheet;
+        const Page* page = PageAt(index);
+        if (page && page != shown_) {
+            shown_ = page;
             Q_EMIT ShownChanged();
         }
     });
@@ -108,32 +109,51 @@ ResultPages::~ResultPages()
 {
     // The window is going: pages shown in turn as their neighbours go are nobody's news.
     disconnect(tabs_, nullptr, this, nullptr);
-    // The grid lets go of its model, the models of the queries, before
-    // these go; the last page first, so that no tab moves.
-    if (grid_) {
+    // The grid lets go of its model, the models of the queries, before these go.
+    if (grid_)
         grid_->setModel(nullptr);
-        delete grid_;
-    }
-    for (auto it = further_.rbegin(); it != further_.rend(); ++it) {
+    delete sheet_;
+    for (auto it = further_.rbegin(); it != further_.rend(); ++it)
         delete (*it)->page.model;
-        delete (*it)->page.sheet;
-    }
 }
 
-const ResultPages::Page* ResultPages::Find(QWidget* sheet) const
+int ResultPages::FirstTab() const { return tabs_->indexOf(firstSheet_); }
+
+ResultPages::Further* ResultPages::FurtherAt(int index) const
 {
-    if (sheet == first_.sheet)
+    const int position = index - FirstTab() - 1;
+    return position >= 0 && position < int(further_.size()) ? further_[std::size_t(position)].get() : nullptr;
+}
+
+const ResultPages::Page* ResultPages::PageAt(int index) const
+{
+    if (index >= 0 && index == FirstTab())
         return &first_;
-    Further* f = FindFurther(sheet);
+    const Further* f = FurtherAt(index);
     return f ? &f->page : nullptr;
 }
 
-ResultPages::Further* ResultPages::FindFurther(QWidget* sheet) const
+int ResultPages::PositionOf(const Page& page) const
 {
-    for (const auto& f : further_)
-        if (f->page.sheet == sheet)
-            return f.get();
-    return nullptr;
+    // From the end: the pages closed most often are the last ones.
+    for (std::size_t i = further_.size(); i-- > 0;)
+        if (further_[i]->page.query == page.query)
+            return int(i);
+    return -1;
+}
+
+int ResultPages::TabOf(const Page& page) const
+{
+    if (page.query == first_.query)
+        return FirstTab();
+    const int position = PositionOf(page);
+    return position < 0 ? -1 : FirstTab() + 1 + position;
+}
+
+void ResultPages::Show(const Page& page)
+{
+    if (const int tab = TabOf(page); tab >= 0)
+        tabs_->setCurrentIndex(tab);
 }
 
 void ResultPages::KeepView()
@@ -153,14 +173,11 @@ void ResultPages::KeepView()
 
 void ResultPages::FollowShown()
 {
-    Further* f = FindFurther(tabs_->currentWidget());
+    Further* f = FurtherAt(tabs_->currentIndex());
     if (!f || f == attached_)
         return;
     KeepView();
-    QWidget* sheet = f->page.sheet;
-    grid_->setParent(sheet);
-    grid_->setGeometry(sheet->rect());
-    grid_->setAccessibleName(tabs_->tabText(tabs_->indexOf(sheet)));
+    grid_->setAccessibleName(tabs_->tabText(tabs_->currentIndex()));
     grid_->setModel(f->page.model);
     attached_ = f;
     // A page shown the first time starts at its top, with its columns fitted to its rows.
@@ -178,7 +195,6 @@ void ResultPages::FollowShown()
     grid_->selectionModel()->select(view.selection, QItemSelectionModel::ClearAndSelect);
     grid_->verticalScrollBar()->setValue(view.vertical);
     grid_->horizontalScrollBar()->setValue(view.horizontal);
-    grid_->show();
 }
 
 void ResultPages::PlaceCloseButton()
@@ -186,10 +202,10 @@ void ResultPages::PlaceCloseButton()
     TPageTabs* bar = tabs_->tabBar();
     const auto side =
         QTabBar::ButtonPosition(bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
-    QWidget* sheet = tabs_->currentWidget();
-    const bool further = sheet && sheet != first_.sheet && Find(sheet);
+    const int current = tabs_->currentIndex();
+    const Further* further = FurtherAt(current);
     if (closeButton_) {
-        if (further && bar->tabButton(tabs_->currentIndex(), side) == closeButton_)
+        if (further && bar->tabButton(current, side) == closeButton_)
             return;
         for (int i = 0; i < bar->count(); ++i)
             if (bar->tabButton(i, side) == closeButton_)
@@ -200,15 +216,17 @@ void ResultPages::PlaceCloseButton()
     if (!further)
         return;
     closeButton_ = new CloseButton(bar);
-    connect(closeButton_, &QAbstractButton::clicked, this, [this, sheet] { Close(sheet); });
-    bar->setTabButton(tabs_->currentIndex(), side, closeButton_);
+    connect(closeButton_, &QAbstractButton::clicked, this, [this, page = further->page] { Close(page); });
+    bar->setTabButton(current, side, closeButton_);
 }
 
 ResultPages::Page ResultPages::Add()
 {
     const int number = int(further_.size()) + 2;
-    if (!grid_) {
-        grid_ = new TDBGrid(nullptr);
+    if (!sheet_) {
+        sheet_ = new FillSheet;
+        sheet_->setObjectName(QStringLiteral("FurtherResults"));
+        grid_ = new TDBGrid(sheet_);
         grid_->setObjectName(QStringLiteral("DBGrid2"));
         grid_->SetMenuActions(gridMenu_);
     }
@@ -227,59 +245,50 @@ ResultPages::Page ResultPages::Add()
     });
     connect(p.model, &TQueryModel::FetchFailed, this, &ResultPages::FetchFailed);
 
-    p.sheet = new FillSheet;
-    p.sheet->setObjectName(QStringLiteral("TabSheet%1").arg(number));
     // The further pages follow "Dane" in order.
-    const int index = tabs_->indexOf(first_.sheet) + 1 + int(further_.size());
-    tabs_->insertTab(index, p.sheet, QStringLiteral("Dane %1").arg(number));
+    const int index = FirstTab() + 1 + int(further_.size());
     const Page added = p;
     further_.push_back(std::move(f));
+    tabs_->insertTab(index, sheet_, QStringLiteral("Dane %1").arg(number));
     return added;
 }
 
-void ResultPages::Close(QWidget* sheet)
+void ResultPages::Close(const Page& page)
 {
-    const auto it =
-        std::find_if(further_.begin(), further_.end(), [sheet](const auto& f) { return f->page.sheet == sheet; });
-    if (it == further_.end())
+    const int position = PositionOf(page);
+    if (position < 0)
         return;
+    const int tab = FirstTab() + 1 + position;
+    Further* const closing = further_[std::size_t(position)].get();
     // The page before it is shown in its place, never "Struktura" or "Historia".
-    if (sheet == shown_ || tabs_->currentWidget() == sheet) {
-        QWidget* before = it == further_.begin() ? first_.sheet : (*std::prev(it))->page.sheet;
-        if (tabs_->currentWidget() == sheet)
-            tabs_->setCurrentWidget(before);
-        if (shown_ != before) {
-            shown_ = before;
-            Q_EMIT ShownChanged();
-        }
+    const Page* before = position == 0 ? &first_ : &further_[std::size_t(position) - 1]->page;
+    if (tabs_->currentIndex() == tab)
+        tabs_->setCurrentIndex(tab - 1);
+    if (shown_ == &closing->page) {
+        shown_ = before;
+        Q_EMIT ShownChanged();
     }
-    const std::unique_ptr<Further> f = std::move(*it);
-    further_.erase(it);
     // The grid outlives the page it shows.
-    if (attached_ == f.get()) {
+    if (attached_ == closing) {
         attached_ = nullptr;
         grid_->setModel(nullptr);
-        grid_->hide();
-        grid_->setParent(nullptr);
     }
+    const std::unique_ptr<Further> f = std::move(further_[std::size_t(position)]);
+    further_.erase(further_.begin() + position);
+    tabs_->removeTab(tab);
     delete f->page.model;
-    delete f->page.sheet;
 }
 
 void ResultPages::CloseFurther()
 {
     // "Dane" first: the grid does not go from page to page as they close.
-    if (FindFurther(tabs_->currentWidget()))
-        tabs_->setCurrentWidget(first_.sheet);
+    if (FurtherAt(tabs_->currentIndex()))
+        tabs_->setCurrentIndex(FirstTab());
     while (!further_.empty())
-        Close(further_.back()->page.sheet);
+        Close(further_.back()->page);
 }
 
-ResultPages::Page ResultPages::Shown() const
-{
-    const Page* page = Find(shown_);
-    return page ? *page : first_;
-}
+ResultPages::Page ResultPages::Shown() const { return *shown_; }
 
 std::vector<ResultPages::Page> ResultPages::All() const
 {
@@ -291,8 +300,8 @@ std::vector<ResultPages::Page> ResultPages::All() const
 
 void ResultPages::CloseShown()
 {
-    if (tabs_->currentWidget() == shown_)
-        Close(shown_);
+    if (PageAt(tabs_->currentIndex()) == shown_)
+        Close(*shown_);
 }
 
 } // namespace vostrel

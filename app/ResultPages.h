@@ -1,10 +1,12 @@
 #pragma once
 // The result pages beside "Dane": a script's further results, each with its
-// own query (on the one connection) and model. The further pages share one
-// grid, which follows the page shown and keeps each page's view (scroll
-// position, current cell, selection, column widths): a grid of its own for
-// each of a thousand pages was most of a script's time. The page shown is
-// the one whose fields "Struktura" lists and whose rows the CSV export writes.
+// own query (on the one connection), model and tab. The further pages' tabs
+// share one page widget and its grid, which follows the tab shown and keeps
+// each page's view (scroll position, current cell, selection, column
+// widths): a grid, and then a widget, of its own for each of a thousand
+// pages was most of a script's time. The page shown is the one whose fields
+// "Struktura" lists and whose rows the CSV export writes. A page is known by
+// its query.
 #include <QAbstractButton>
 #include <QAction>
 #include <QList>
@@ -26,16 +28,16 @@ class ResultPages : public QObject {
     Q_OBJECT
 public:
     struct Page {
-        QWidget* sheet = nullptr;
         TQuery* query = nullptr;
         TQueryModel* model = nullptr;
         TDBGrid* grid = nullptr;
     };
 
-    // first is "Dane" with the window's own query and grid; gridMenu is what
-    // every grid's context menu offers after the copy. A further page has its
-    // close button while it is shown; "Dane" has none.
-    ResultPages(TPageControl* tabs, TDatabase& db, Page first, QList<QAction*> gridMenu);
+    // first is "Dane" (the page widget firstSheet) with the window's own
+    // query and grid; gridMenu is what every grid's context menu offers after
+    // the copy. A further page has its close button while it is shown;
+    // "Dane" has none.
+    ResultPages(TPageControl* tabs, TDatabase& db, QWidget* firstSheet, Page first, QList<QAction*> gridMenu);
     ~ResultPages() override;
 
     // A new page after the last result page ("Dane 2", "Dane 3", …) with a
@@ -43,8 +45,11 @@ public:
     // further pages' one, which shows its rows while it is shown.
     Page Add();
     // Closes a further page, its query and its rows; "Dane" stays.
-    void Close(QWidget* sheet);
+    void Close(const Page& page);
     void CloseFurther();
+    // The page's tab, or -1.
+    int TabOf(const Page& page) const;
+    void Show(const Page& page);
     // The result page shown, or the one shown last while another page is.
     Page Shown() const;
     // "Dane" first, then the further pages in order.
@@ -62,8 +67,12 @@ Q_SIGNALS:
 private:
     struct Further;
     struct ViewState;
-    const Page* Find(QWidget* sheet) const;
-    Further* FindFurther(QWidget* sheet) const;
+    int FirstTab() const;
+    // The result page of the tab at index, or null ("Struktura", "Historia").
+    const Page* PageAt(int index) const;
+    Further* FurtherAt(int index) const;
+    // Where the further page is in further_, or -1.
+    int PositionOf(const Page& page) const;
     // The further pages' grid goes to the page shown, when that is a further one.
     void FollowShown();
     // What the grid shows of the page it is on, kept for when it comes back.
@@ -73,13 +82,17 @@ private:
 
     TPageControl* tabs_;
     TDatabase& db_;
+    QWidget* firstSheet_;
     Page first_;
     QList<QAction*> gridMenu_;
+    // In the order of their tabs, which follow "Dane".
     std::vector<std::unique_ptr<Further>> further_;
-    // The further pages' one grid, made with the first of them, and the page it shows.
+    // The further pages' one page widget and grid, made with the first of
+    // them, and the page the grid shows.
+    QWidget* sheet_ = nullptr;
     TDBGrid* grid_ = nullptr;
     Further* attached_ = nullptr;
-    QWidget* shown_;
+    const Page* shown_;
     QPointer<QAbstractButton> closeButton_;
 };
 

@@ -124,7 +124,7 @@ void TMainForm::acScriptExecute()
             handedOver.pop_front();
             if (FinishStatement(*current.page.query, current.statement) != Outcome::Ran) {
                 if (i > 0)
-                    Pages->Close(current.page.sheet);
+                    Pages->Close(current.page);
                 stopped = true;
                 break;
             }
@@ -144,7 +144,7 @@ void TMainForm::acScriptExecute()
         // Handed over and not taken in: they do not run, and their pages go.
         stopFrom(0);
         for (auto it = handedOver.rbegin(); it != handedOver.rend(); ++it)
-            Pages->Close(it->page.sheet);
+            Pages->Close(it->page);
     }
     LogMmo->AppendLine(ScriptLine(CurrentTimestamp(), ran, statements.size(), stopped));
 }

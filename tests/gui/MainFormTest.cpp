@@ -371,6 +371,33 @@ private Q_SLOTS:
         delete one;
         QCOMPARE(pages.currentWidget(), three);
         QCOMPARE(tabs->currentIndex(), 0);
+
+        // Tabs sharing a page: each shows it and says so; a tab removed leaves
+        // the page to the others, and the page deleted takes all its tabs.
+        QWidget* shared = new QWidget;
+        pages.addTab(shared, QStringLiteral("A"));
+        pages.addTab(shared, QStringLiteral("B"));
+        pages.addTab(shared, QStringLiteral("C"));
+        QCOMPARE(pages.count(), 4);
+        QCOMPARE(pages.indexOf(shared), 1);
+        pages.setCurrentIndex(2);
+        QCOMPARE(pages.currentWidget(), shared);
+        QTRY_VERIFY(shared->isVisible() && !three->isVisible());
+        changed.clear();
+        pages.setCurrentIndex(3);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.takeFirst().at(0).toInt(), 3);
+        QVERIFY(shared->isVisible());
+        pages.removeTab(3);
+        QCOMPARE(pages.count(), 3);
+        QCOMPARE(pages.currentIndex(), 2);
+        QCOMPARE(tabs->tabText(2), QStringLiteral("B"));
+        QCOMPARE(pages.currentWidget(), shared);
+        delete shared;
+        QCOMPARE(pages.count(), 1);
+        QCOMPARE(tabs->count(), 1);
+        QCOMPARE(pages.currentWidget(), three);
+        QVERIFY(three->isVisible());
     }
 
     void passwordNeverShowsItsCharacters()

@@ -184,7 +184,7 @@ private Q_SLOTS:
         // "Struktura" lists the fields of the result page shown.
         QCOMPARE(f.w.PageControl1->currentWidget(), f.w.TabSheet1);
         QCOMPARE(f.w.StrukturaMmo->toPlainText().trimmed().section(QLatin1Char(' '), 0, 0), QStringLiteral("a"));
-        f.w.PageControl1->setCurrentWidget(pages[1].sheet);
+        f.w.Pages->Show(pages[1]);
         f.w.PageControl1->setCurrentWidget(f.w.Struktura);
         QVERIFY2(f.w.StrukturaMmo->toPlainText().startsWith(QStringLiteral("b ")),
                  qPrintable(f.w.StrukturaMmo->toPlainText()));
@@ -195,7 +195,7 @@ private Q_SLOTS:
         f.w.acQuery->trigger();
         QCOMPARE(f.Captions(), kFixedPages);
         QCOMPARE(f.w.DataSource1->index(0, 0).data().toString(), QStringLiteral("7"));
-        QCOMPARE(f.w.Pages->Shown().sheet, f.w.TabSheet1);
+        QCOMPARE(f.w.Pages->Shown().query, pages[0].query);
     }
 
     void aSelectionRunsAsAScript_data()
@@ -345,24 +345,24 @@ private Q_SLOTS:
             QVERIFY(!pages[0].query->AllFetched() && !pages[1].query->AllFetched());
         }
         // Ctrl+End on the second page, then on the first.
-        f.w.PageControl1->setCurrentWidget(pages[1].sheet);
+        f.w.Pages->Show(pages[1]);
         pages[1].grid->setFocus();
         QTest::keyClick(pages[1].grid, Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(pages[1].model->rowCount(), 5000);
         QCOMPARE(pages[1].model->index(4999, 0).data().toString(), QStringLiteral("5000"));
-        f.w.PageControl1->setCurrentWidget(pages[0].sheet);
+        f.w.Pages->Show(pages[0]);
         pages[0].grid->setFocus();
         QTest::keyClick(pages[0].grid, Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(pages[0].model->rowCount(), 3000);
 
         // Each page exports its own rows.
         TempDir dir;
-        f.w.PageControl1->setCurrentWidget(pages[1].sheet);
+        f.w.Pages->Show(pages[1]);
         {
             CsvDialogFiller filler(QString::fromStdString(dir / "second.csv"));
             f.w.acSaveCsv->trigger();
         }
-        f.w.PageControl1->setCurrentWidget(pages[2].sheet);
+        f.w.Pages->Show(pages[2]);
         {
             CsvDialogFiller filler(QString::fromStdString(dir / "third.csv"));
             f.w.acSaveCsv->trigger();
@@ -375,13 +375,13 @@ private Q_SLOTS:
 
         // Ctrl+W closes the page shown; its close button closes another; "Dane" has none.
         QVERIFY(f.Activate());
-        f.w.PageControl1->setCurrentWidget(pages[2].sheet);
+        f.w.Pages->Show(pages[2]);
         pages[2].grid->setFocus();
         QTest::keyClick(pages[2].grid, Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(f.w.Pages->All().size(), 2u);
-        QCOMPARE(f.w.PageControl1->currentWidget(), pages[1].sheet);
+        QCOMPARE(f.w.PageControl1->currentIndex(), f.w.Pages->TabOf(pages[1]));
         TPageTabs* tabs = f.w.PageControl1->tabBar();
-        const int second_ = f.w.PageControl1->indexOf(pages[1].sheet);
+        const int second_ = f.w.Pages->TabOf(pages[1]);
         QWidget* closeButton = tabs->tabButton(second_, QTabBar::RightSide);
         if (!closeButton)
             closeButton = tabs->tabButton(second_, QTabBar::LeftSide);
@@ -417,17 +417,17 @@ private Q_SLOTS:
         QVERIFY(tabs->tabRect(tabs->count() - 1).right() > tabs->width());
 
         // The last page shows its own row; its tab comes into view with its close button, and a click on it stays.
-        f.w.PageControl1->setCurrentWidget(pages.back().sheet);
+        f.w.Pages->Show(pages.back());
         QCOMPARE(pages.back().grid->model()->index(0, 0).data().toString(), QString::number(count));
         const QRect last = tabs->tabRect(count - 1);
         QVERIFY(last.left() >= 0 && last.right() < tabs->width());
         QVERIFY(tabs->tabButton(count - 1, QTabBar::RightSide) || tabs->tabButton(count - 1, QTabBar::LeftSide));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, last.center() - QPoint(last.width() / 4, 0));
-        QCOMPARE(f.w.PageControl1->currentWidget(), pages.back().sheet);
+        QCOMPARE(f.w.PageControl1->currentIndex(), f.w.Pages->TabOf(pages.back()));
         // A click on another tab shows its page.
         const QRect before = tabs->tabRect(count - 2);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, before.center());
-        QCOMPARE(f.w.PageControl1->currentWidget(), pages[std::size_t(count - 2)].sheet);
+        QCOMPARE(f.w.PageControl1->currentIndex(), f.w.Pages->TabOf(pages[std::size_t(count - 2)]));
         QVERIFY(f.HistoryLines().last().endsWith(QStringLiteral("] Script: %1 of %1 statements.").arg(count)));
 
         f.w.SQLMmo->SetText(QStringLiteral("select 7"));
@@ -449,7 +449,7 @@ private Q_SLOTS:
         TDBGrid* grid = pages[1].grid;
 
         // The second page: at its end, three cells up selected, its column widened.
-        f.w.PageControl1->setCurrentWidget(pages[1].sheet);
+        f.w.Pages->Show(pages[1]);
         QCOMPARE(grid->model(), pages[1].model);
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
@@ -463,7 +463,7 @@ private Q_SLOTS:
         QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 4);
 
         // The third page shows its own rows from the top, with its own columns.
-        f.w.PageControl1->setCurrentWidget(pages[2].sheet);
+        f.w.Pages->Show(pages[2]);
         QCOMPARE(grid->model(), pages[2].model);
         QCOMPARE(grid->verticalScrollBar()->value(), 0);
         QVERIFY(!grid->selectionModel()->hasSelection());
@@ -475,7 +475,7 @@ private Q_SLOTS:
         QVERIFY(third > 0);
 
         // Back on the second: as it was left; then the third, by way of "Dane", as it was.
-        f.w.PageControl1->setCurrentWidget(pages[1].sheet);
+        f.w.Pages->Show(pages[1]);
         QCOMPARE(grid->model(), pages[1].model);
         QCOMPARE(grid->verticalScrollBar()->value(), scrolled);
         QCOMPARE(grid->currentIndex().row(), 2996);
@@ -486,7 +486,7 @@ private Q_SLOTS:
         QCOMPARE(selected.front().row(), 2996);
         QCOMPARE(selected.back().row(), 2999);
         f.w.PageControl1->setCurrentWidget(f.w.TabSheet1);
-        f.w.PageControl1->setCurrentWidget(pages[2].sheet);
+        f.w.Pages->Show(pages[2]);
         QCOMPARE(grid->model(), pages[2].model);
         QCOMPARE(grid->currentIndex().row(), third);
         QCOMPARE(grid->verticalScrollBar()->value(), 0);
