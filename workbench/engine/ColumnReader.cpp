@@ -19,6 +19,19 @@ constexpr std::size_t kBlockBudget = 4u << 20;
 // most values of a long column are short; the longer ones grow it.
 constexpr std::size_t kLongBound = 256;
 
+// The arrays of the last result read on this thread, for the next one.
+// Each result's first block took tens of kilobytes and gave them back, which
+// the heap handed to the system and took again, fresh pages faulted in, at
+// every statement of a script. At most a block's budget is kept.
+template <class T>
+std::unique_ptr<T[]>& SpareArray(std::size_t*& size)
+{
+    thread_local std::unique_ptr<T[]> spare;
+    thread_local std::size_t spareSize = 0;
+    size = &spareSize;
+    return spare;
+}
+
 bool IsBinary(SQLSMALLINT sqlType)
 {
     return sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY;
@@ -256,6 +269,39 @@ void ColumnReader::BindColumns(const Options& options)
     blockRows_ = rows;
 }
 
+template <class T>
+void ColumnReader::Reserve(Array<T>& array, std::size_t size)
+{
+    if (array.size >= size)
+        return;
+    GiveBack(array);
+    std::size_t* spareSize = nullptr;
+    std::unique_ptr<T[]>& spare = SpareArray<T>(spareSize);
+    if (spare && *spareSize >= size) {
+        array.data = std::move(spare);
+        array.size = std::exchange(*spareSize, 0);
+        return;
+    }
+    // new T[n], not a vector: clearing a block's arrays at every open cost
+    // more than the rest of the reader's work on a first screen.
+    array.data.reset(new T[size]);
+    array.size = size;
+}
+
+template <class T>
+void ColumnReader::GiveBack(Array<T>& array) noexcept
+{
+    std::size_t* spareSize = nullptr;
+    std::unique_ptr<T[]>& spare = SpareArray<T>(spareSize);
+    // The larger of the two stays, within a block's budget.
+    if (array.data && array.size > *spareSize && array.size * sizeof(T) <= 2 * kBlockBudget) {
+        spare = std::move(array.data);
+        *spareSize = array.size;
+    }
+    array.data.reset();
+    array.size = 0;
+}
+
 bool ColumnReader::BindArrays()
 {
     std::size_t total = 0;
@@ -265,18 +311,16 @@ bool ColumnReader::BindArrays()
         p.offset = total;
         total += (p.capacity * stride_ + 7) & ~std::size_t(7);
     }
-    // new T[n], not a vector: clearing a block's arrays at every open cost
-    // more than the rest of the reader's work on a first screen.
-    blockBuffer_.reset(new std::uint64_t[(total + 7) / 8]);
-    indicators_.reset(new SQLLEN[plan_.size() * stride_]);
-    auto* base = reinterpret_cast<char*>(blockBuffer_.get());
+    Reserve(blockBuffer_, (total + 7) / 8);
+    Reserve(indicators_, plan_.size() * stride_);
+    auto* base = reinterpret_cast<char*>(blockBuffer_.data.get());
     bool allBound = true;
     for (std::size_t i = 0; i < plan_.size(); ++i) {
         ColumnPlan& p = plan_[i];
         if (p.capacity == 0)
             continue;
         const SQLRETURN rc = Traced(SQLBindCol(stmt_, SQLUSMALLINT(i + 1), p.cType, base + p.offset, SQLLEN(p.capacity),
-                                               &indicators_[i * stride_]),
+                                               &indicators_.data[i * stride_]),
                                     "SQLBindCol");
         p.bound = odbc::Succeeded(rc);
         allBound = allBound && p.bound;
@@ -437,7 +481,7 @@ void ColumnReader::ReadText(SQLUSMALLINT column, bool& isNull, bool& cut)
 void ColumnReader::ReadBoundCell(SQLUSMALLINT column, std::size_t row, RowCache& cache)
 {
     ColumnPlan& p = plan_[column - 1];
-    const SQLLEN indicator = indicators_[(column - 1) * stride_ + row];
+    const SQLLEN indicator = indicators_.data[(column - 1) * stride_ + row];
     if (indicator == SQL_NULL_DATA) {
         cache.AppendCell({}, true, false);
         return;
@@ -453,7 +497,7 @@ void ColumnReader::ReadBoundCell(SQLUSMALLINT column, std::size_t row, RowCache&
         ReadCell(column, cache); // longer than its buffer: read it whole
         return;
     }
-    const char* data = reinterpret_cast<const char*>(blockBuffer_.get()) + p.offset + row * p.capacity;
+    const char* data = reinterpret_cast<const char*>(blockBuffer_.data.get()) + p.offset + row * p.capacity;
     auto length = std::size_t(indicator);
     // Cut at blobBytes_ as a value read in pieces is.
     bool cut = false;
@@ -522,8 +566,8 @@ void ColumnReader::Clear() noexcept
 {
     stmt_ = SQL_NULL_HSTMT;
     plan_.clear();
-    blockBuffer_.reset();
-    indicators_.reset();
+    GiveBack(blockBuffer_);
+    GiveBack(indicators_);
     rowStatus_.reset();
     blockRows_ = arraySize_ = stride_ = 1;
     wide_.clear();

@@ -18,6 +18,12 @@ class RowCache;
 
 class ColumnReader {
 public:
+    ColumnReader() = default;
+    // The arrays go to this thread's spare (see BindArrays).
+    ~ColumnReader() { Clear(); }
+    ColumnReader(const ColumnReader&) = delete;
+    ColumnReader& operator=(const ColumnReader&) = delete;
+
     // What the connection found out about its driver, and the largest part
     // of one value that is read.
     struct Options {
@@ -54,10 +60,17 @@ public:
     // Rows one fetch brings at most, as planned by Prepare.
     std::size_t BlockRows() const { return blockRows_; }
 
-    // Forgets the plan and frees the buffers.
+    // Forgets the plan and lets go of the buffers: the arrays stay with this
+    // thread for the next result it reads.
     void Clear() noexcept;
 
 private:
+    // An array and the elements it has room for.
+    template <class T>
+    struct Array {
+        std::unique_ptr<T[]> data;
+        std::size_t size = 0;
+    };
     // How one column's values arrive: bound to an array that SQLFetch fills,
     // or read with SQLGetData in pieces (long values, and columns of unknown
     // width).
@@ -81,6 +94,11 @@ private:
     // every one. Neither is cleared: a value is read only where the
     // driver's indicator for it says what it wrote.
     bool BindArrays();
+    // Gives array room for size elements, from this thread's spare when it has room.
+    template <class T>
+    void Reserve(Array<T>& array, std::size_t size);
+    template <class T>
+    static void GiveBack(Array<T>& array) noexcept;
     // Gives the long columns whose values were cut in the block of rows
     // just read the room those values wanted, within the block's budget:
     // where they were many, with fewer rows a block.
@@ -106,10 +124,10 @@ private:
     SQLHSTMT stmt_ = SQL_NULL_HSTMT;
     bool tracing_ = false; // read once a result: the fetch loop asks the environment nothing
     std::vector<ColumnPlan> plan_;
-    std::unique_ptr<std::uint64_t[]> blockBuffer_; // 8-byte aligned arrays of the bound columns, one after another
-    std::unique_ptr<SQLLEN[]> indicators_;         // column c's for the block's rows from c * stride_ on
-    std::size_t stride_ = 1;                       // rows the arrays hold now, at most blockRows_
-    std::unique_ptr<SQLUSMALLINT[]> rowStatus_;    // for blockRows_ rows as first planned
+    Array<std::uint64_t> blockBuffer_;          // 8-byte aligned arrays of the bound columns, one after another
+    Array<SQLLEN> indicators_;                  // column c's for the block's rows from c * stride_ on
+    std::size_t stride_ = 1;                    // rows the arrays hold now, at most blockRows_
+    std::unique_ptr<SQLUSMALLINT[]> rowStatus_; // for blockRows_ rows as first planned
     SQLULEN rowsFetched_ = 0;
     std::size_t blockRows_ = 1; // rows a block may have
     std::size_t arraySize_ = 1; // the statement's row array size now

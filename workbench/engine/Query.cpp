@@ -68,7 +68,7 @@ struct Cursor {
     void Finish() noexcept
     {
         stmt.Reset();
-        reader = ColumnReader();
+        reader.Clear();
     }
 };
 
