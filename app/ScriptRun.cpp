@@ -35,8 +35,9 @@ void TMainForm::acScriptExecute()
     if (statements.empty() || !EnsureConnected())
         return;
 
-    // One progress window for the whole series; the history takes its
-    // entries in together, as the window shows them.
+    // One progress window for the whole series; the history holds its
+    // entries and takes them in a batch at a time, while the engine runs a
+    // statement or as the window shows them.
     struct Series {
         TEventLoopWaiter& waiter;
         TMemo& history;
@@ -122,6 +123,11 @@ void TMainForm::acScriptExecute()
             }
             const HandedOver current = std::move(handedOver.front());
             handedOver.pop_front();
+            // While the engine still runs the statement, the history takes
+            // in the entries held so far: the window would only wait, and
+            // a thousand entries at the end held it up a fifth as long again.
+            if (!current.page.query->OpenEnded())
+                LogMmo->FlushLines();
             if (FinishStatement(*current.page.query, current.statement) != Outcome::Ran) {
                 if (i > 0)
                     Pages->Close(current.page);

@@ -49,6 +49,8 @@ public:
     // --- the waiting side ---
     // Finished: the engine has done the work (or failed at it).
     bool Finished() const;
+    // Finished or abandoned: a wait returns at once.
+    bool Ended() const { return ended_.load(std::memory_order_acquire); }
     // Waits until the call has finished or was abandoned, at most timeout;
     // true when it has ended either way.
     bool WaitFor(std::chrono::milliseconds timeout) const;

@@ -348,6 +348,12 @@ bool TQuery::EndOpen()
     return true;
 }
 
+bool TQuery::OpenEnded() const
+{
+    const std::optional<PendingOpen>& pending = impl_->pending;
+    return !pending || !pending->call || pending->call->Ended();
+}
+
 void TQuery::CancelRunningOpen()
 {
     // One still queued is left to the gate: a cancel waits for a call to start.

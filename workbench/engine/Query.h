@@ -75,6 +75,8 @@ public:
     // shuts the gate to the statements after it.
     void BeginOpen(std::shared_ptr<TScriptGate> gate = nullptr, std::size_t index = 0);
     bool EndOpen();
+    // An open handed over has ended: EndOpen will not wait.
+    bool OpenEnded() const;
     // Interrupts an open handed over that the engine runs now.
     void CancelRunningOpen();
     // The clock an open is timed with (SystemTicks unless set). It is read on
