@@ -112,7 +112,7 @@ private:
     };
     // The first block is small, and each next one twice the size of the one
     // before, up to the largest.
-    static constexpr std::size_t kFirstBlock = 2u << 10;
+    static constexpr std::size_t kFirstBlock = 256;
     static constexpr std::size_t kLargestBlock = 8u << 20;
     static constexpr std::size_t kMaxCell = 256u << 20;
     // A row's offset is kept for one row in this many: a byte a row, not
