@@ -531,6 +531,8 @@ TPageControl::TPageControl(QWidget* parent)
     connect(pages_, &QStackedWidget::widgetRemoved, this, [this] { RemoveTabsOfGonePages(); });
 }
 
+TPageControl::~TPageControl() { disconnect(pages_, nullptr, this, nullptr); }
+
 int TPageControl::indexOf(const QWidget* page) const
 {
     const auto it = std::find(pageOf_.begin(), pageOf_.end(), page);

@@ -112,6 +112,8 @@ class TPageControl : public QWidget {
     Q_OBJECT
 public:
     explicit TPageControl(QWidget* parent);
+    // The pages go after the control's own parts: nobody follows them then.
+    ~TPageControl() override;
 
     int addTab(QWidget* page, const QString& text) { return insertTab(count(), page, text); }
     // The control takes page as a child, if it has not yet (another tab shows it).
