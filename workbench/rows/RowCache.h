@@ -1,13 +1,14 @@
 #pragma once
 // The rows of an open result, kept compactly so that a large result costs
-// little more than its text. Cells are appended row by row into large blocks:
-// each cell is a head followed by its text, from the block's start (the head
-// is one byte for a value of up to 253 bytes and for an empty NULL; other
-// cells have a marker byte and their length and flags as a variable-length
-// number); the 32-bit start offset of every kRowsPerOffset-th row of a block
-// is stored from the block's end backwards, and a row between two of them is
-// found by stepping over the cells of the rows before it. No object per cell,
-// no allocation per row.
+// little more than its text. Cells are appended row by row into blocks, each
+// twice the size of the one before from a small first one (most results are
+// a few rows) up to large ones: each cell is a head followed by its text,
+// from the block's start (the head is one byte for a value of up to 253
+// bytes and for an empty NULL; other cells have a marker byte and their
+// length and flags as a variable-length number); the 32-bit start offset of
+// every kRowsPerOffset-th row of a block is stored from the block's end
+// backwards, and a row between two of them is found by stepping over the
+// cells of the rows before it. No object per cell, no allocation per row.
 //
 // Blocks live in memory while the memory all row caches hold stays within a
 // limit (a quarter of the physical memory, or VOSTREL_CACHE_LIMIT_MB); past
