@@ -173,9 +173,9 @@ std::shared_ptr<RowCache::Block> RowCache::NewBlock(std::size_t size)
     // A block smaller than a mapping comes from the heap: most results are a
     // few rows (a script's are often one each), and a mapping of their own
     // cost each a system call and fresh pages faulted in at both its ends.
+    // A whole number of offsets either way: they are stored from the block's end.
     const bool onHeap = size < cachestorage::kGranularity;
-    if (!onHeap)
-        size = RoundUp(size);
+    size = onHeap ? (size + 7) & ~std::size_t(7) : RoundUp(size);
     if (gMemoryInUse.fetch_add(size) + size <= Limit().load()) {
         try {
             if (onHeap) {
