@@ -19,19 +19,6 @@ constexpr std::size_t kBlockBudget = 4u << 20;
 // most values of a long column are short; the longer ones grow it.
 constexpr std::size_t kLongBound = 256;
 
-// The arrays of the last result read on this thread, for the next one.
-// Each result's first block took tens of kilobytes and gave them back, which
-// the heap handed to the system and took again, fresh pages faulted in, at
-// every statement of a script. At most a block's budget is kept.
-template <class T>
-std::unique_ptr<T[]>& SpareArray(std::size_t*& size)
-{
-    thread_local std::unique_ptr<T[]> spare;
-    thread_local std::size_t spareSize = 0;
-    size = &spareSize;
-    return spare;
-}
-
 bool IsBinary(SQLSMALLINT sqlType)
 {
     return sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY;
@@ -270,16 +257,24 @@ void ColumnReader::BindColumns(const Options& options)
 }
 
 template <class T>
+ColumnReader::Array<T>& ColumnReader::Spare()
+{
+    // The arrays of the last result read on this thread, for the next one:
+    // each result's first block took tens of kilobytes and gave them back,
+    // which the heap handed to the system and took again, fresh pages
+    // faulted in, at every statement of a script.
+    thread_local Array<T> spare;
+    return spare;
+}
+
+template <class T>
 void ColumnReader::Reserve(Array<T>& array, std::size_t size)
 {
     if (array.size >= size)
         return;
     GiveBack(array);
-    std::size_t* spareSize = nullptr;
-    std::unique_ptr<T[]>& spare = SpareArray<T>(spareSize);
-    if (spare && *spareSize >= size) {
-        array.data = std::move(spare);
-        array.size = std::exchange(*spareSize, 0);
+    if (Array<T>& spare = Spare<T>(); spare.size >= size) {
+        array = std::exchange(spare, Array<T>());
         return;
     }
     // new T[n], not a vector: clearing a block's arrays at every open cost
@@ -291,15 +286,11 @@ void ColumnReader::Reserve(Array<T>& array, std::size_t size)
 template <class T>
 void ColumnReader::GiveBack(Array<T>& array) noexcept
 {
-    std::size_t* spareSize = nullptr;
-    std::unique_ptr<T[]>& spare = SpareArray<T>(spareSize);
     // The larger of the two stays, within a block's budget.
-    if (array.data && array.size > *spareSize && array.size * sizeof(T) <= 2 * kBlockBudget) {
-        spare = std::move(array.data);
-        *spareSize = array.size;
-    }
-    array.data.reset();
-    array.size = 0;
+    Array<T>& spare = Spare<T>();
+    if (array.size > spare.size && array.size * sizeof(T) <= 2 * kBlockBudget)
+        spare = std::exchange(array, Array<T>());
+    array = Array<T>();
 }
 
 bool ColumnReader::BindArrays()

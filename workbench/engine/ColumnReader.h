@@ -99,6 +99,9 @@ private:
     void Reserve(Array<T>& array, std::size_t size);
     template <class T>
     static void GiveBack(Array<T>& array) noexcept;
+    // This thread's spare arrays of T.
+    template <class T>
+    static Array<T>& Spare();
     // Gives the long columns whose values were cut in the block of rows
     // just read the room those values wanted, within the block's budget:
     // where they were many, with fewer rows a block.
