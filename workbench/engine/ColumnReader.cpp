@@ -289,7 +289,7 @@ void ColumnReader::GiveBack(Array<T>& array) noexcept
     // The larger of the two stays, within a block's budget.
     Array<T>& spare = Spare<T>();
     if (array.size > spare.size && array.size * sizeof(T) <= 2 * kBlockBudget)
-        spare = std::exchange(array, Array<T>());
+        spare = std::move(array);
     array = Array<T>();
 }
 
