@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace vostrel;
 using namespace std::chrono_literals;
@@ -43,6 +49,42 @@ TEST(EngineThreadTest, WorkRunsInOrderOnOneOtherThreadAndErrorsComeBack)
     EXPECT_TRUE(engine->Stop(5s));
     EXPECT_THROW(engine->Post(EngineWork::Execute, [](EngineCall&) {}), Exception);
 }
+
+#ifdef __GLIBC__
+// The engine allocates from the one heap the main thread uses (a heap of its
+// own grows a page and a system call at a time), and what it frees there is
+// merged at once: nothing is left for the window's thread to sort out at
+// its next large allocation.
+TEST(EngineThreadTest, TheEngineSharesTheProgramsHeapAndLeavesNoFreedBlocksAside)
+{
+    auto engine = EngineThread::Start();
+    std::string heaps;
+    std::size_t setAside = 1;
+    auto call = engine->Post(EngineWork::Execute, [&](EngineCall&) {
+        // Far more blocks of each size than glibc keeps per thread.
+        std::vector<void*> held;
+        for (int i = 0; i < 4000; ++i)
+            held.push_back(std::malloc(i % 2 ? 40 : 1500));
+        for (void* p : held)
+            std::free(p);
+        setAside = mallinfo2().fsmblks;
+        char* text = nullptr;
+        std::size_t size = 0;
+        FILE* out = open_memstream(&text, &size);
+        ASSERT_NE(out, nullptr);
+        malloc_info(0, out);
+        std::fclose(out);
+        heaps.assign(text, size);
+        std::free(text);
+    });
+    BlockingWaiter::Instance().Wait(*call);
+    call->RethrowError();
+    EXPECT_NE(heaps.find("<heap nr=\"0\">"), std::string::npos) << heaps;
+    EXPECT_EQ(heaps.find("<heap nr=\"1\">"), std::string::npos) << heaps;
+    EXPECT_EQ(setAside, 0u);
+    EXPECT_TRUE(engine->Stop(5s));
+}
+#endif
 
 TEST(EngineThreadTest, ACancelInterruptsTheRunningCallFromAThreadOfItsOwn)
 {
