@@ -4,6 +4,7 @@
 #include "workbench/engine/EngineThread.h"
 #include "systools/Exception.h"
 #include "tests/support/Blocker.h"
+#include "tests/support/SoakSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,23 +52,17 @@ TEST(EngineThreadTest, WorkRunsInOrderOnOneOtherThreadAndErrorsComeBack)
 }
 
 #ifdef __GLIBC__
-// The engine allocates from the one heap the main thread uses (a heap of its
-// own grows a page and a system call at a time), and what it frees there is
-// merged at once: nothing is left for the window's thread to sort out at
-// its next large allocation.
-TEST(EngineThreadTest, TheEngineSharesTheProgramsHeapAndLeavesNoFreedBlocksAside)
+// The engine thread's heap is usable whole from its first allocation: grown a
+// page at a time, it made a system call for each while a driver read a
+// whole result at execute.
+TEST(EngineThreadTest, TheEngineThreadsHeapIsUsableWholeFromTheStart)
 {
+    if (vostrel::test::SanitizedBuild())
+        GTEST_SKIP() << "a sanitizer's allocator keeps no heaps of glibc's";
     auto engine = EngineThread::Start();
     std::string heaps;
-    std::size_t setAside = 1;
     auto call = engine->Post(EngineWork::Execute, [&](EngineCall&) {
-        // Far more blocks of each size than glibc keeps per thread.
-        std::vector<void*> held;
-        for (int i = 0; i < 4000; ++i)
-            held.push_back(std::malloc(i % 2 ? 40 : 1500));
-        for (void* p : held)
-            std::free(p);
-        setAside = mallinfo2().fsmblks;
+        void* small = std::malloc(100);
         char* text = nullptr;
         std::size_t size = 0;
         FILE* out = open_memstream(&text, &size);
@@ -76,12 +71,17 @@ TEST(EngineThreadTest, TheEngineSharesTheProgramsHeapAndLeavesNoFreedBlocksAside
         std::fclose(out);
         heaps.assign(text, size);
         std::free(text);
+        std::free(small);
     });
     BlockingWaiter::Instance().Wait(*call);
     call->RethrowError();
-    EXPECT_NE(heaps.find("<heap nr=\"0\">"), std::string::npos) << heaps;
-    EXPECT_EQ(heaps.find("<heap nr=\"1\">"), std::string::npos) << heaps;
-    EXPECT_EQ(setAside, 0u);
+    // The heaps after the main thread's each say how much they have made usable.
+    const std::size_t heap = heaps.find("<heap nr=\"1\">");
+    ASSERT_NE(heap, std::string::npos) << heaps;
+    const std::string current = "<system type=\"current\" size=\"";
+    const std::size_t at = heaps.find(current, heap);
+    ASSERT_NE(at, std::string::npos) << heaps;
+    EXPECT_GE(std::stoull(heaps.substr(at + current.size())), 32ull << 20) << heaps;
     EXPECT_TRUE(engine->Stop(5s));
 }
 #endif

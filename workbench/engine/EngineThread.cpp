@@ -14,20 +14,17 @@ namespace vostrel {
 
 namespace {
 #ifdef __GLIBC__
-// glibc gives each further thread that allocates a heap of its own, which
-// grows a page at a time with a system call (mprotect) each. A driver that
-// reads a whole result at execute does it on the engine thread in millions
-// of small allocations: about 90,000 such calls for a million rows, where
-// the main thread's heap grows 128 KB ahead (brk). So every thread shares
-// the one heap. It must be set before a second thread allocates (a heap once
-// made stays in use), hence at the program's start.
-//
-// Small blocks are freed straight into that heap, not kept aside to be
-// merged later: the merge falls to the next thread that asks for a large
-// block, and the window's thread, asking after the engine had freed a
-// driver's million values, spent a quarter of a second in it at Ctrl+End.
-// Freed at once, the cost stays with the thread that frees.
-[[maybe_unused]] const bool gOneHeapForAllThreads = mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MXFAST, 0) == 1;
+// glibc gives each further thread that allocates a heap of its own, made of
+// 64 MB regions that it makes usable a page at a time as the heap grows, with
+// a system call (mprotect) each. A driver that reads a whole result at
+// execute does it on the engine thread in millions of small allocations:
+// about 90,000 such calls for a million rows. With a top pad as large as a
+// region, each region is usable whole from the start. It is address space
+// only: a page takes memory when it is first written, as before. (One heap
+// for every thread avoided the calls as well, but then the window's thread
+// and the engine's waited for each other's lock.) Set before a second
+// thread allocates, hence at the program's start.
+[[maybe_unused]] const bool gHeapRegionsUsableWhole = mallopt(M_TOP_PAD, 64 << 20) == 1;
 #endif
 
 // An error of the engine thread as a new object with buffers of its own: the
