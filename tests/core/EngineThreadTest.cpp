@@ -4,19 +4,12 @@
 #include "workbench/engine/EngineThread.h"
 #include "systools/Exception.h"
 #include "tests/support/Blocker.h"
-#include "tests/support/SoakSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace vostrel;
 using namespace std::chrono_literals;
@@ -50,41 +43,6 @@ TEST(EngineThreadTest, WorkRunsInOrderOnOneOtherThreadAndErrorsComeBack)
     EXPECT_TRUE(engine->Stop(5s));
     EXPECT_THROW(engine->Post(EngineWork::Execute, [](EngineCall&) {}), Exception);
 }
-
-#ifdef __GLIBC__
-// The engine thread's heap is usable whole from its first allocation: grown a
-// page at a time, it made a system call for each while a driver read a
-// whole result at execute.
-TEST(EngineThreadTest, TheEngineThreadsHeapIsUsableWholeFromTheStart)
-{
-    if (vostrel::test::SanitizedBuild())
-        GTEST_SKIP() << "a sanitizer's allocator keeps no heaps of glibc's";
-    auto engine = EngineThread::Start();
-    std::string heaps;
-    auto call = engine->Post(EngineWork::Execute, [&](EngineCall&) {
-        void* small = std::malloc(100);
-        char* text = nullptr;
-        std::size_t size = 0;
-        FILE* out = open_memstream(&text, &size);
-        ASSERT_NE(out, nullptr);
-        malloc_info(0, out);
-        std::fclose(out);
-        heaps.assign(text, size);
-        std::free(text);
-        std::free(small);
-    });
-    BlockingWaiter::Instance().Wait(*call);
-    call->RethrowError();
-    // The heaps after the main thread's each say how much they have made usable.
-    const std::size_t heap = heaps.find("<heap nr=\"1\">");
-    ASSERT_NE(heap, std::string::npos) << heaps;
-    const std::string current = "<system type=\"current\" size=\"";
-    const std::size_t at = heaps.find(current, heap);
-    ASSERT_NE(at, std::string::npos) << heaps;
-    EXPECT_GE(std::stoull(heaps.substr(at + current.size())), 32ull << 20) << heaps;
-    EXPECT_TRUE(engine->Stop(5s));
-}
-#endif
 
 TEST(EngineThreadTest, ACancelInterruptsTheRunningCallFromAThreadOfItsOwn)
 {

@@ -6,27 +6,9 @@
 #include <thread>
 #include <utility>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace vostrel {
 
 namespace {
-#ifdef __GLIBC__
-// glibc gives each further thread that allocates a heap of its own, made of
-// 64 MB regions that it makes usable a page at a time as the heap grows, with
-// a system call (mprotect) each. A driver that reads a whole result at
-// execute does it on the engine thread in millions of small allocations:
-// about 90,000 such calls for a million rows. With a top pad as large as a
-// region, each region is usable whole from the start. It is address space
-// only: a page takes memory when it is first written, as before. (One heap
-// for every thread avoided the calls as well, but then the window's thread
-// and the engine's waited for each other's lock.) Set before a second
-// thread allocates, hence at the program's start.
-[[maybe_unused]] const bool gHeapRegionsUsableWhole = mallopt(M_TOP_PAD, 64 << 20) == 1;
-#endif
-
 // An error of the engine thread as a new object with buffers of its own: the
 // one thrown there is released there, the copy by the thread that catches it.
 std::exception_ptr CopyForAnotherThread(std::exception_ptr error)
