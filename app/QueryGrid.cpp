@@ -6,12 +6,13 @@
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"
-#include "workbench/rows/RowCache.h"
 #include "workbench/texts/Texts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextLayout>
 #include <QTimer>
@@ -41,11 +43,6 @@ TQueryModel::TQueryModel(TQuery& query, QObject* parent) : QAbstractTableModel(p
 {
     query_.SetStateListener([this] { Reset(); });
     Reset();
-    // A table view keeps a section of its row header, 8 bytes, for every row
-    // it is told of: 160 MB for 20 million rows. Counted against the row
-    // caches' memory limit, so that the rows give way to the temporary file
-    // and the result's whole cost stays within the limit.
-    RowCache::SetOutsideBytesPerRow(kViewBytesPerRow);
 }
 
 TQueryModel::~TQueryModel() { query_.SetStateListener({}); }
@@ -150,24 +147,9 @@ void TQueryModel::TakeNewRows()
     const int total = static_cast<int>(std::min<std::size_t>(query_.RecordCount(), INT_MAX));
     if (total <= rows_)
         return;
-    // The view keeps an entry per row: a million rows at once would hold the
-    // window's thread up, so a large take is shown a batch per pass of the
-    // event loop.
-    const int upTo = std::min(total, rows_ + kInsertBatchRows);
-    beginInsertRows({}, rows_, upTo - 1);
-    rows_ = upTo;
+    beginInsertRows({}, rows_, total - 1);
+    rows_ = total;
     endInsertRows();
-    if (upTo < total) {
-        if (!insertPending_) {
-            insertPending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                insertPending_ = false;
-                TakeNewRows();
-            });
-        }
-    } else {
-        Q_EMIT RowsSettled();
-    }
 }
 
 bool TQueryModel::Settled() const
@@ -278,7 +260,21 @@ void TNullMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
+namespace {
+
+// The row header a table view keeps, without the rows: it stays with its
+// empty model whatever the view is given.
+class RowlessHeader : public QHeaderView {
+public:
+    explicit RowlessHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    void setModel(QAbstractItemModel*) override {}
+    void setSelectionModel(QItemSelectionModel*) override {}
+};
+
+} // namespace
+
+TDBGrid::TDBGrid(QWidget* parent)
+    : QTableView(parent), header_(horizontalHeader()), rowHeight_(fontMetrics().height() + 6)
 {
     copyAction_ = new QAction(QStringLiteral("Kopiuj"), this);
     copyAction_->setObjectName(QStringLiteral("acCopy"));
@@ -293,15 +289,55 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setVerticalHeader(new RowlessHeader(this));
     verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setHighlightSections(false);
-    // Columns are fitted to the rows in view: measuring a thousand rows
-    // held the window's thread up at every open.
-    horizontalHeader()->setResizeContentsPrecision(0);
+    // The corner button selects all where both headers show; the table
+    // view hides it when it places the headers, which the grid does itself.
+    setCornerButtonEnabled(false);
+    for (auto* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        corner->hide();
+    header_->setHighlightSections(false);
+
+    // The table view selects a column from its row header's rows: a press
+    // on a column's title selects the column here, a drag over the titles
+    // the columns passed.
+    disconnect(header_, SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
+    disconnect(header_, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
+    connect(header_, &QHeaderView::sectionPressed, this, [this](int column) {
+        if (!model() || model()->rowCount() == 0 || !selectionModel())
+            return;
+        const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+        const bool extend = (modifiers & Qt::ShiftModifier) && currentIndex().isValid();
+        const int from = extend ? currentIndex().column() : column;
+        pressedColumn_ = from;
+        if (!extend)
+            selectionModel()->setCurrentIndex(model()->index(TopRow(), column), QItemSelectionModel::NoUpdate);
+        SelectColumns(from, column,
+                      modifiers & Qt::ControlModifier ? QItemSelectionModel::Select
+                                                      : QItemSelectionModel::ClearAndSelect);
+    });
+    connect(header_, &QHeaderView::sectionEntered, this, [this](int column) {
+        if (pressedColumn_ >= 0 && (QApplication::mouseButtons() & Qt::LeftButton))
+            SelectColumns(pressedColumn_, column, QItemSelectionModel::ClearAndSelect);
+    });
+
     paintHold_.setSingleShot(true);
     paintHold_.setInterval(0);
     connect(&paintHold_, &QTimer::timeout, this, [this] { viewport()->setUpdatesEnabled(true); });
+}
+
+void TDBGrid::SelectColumns(int from, int to, QItemSelectionModel::SelectionFlags command)
+{
+    const int rows = model()->rowCount();
+    const int first = std::min(header_->visualIndex(from), header_->visualIndex(to));
+    const int last = std::max(header_->visualIndex(from), header_->visualIndex(to));
+    QItemSelection columns;
+    for (int visual = first; visual <= last; ++visual) {
+        const int column = header_->logicalIndex(visual);
+        columns.select(model()->index(0, column), model()->index(rows - 1, column));
+    }
+    selectionModel()->select(columns, command);
 }
 
 void TDBGrid::setModel(QAbstractItemModel* model)
@@ -313,23 +349,22 @@ void TDBGrid::setModel(QAbstractItemModel* model)
     // A grid that goes from model to model (the further result pages') hears only the one it shows.
     if (old)
         disconnect(old, nullptr, this, nullptr);
-    endPending_ = false;
-    if (auto* rows = qobject_cast<TQueryModel*>(model)) {
-        connect(rows, &TQueryModel::RowsSettled, this, [this] {
-            if (!std::exchange(endPending_, false))
-                return;
-            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-            QTableView::keyPressEvent(&end);
+    if (model) {
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+            updateGeometries();
+            viewport()->update();
         });
-        connect(rows, &QAbstractItemModel::modelReset, this, [this] { endPending_ = false; });
     }
+    updateGeometries();
 }
 
 void TDBGrid::reset()
 {
-    rowsBelowOnly_ = false;
-    resetLaidOut_ = false;
     QTableView::reset();
+    // A new result is shown from its first row and column.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    updateGeometries();
     if (paintHold_.isActive() || !isVisible())
         return;
     viewport()->setUpdatesEnabled(false);
@@ -340,36 +375,342 @@ void TDBGrid::reset()
 
 void TDBGrid::rowsInserted(const QModelIndex& parent, int start, int end)
 {
-    // Told before the row header: rowAt still sees the rows as they were. A
-    // view not yet full shows the new rows, and the layout a reset asked
-    // for must still repaint.
-    const int lastInView = rowAt(viewport()->height() - 1);
-    rowsBelowOnly_ = resetLaidOut_ && !parent.isValid() && lastInView >= 0 && start > lastInView;
     QTableView::rowsInserted(parent, start, end);
+    updateGeometries();
+    // Rows below the last one in view change nothing painted.
+    if (!parent.isValid() && (start - TopRow()) * qint64(rowHeight_) < viewport()->height())
+        viewport()->update();
 }
 
-void TDBGrid::doItemsLayout()
+void TDBGrid::changeEvent(QEvent* event)
 {
-    resetLaidOut_ = true;
-    if (std::exchange(rowsBelowOnly_, false)) {
-        // What the base does, but for repainting the viewport: the scroll bar's range.
+    if (event->type() == QEvent::FontChange) {
+        rowHeight_ = fontMetrics().height() + 6;
         updateGeometries();
+    }
+    QTableView::changeEvent(event);
+}
+
+int TDBGrid::TopRow() const { return verticalScrollBar()->value(); }
+
+int TDBGrid::RowsInView() const { return std::max(1, viewport()->height() / rowHeight_); }
+
+int TDBGrid::rowAt(int y) const
+{
+    if (!model() || y < 0)
+        return -1;
+    const qint64 row = TopRow() + qint64(y / rowHeight_);
+    return row < model()->rowCount() ? int(row) : -1;
+}
+
+QModelIndex TDBGrid::indexAt(const QPoint& point) const
+{
+    const int row = rowAt(point.y());
+    const int column = header_->logicalIndexAt(point.x());
+    return row < 0 || column < 0 ? QModelIndex() : model()->index(row, column, rootIndex());
+}
+
+QRect TDBGrid::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != model())
+        return {};
+    // Rows far from the view are placed just outside it: their distance
+    // in pixels need not fit an int.
+    const qint64 y = (qint64(index.row()) - TopRow()) * rowHeight_;
+    const int clamped = int(std::clamp<qint64>(y, -rowHeight_, viewport()->height() + qint64(rowHeight_)));
+    return QRect(header_->sectionViewportPosition(index.column()), clamped, header_->sectionSize(index.column()),
+                 rowHeight_);
+}
+
+void TDBGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model())
+        return;
+    const int rows = RowsInView();
+    const int top = TopRow();
+    int value = top;
+    switch (hint) {
+    case PositionAtTop:
+        value = index.row();
+        break;
+    case PositionAtBottom:
+        value = index.row() - rows + 1;
+        break;
+    case PositionAtCenter:
+        value = index.row() - rows / 2;
+        break;
+    case EnsureVisible:
+        if (index.row() < top)
+            value = index.row();
+        else if (index.row() >= top + rows)
+            value = index.row() - rows + 1;
+        break;
+    }
+    verticalScrollBar()->setValue(value);
+
+    const int left = header_->sectionPosition(index.column());
+    const int width = header_->sectionSize(index.column());
+    const int shown = horizontalScrollBar()->value();
+    const int room = viewport()->width();
+    if (left < shown || width > room)
+        horizontalScrollBar()->setValue(left);
+    else if (left + width > shown + room)
+        horizontalScrollBar()->setValue(left + width - room);
+    viewport()->update();
+}
+
+int TDBGrid::horizontalOffset() const { return horizontalScrollBar()->value(); }
+
+int TDBGrid::verticalOffset() const { return int(std::min<qint64>(qint64(TopRow()) * rowHeight_, INT_MAX)); }
+
+QModelIndex TDBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (!model())
+        return {};
+    const int rows = model()->rowCount(rootIndex());
+    const int columns = header_->count();
+    if (rows == 0 || columns == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, header_->logicalIndex(0), rootIndex());
+    int row = current.row();
+    // Left and right go by the columns as shown.
+    int column = header_->visualIndex(current.column());
+    switch (cursorAction) {
+    case MoveUp:
+        row = std::max(0, row - 1);
+        break;
+    case MoveDown:
+        row = std::min(rows - 1, row + 1);
+        break;
+    case MoveLeft:
+        column = std::max(0, column - 1);
+        break;
+    case MoveRight:
+        column = std::min(columns - 1, column + 1);
+        break;
+    case MovePrevious:
+        if (column > 0) {
+            --column;
+        } else if (row > 0) {
+            --row;
+            column = columns - 1;
+        }
+        break;
+    case MoveNext:
+        if (column < columns - 1) {
+            ++column;
+        } else if (row < rows - 1) {
+            ++row;
+            column = 0;
+        }
+        break;
+    case MoveHome:
+        column = 0;
+        if (modifiers & Qt::ControlModifier)
+            row = 0;
+        break;
+    case MoveEnd:
+        column = columns - 1;
+        if (modifiers & Qt::ControlModifier)
+            row = rows - 1;
+        break;
+    case MovePageUp:
+        row = std::max(0, row - RowsInView());
+        break;
+    case MovePageDown:
+        row = int(std::min<qint64>(rows - 1, qint64(row) + RowsInView()));
+        break;
+    }
+    return model()->index(row, header_->logicalIndex(column), rootIndex());
+}
+
+void TDBGrid::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!selectionModel() || !model())
+        return;
+    const QRect r = rect.normalized();
+    const QModelIndex from = indexAt(r.topLeft());
+    const QModelIndex to = indexAt(r.bottomRight());
+    if (!from.isValid() || !to.isValid())
+        return;
+    QItemSelection cells;
+    const int firstColumn = std::min(header_->visualIndex(from.column()), header_->visualIndex(to.column()));
+    const int lastColumn = std::max(header_->visualIndex(from.column()), header_->visualIndex(to.column()));
+    if (header_->sectionsMoved()) {
+        for (int visual = firstColumn; visual <= lastColumn; ++visual) {
+            const int column = header_->logicalIndex(visual);
+            cells.select(model()->index(from.row(), column), model()->index(to.row(), column));
+        }
+    } else {
+        cells.select(model()->index(from.row(), firstColumn), model()->index(to.row(), lastColumn));
+    }
+    selectionModel()->select(cells, command);
+}
+
+QRegion TDBGrid::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    const int top = TopRow();
+    const int bottom = top + RowsInView() + 1;
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.bottom() < top || range.top() > bottom)
+            continue;
+        const int first = std::max(range.top(), top);
+        const int last = std::min(range.bottom(), bottom);
+        for (int column = range.left(); column <= range.right(); ++column) {
+            const QRect a = visualRect(model()->index(first, column));
+            const QRect b = visualRect(model()->index(last, column));
+            region += a.united(b);
+        }
+    }
+    return region;
+}
+
+void TDBGrid::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    if (!model() || header_->count() == 0)
+        return;
+    const int rows = model()->rowCount(rootIndex());
+    const QRect area = event->rect();
+    const int top = TopRow();
+    const int firstRow = top + std::max(0, area.top()) / rowHeight_;
+    const int lastRow = int(std::min<qint64>(rows - 1, top + qint64(area.bottom()) / rowHeight_));
+    int firstColumn = header_->visualIndexAt(area.left());
+    int lastColumn = header_->visualIndexAt(area.right());
+    if (firstColumn < 0)
+        firstColumn = 0;
+    if (lastColumn < 0)
+        lastColumn = header_->count() - 1;
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    // The cell under the mouse, where the style draws one so.
+    const QModelIndex hover = viewport()->testAttribute(Qt::WA_Hover) && viewport()->underMouse()
+                                  ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
+                                  : QModelIndex();
+    QItemSelectionModel* const selection = selectionModel();
+    QAbstractItemDelegate* const delegate = itemDelegate();
+    // The grid's lines take the last pixel of each cell, as in a table view.
+    constexpr int kGrid = 1;
+    int right = 0;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y = (row - top) * rowHeight_;
+        for (int visual = firstColumn; visual <= lastColumn; ++visual) {
+            const int column = header_->logicalIndex(visual);
+            if (header_->isSectionHidden(column))
+                continue;
+            const int x = header_->sectionViewportPosition(column);
+            const int width = header_->sectionSize(column);
+            right = std::max(right, x + width);
+            const QModelIndex index = model()->index(row, column, rootIndex());
+            option.rect = QRect(x, y, width - kGrid, rowHeight_ - kGrid);
+            option.state = state;
+            if (selection && selection->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            if (index == hover)
+                option.state |= QStyle::State_MouseOver;
+            if (state & QStyle::State_Enabled)
+                option.palette.setCurrentColorGroup(QPalette::Normal);
+            if (focus && index == current)
+                option.state |= QStyle::State_HasFocus;
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+            delegate->paint(&painter, option, index);
+        }
+    }
+    if (lastRow < firstRow)
+        return;
+    const QColor line =
+        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    painter.setPen(QPen(line, 0));
+    const int bottom = (lastRow - top + 1) * rowHeight_;
+    const int startY = (firstRow - top) * rowHeight_;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y = (row - top + 1) * rowHeight_ - kGrid;
+        painter.drawLine(area.left(), y, std::min(area.right(), right - 1), y);
+    }
+    for (int visual = firstColumn; visual <= lastColumn; ++visual) {
+        const int column = header_->logicalIndex(visual);
+        if (header_->isSectionHidden(column))
+            continue;
+        const int x = header_->sectionViewportPosition(column) + header_->sectionSize(column) - kGrid;
+        painter.drawLine(x, startY, x, bottom - 1);
+    }
+}
+
+void TDBGrid::updateGeometries()
+{
+    if (inGeometries_)
+        return;
+    inGeometries_ = true;
+    const int height = header_->isHidden() ? 0 : std::max(header_->minimumHeight(), header_->sizeHint().height());
+    setViewportMargins(0, height, 0, 0);
+    const QRect placed = viewport()->geometry();
+    header_->setGeometry(placed.left(), placed.top() - height, placed.width(), height);
+
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    const int inView = RowsInView();
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(inView);
+    verticalScrollBar()->setRange(0, std::max(0, rows - inView));
+    const int room = viewport()->width();
+    horizontalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setPageStep(room);
+    horizontalScrollBar()->setRange(0, std::max(0, header_->length() - room));
+    header_->setOffset(horizontalScrollBar()->value());
+    inGeometries_ = false;
+    // The base of the table view's own: editors placed, more rows fetched if in view.
+    QAbstractItemView::updateGeometries();
+}
+
+void TDBGrid::scrollContentsBy(int dx, int dy)
+{
+    if (dx != 0)
+        header_->setOffset(horizontalScrollBar()->value());
+    // A step of the vertical bar is a row.
+    const qint64 pixels = qint64(dy) * rowHeight_;
+    if (pixels != 0 && std::abs(pixels) >= viewport()->height()) {
+        viewport()->update();
         return;
     }
-    QTableView::doItemsLayout();
+    scrollDirtyRegion(dx, int(pixels));
+    viewport()->scroll(dx, int(pixels));
+}
+
+int TDBGrid::sizeHintForColumn(int column) const
+{
+    if (!model() || column < 0 || column >= header_->count())
+        return -1;
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int top = TopRow();
+    const int last = std::min(model()->rowCount(rootIndex()) - 1, top + RowsInView());
+    int hint = 0;
+    for (int row = top; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, column, rootIndex());
+        hint = std::max(hint, itemDelegate()->sizeHint(option, index).width());
+    }
+    return hint + 1;
 }
 
 void TDBGrid::FitColumns()
 {
-    const int rowHeight = fontMetrics().height() + 6;
-    verticalHeader()->setDefaultSectionSize(rowHeight);
+    rowHeight_ = fontMetrics().height() + 6;
+    updateGeometries();
     if (!model())
         return;
     const int limit = std::max(64, viewport()->width() / 2);
     for (int column = 0; column < model()->columnCount(); ++column) {
-        const int wanted = std::max(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column));
+        const int wanted = std::max(header_->sectionSizeHint(column), sizeHintForColumn(column));
         setColumnWidth(column, std::clamp(wanted + 8, 48, limit));
     }
+    updateGeometries();
 }
 
 void TDBGrid::CopySelection()
@@ -456,15 +797,8 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
     }
     if (event->matches(QKeySequence::MoveToEndOfDocument)) {
         // Ctrl+End goes to the last row of the result, not of the rows fetched so far.
-        if (auto* rows = qobject_cast<TQueryModel*>(model())) {
+        if (auto* rows = qobject_cast<TQueryModel*>(model()))
             rows->FetchAll();
-            if (!rows->Settled()) {
-                // The view is shown the rows in batches: it goes there once it has them all.
-                endPending_ = true;
-                event->accept();
-                return;
-            }
-        }
     }
     QTableView::keyPressEvent(event);
 }

@@ -3,6 +3,7 @@
 // opens or closes, fetching further rows in blocks as the view asks for them.
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QHeaderView>
 #include <QList>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -40,17 +41,11 @@ public:
     // Tells the view of rows the query took in without the model (an export).
     void TakeNewRows();
     TQuery& Query() const { return query_; }
-    // Rows the view is told of in one pass of the event loop.
-    static constexpr int kInsertBatchRows = 50000;
-    // What the view keeps for each row it is told of.
-    static constexpr std::size_t kViewBytesPerRow = 8;
 
 Q_SIGNALS:
     // The engine failed while more rows were fetched; delivered once control
     // is back in the event loop. The rows fetched before stay.
     void FetchFailed(const QString& message);
-    // The view has been told of every row the query holds (after a take in batches).
-    void RowsSettled();
 
 private:
     void Reset();
@@ -63,7 +58,6 @@ private:
     // A fetch waits for the engine with the event loop turning: the view
     // must not start a second one meanwhile.
     bool fetching_ = false;
-    bool insertPending_ = false;
 };
 
 // Draws NULL cells as a dimmed mark that is not part of the value. A cell
@@ -85,6 +79,14 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
+// The result grid: a table view that keeps nothing for each row, only the
+// rows' count from the model and one height for them all. A table view's
+// row header holds a section for every row it is told of (160 MB for 20
+// million rows), and told of a million rows at once it held the window's
+// thread up; here the row header never hears of the rows, and the grid
+// places, draws, moves and selects the rows itself, as the table view does.
+// It stays a table view for what sees it from outside: the accessibility
+// layer shows it as a table, with its cells.
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -105,19 +107,34 @@ public:
 
     // Column widths from the titles and the rows in view, within bounds.
     void FitColumns();
+
+    // The row at a position of the viewport, -1 where there is none.
+    int rowAt(int y) const;
+
     void setModel(QAbstractItemModel* model) override;
     // The new rows are painted in a pass of the event loop of their own,
     // after the one that reset the model and fitted the columns: each takes
     // several milliseconds, and together they kept the window from its input
     // for most of a frame at every open.
     void reset() override;
-    // Rows told of below the last row in view change nothing in it: the
-    // view's layout after them leaves the viewport as painted (a take in
-    // batches repainted it whole after every batch).
-    void doItemsLayout() override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    // Measured over the rows in view: a million rows would take seconds.
+    int sizeHintForColumn(int column) const override;
 
 protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Ctrl+Home and Ctrl+End select the cell they go to, and with Shift
     // reach the selection to it, as in a spreadsheet (Qt's item views only
@@ -128,14 +145,20 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Rows that fit in the viewport whole, at least one.
+    int RowsInView() const;
+    int TopRow() const;
+    void SelectColumns(int from, int to, QItemSelectionModel::SelectionFlags command);
+
+    QHeaderView* header_;
+    int rowHeight_;
     QAction* copyAction_;
     QList<QAction*> menuActions_;
-    // Ctrl+End waits for the view to be told of the last rows.
-    bool endPending_ = false;
-    // The only change since the last layout is rows below the view.
-    bool rowsBelowOnly_ = false;
-    // The view has been laid out since the model's last reset.
-    bool resetLaidOut_ = true;
+    // The column a press on the header began a selection of columns at.
+    int pressedColumn_ = -1;
+    // updateGeometries places the header and sets the viewport's margins,
+    // which lays the viewport out and asks for the geometries again.
+    bool inGeometries_ = false;
     // Lets the viewport paint again at the next pass of the event loop.
     QTimer paintHold_;
 };

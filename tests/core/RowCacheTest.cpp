@@ -153,27 +153,6 @@ TEST(RowCache, RowsFetchedInSmallCallsFillLargeBlocks)
     EXPECT_LT(RowCache::MemoryInUse(), cache.MemoryBytes() + (16u << 20));
 }
 
-// What a view keeps for each row counts against the limit: the rows give
-// way to the file, and the memory is counted free again with the rows.
-TEST(RowCache, MemoryKeptOutsideForEachRowCountsAgainstTheLimit)
-{
-    struct OutsideBytes {
-        explicit OutsideBytes(std::size_t bytes) { RowCache::SetOutsideBytesPerRow(bytes); }
-        ~OutsideBytes() { RowCache::SetOutsideBytesPerRow(0); }
-    } outside(64);
-    test::CacheLimit limit(4u << 20);
-    const std::size_t before = RowCache::MemoryInUse();
-    {
-        RowCache cache(3);
-        test::FetchInCalls(cache, 40000, 1000);
-        EXPECT_LE(RowCache::MemoryInUse(), limit.bytes);
-        // 2.5 MB of the 4 are the rows' outside memory: at most 1.5 MB of rows stay in memory.
-        EXPECT_LE(cache.MemoryBytes() - cache.FileBytes(), (4u << 20) - 40000 * 64);
-        test::ExpectRows(cache, 40000);
-    }
-    EXPECT_EQ(RowCache::MemoryInUse(), before);
-}
-
 TEST(RowCache, RowsPastTheMemoryLimitComeBackExactly)
 {
     test::CacheLimit limit(2u << 20);

@@ -673,6 +673,9 @@ private Q_SLOTS:
                 QStyledItemDelegate::paint(painter, option, index);
             }
         };
+        // The grid paints the rows of a new result a pass of the event loop
+        // after the reset: until then both pictures would be blank.
+        QTRY_VERIFY(grid->viewport()->updatesEnabled());
         QAbstractItemDelegate* ours = grid->itemDelegate();
         StyleDrawn theStyles(grid);
         for (const bool focused : {true, false}) {
@@ -811,6 +814,89 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
         QTest::keyClick(f.w.DBGrid1, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+
+    // The grid places and moves through its rows itself: keys go where a
+    // table view's go, from the cell (1, 1) of 300 rows of three columns.
+    void gridKeysMoveTheCurrentCell_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // with their modifiers
+        QTest::addColumn<QPoint>("expected"); // column, row; a row of -1 is one page below the start
+        QTest::newRow("arrows") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right} << QPoint(2, 3);
+        QTest::newRow("past the edges") << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Left, Qt::Key_Left}
+                                        << QPoint(0, 0);
+        QTest::newRow("End") << QList<int>{Qt::Key_End} << QPoint(2, 1);
+        QTest::newRow("Tab wraps to the next row") << QList<int>{Qt::Key_Tab, Qt::Key_Tab} << QPoint(0, 2);
+        QTest::newRow("Backtab wraps back") << QList<int>{Qt::Key_Backtab, Qt::Key_Backtab} << QPoint(2, 0);
+        QTest::newRow("Ctrl+Home") << QList<int>{int(Qt::CTRL) | Qt::Key_Home} << QPoint(0, 0);
+        QTest::newRow("a page down") << QList<int>{Qt::Key_PageDown} << QPoint(1, -1);
+        QTest::newRow("a page down and up") << QList<int>{Qt::Key_PageDown, Qt::Key_PageUp} << QPoint(1, 1);
+        QTest::newRow("Ctrl+End, the last row of all") << QList<int>{int(Qt::CTRL) | Qt::Key_End} << QPoint(2, 299);
+    }
+    void gridKeysMoveTheCurrentCell()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QPoint, expected);
+        ShownWindow f;
+        f.Run(QStringLiteral("with recursive r(i) as (select 1 union all select i + 1 from r where i < 300) "
+                             "select i, i * 2 as b, i * 3 as c from r"));
+        TDBGrid* grid = f.w.DBGrid1;
+        QTRY_VERIFY(grid->viewport()->updatesEnabled());
+        grid->setFocus();
+        grid->setCurrentIndex(f.w.DataSource1->index(1, 1));
+        const int page = grid->viewport()->height() / grid->visualRect(grid->currentIndex()).height();
+        for (int key : keys)
+            QTest::keyClick(grid, Qt::Key(key & ~int(Qt::KeyboardModifierMask)),
+                            Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask)));
+        const int row = expected.y() < 0 ? 1 + page : expected.y();
+        QCOMPARE(grid->currentIndex(), f.w.DataSource1->index(row, expected.x()));
+        // The current cell is in view, whole.
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
+        QCOMPARE(grid->indexAt(grid->visualRect(grid->currentIndex()).center()), grid->currentIndex());
+        // Whatever the rows, the row header is told of none of them.
+        QCOMPARE(grid->verticalHeader()->count(), 0);
+    }
+
+    // Clicks and drags select as in a table view: a cell, a block with
+    // Shift or a drag, a whole column from its title.
+    void gridMouseSelects()
+    {
+        ShownWindow f;
+        f.Run(QStringLiteral("select id, label, half from big order by id"));
+        TDBGrid* grid = f.w.DBGrid1;
+        QAbstractItemModel* model = f.w.DataSource1;
+        QTRY_VERIFY(grid->viewport()->updatesEnabled());
+        const auto at = [&](int row, int column) { return grid->visualRect(model->index(row, column)).center(); };
+        // The selection's bounds (column, row, width, height) and its count of cells.
+        const auto selected = [&] {
+            QRect cells;
+            for (const QModelIndex& index : grid->selectionModel()->selectedIndexes())
+                cells |= QRect(index.column(), index.row(), 1, 1);
+            return std::make_pair(cells, grid->selectionModel()->selectedIndexes().size());
+        };
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(2, 1));
+        QCOMPARE(grid->currentIndex(), model->index(2, 1));
+        QCOMPARE(selected(), std::make_pair(QRect(1, 2, 1, 1), qsizetype(1)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(4, 2));
+        QCOMPARE(selected(), std::make_pair(QRect(1, 2, 2, 3), qsizetype(6)));
+
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at(1, 0));
+        QMouseEvent drag(QEvent::MouseMove, at(3, 1), grid->viewport()->mapToGlobal(at(3, 1)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &drag);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at(3, 1));
+        QCOMPARE(selected(), std::make_pair(QRect(0, 1, 2, 3), qsizetype(6)));
+
+        QHeaderView* header = grid->horizontalHeader();
+        const int rows = model->rowCount();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(selected(), std::make_pair(QRect(1, 0, 1, rows), qsizetype(rows)));
+        QApplication::clipboard()->clear();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), rows + 1);
+        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("label\n")));
     }
 
     // Ctrl+Tab leaves the grid for the next page, as it does on the others.

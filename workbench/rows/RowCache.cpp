@@ -12,7 +12,6 @@ namespace vostrel {
 
 namespace {
 std::atomic<std::size_t> gMemoryInUse{0};
-std::atomic<std::size_t> gOutsideBytesPerRow{0};
 
 std::size_t DefaultLimit()
 {
@@ -133,31 +132,13 @@ struct RowCache::Block {
     }
 };
 
-RowCache::~RowCache() { ReleaseCharge(); }
+RowCache::~RowCache() = default;
 
 std::size_t RowCache::MemoryLimit() { return Limit().load(); }
 void RowCache::SetMemoryLimit(std::size_t bytes) { Limit() = bytes; }
 std::size_t RowCache::MemoryInUse() { return gMemoryInUse.load(); }
-void RowCache::SetOutsideBytesPerRow(std::size_t bytes) { gOutsideBytesPerRow = bytes; }
-
-void RowCache::ChargeRows()
-{
-    const std::size_t due = rows_ * gOutsideBytesPerRow.load();
-    if (due > charged_) {
-        gMemoryInUse += due - charged_;
-        charged_ = due;
-    }
-}
-
-void RowCache::ReleaseCharge()
-{
-    gMemoryInUse -= charged_;
-    charged_ = 0;
-}
-
 void RowCache::Reset(std::size_t columns)
 {
-    ReleaseCharge();
     columns_ = columns;
     rows_ = 0;
     cellsInRow_ = 0;
@@ -225,7 +206,6 @@ void RowCache::Grow(std::size_t needed)
         throw Exception("A row is too large to be held");
     const std::size_t size = std::max(nextBlockSize_, wanted);
     nextBlockSize_ = std::min(kLargestBlock, std::max(nextBlockSize_, size * 2));
-    ChargeRows();
     std::shared_ptr<Block> block = NewBlock(size);
     if (!segments_.empty()) {
         Segment& last = segments_.back();
@@ -313,45 +293,10 @@ void RowCache::Append(RowCache& other)
         segments_.push_back(std::move(segment));
     }
     rows_ += other.rows_;
-    charged_ += other.charged_;
-    other.charged_ = 0;
-    ChargeRows();
-    KeepWithinLimit();
     if (!spill_)
         spill_ = other.spill_;
     nextBlockSize_ = std::max(nextBlockSize_, other.nextBlockSize_);
     other.Reset(other.columns_);
-}
-
-void RowCache::KeepWithinLimit()
-{
-    if (segments_.empty())
-        return;
-    // The last block is left alone: a fetch may be going on in its free part.
-    const Block* last = segments_.back().block.get();
-    const Block* previous = nullptr;
-    for (const Segment& segment : segments_) {
-        if (gMemoryInUse.load() <= Limit().load())
-            return;
-        Block& block = *segment.block;
-        // A block on the heap is smaller than the file's regions: it stays.
-        if (&block == previous || &block == last || block.file || block.onHeap)
-            continue;
-        previous = &block;
-        try {
-            const cachestorage::Region region = MapFileRegion(block.region.size);
-            std::memcpy(region.base, block.region.base, block.region.size);
-            cachestorage::DropResident(region);
-            cachestorage::FreeMemory(block.region);
-            gMemoryInUse -= block.region.size;
-            block.region = region;
-            block.file = spill_;
-        } catch (const std::exception&) {
-            // No room in the temporary folder: the rows stay in memory, and
-            // the next block the fetch needs reports the folder's trouble.
-            return;
-        }
-    }
 }
 
 const RowCache::Segment& RowCache::SegmentOf(std::size_t row) const

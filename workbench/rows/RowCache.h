@@ -89,14 +89,8 @@ public:
     // The limit of the memory all row caches together keep their blocks in.
     static std::size_t MemoryLimit();
     static void SetMemoryLimit(std::size_t bytes);
-    // Bytes of blocks in memory, of every row cache, with the rows' memory
-    // outside the caches (below).
+    // Bytes of blocks in memory, of every row cache.
     static std::size_t MemoryInUse();
-    // Memory kept elsewhere for each row a cache holds (a view's entry per
-    // row), counted against the limit as the blocks are: the rows give way
-    // to the file, so that the whole cost of a result larger than memory
-    // stays within the limit.
-    static void SetOutsideBytesPerRow(std::size_t bytes);
 
 private:
     struct Block;
@@ -127,13 +121,6 @@ private:
     std::shared_ptr<Block> NewBlock(std::size_t size);
     // A region of size bytes at the end of the cache's temporary file, made at the first call.
     cachestorage::Region MapFileRegion(std::size_t size);
-    // Brings this cache's share of the memory in use up to date with its rows.
-    void ChargeRows();
-    void ReleaseCharge();
-    // Moves full blocks from memory to the file, oldest first, while all
-    // caches together keep more than the limit in memory (their rows'
-    // outside memory grew since the blocks were made).
-    void KeepWithinLimit();
     const Segment& SegmentOf(std::size_t row) const;
     // The bytes of s's rows: their text and their share of the block's offsets.
     static std::size_t SegmentBytes(const Segment& s);
@@ -147,7 +134,6 @@ private:
     std::size_t nextBlockSize_ = kFirstBlock;
     std::vector<Segment> segments_;
     std::shared_ptr<cachestorage::SpillFile> spill_;
-    std::size_t charged_ = 0; // bytes of the rows' outside memory counted as in use
 };
 
 } // namespace vostrel
