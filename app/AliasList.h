@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drop-down of the Alias field: the data sources the driver manager
 // knows, each with its description, filtered by what is typed. The field

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object and its top-level error handler: an error that
 // escapes a command handler or a window event is shown in a modal box with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's plain controls: the labelled edit, the splitter bar, the memo,
 // buttons bound to commands, and the fonts they are drawn with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The save dialog of "Zapisz jako CSV…": the file name, one of the three
 // formats as the file type, and "quote every field".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data source window of systems without an ODBC administrator program:
 // the user's and the system's data sources with their drivers, and a form

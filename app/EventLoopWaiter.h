@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Waiting for the engine thread without freezing: the window's thread keeps
 // its event loop turning while a connect, a statement or a fetch runs, and a

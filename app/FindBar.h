@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Find and replace under the SQL editor: a search field with match case,
 // whole words and regular expressions, and a replace row that Ctrl+H shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the connection fields, the SQL editor, the result grid,
 // the field listing and the history, and the three commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's tabbed pages ("Dane", the result pages of a script,
 // "Struktura", "Historia"), tabs drawn at the bottom. Our own tab strip, not

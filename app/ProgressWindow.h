@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small window a run that lasts shows: what runs, the seconds and the
 // rows so far, and the buttons to stop it (TEventLoopWaiter shows it).

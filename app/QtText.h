@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's edge with the core: the core's text is UTF-8, the toolkit's
 // is QString. Text goes through here on its way to a widget.

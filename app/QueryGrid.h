@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result grid: one table model over the query, reset whenever the query
 // opens or closes, fetching further rows in blocks as the view asks for them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result pages beside "Dane": a script's further results, each with its
 // own query (on the one connection), model and tab. The further pages' tabs

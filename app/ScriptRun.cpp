@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F5: the statements of the selection, or else of the whole editor, run one
 // after another as the Execute command runs one, each result on a page of
 // its own, under one progress window.

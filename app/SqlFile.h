@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's SQL kept in a file: Ctrl+O, Ctrl+S, Ctrl+Shift+S and a file
 // dropped on the editor; the window's title with the file's name and a mark

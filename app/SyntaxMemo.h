@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The SQL editor: a QScintilla editor with the SQL lexer, a gutter with line
 // numbers and a footer with the caret's line and column.

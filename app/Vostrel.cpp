@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vostrel: runs ad-hoc SQL statements against an ODBC data source.
 #include "app/Application.h"
 #include "app/MainUnit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every benchmark program shares: a monotonic clock, the process's peak
 // memory, the data source's credentials and the one-line report the driver

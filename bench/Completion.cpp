@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // completion_keystroke_ms: the window connected to a data source with a
 // large catalogue (100,000 tables), completion on; statements typed key by
 // key, Ctrl+Space among them. Reports the longest time one key press keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The startup anchor: the least a Qt program showing a table does, an empty
 // QTableView as its window.
 #include "bench/FirstPaint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the programs measuring our side share: the error report. They connect
 // as the window does, with vostrel::ConnectAs.

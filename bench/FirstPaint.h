@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells the launcher (bench_launch) that a window has been shown: once its
 // first paint has been delivered and the event loop is free again, prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid side: our engine with the window's result model and grid.
 //
 //   bench_grid first_screen DSN SQL [REPEATS]  TQuery::Open until the model holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and measures the time until it prints "shown" (see
 // FirstPaint.h), then waits for it to end.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our engine alone (no window): TQuery over the data source.
 //
 //   bench_ours first_screen DSN SQL [REPEATS]  TQuery::Open, which reads the first rows

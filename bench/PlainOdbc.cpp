@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The anchor: what a plain ODBC program does to read a result as fast as
 // the driver allows. A forward-only, read-only cursor, every column bound
 // as text (SQL_C_CHAR) and rows fetched in blocks of an array size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a Qt developer would write: QSqlQuery over Qt's ODBC driver, forward
 // only, reading every row and every value as QString.
 //

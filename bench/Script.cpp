@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A script through the window's F5: COUNT one-row statements, each on a
 // result page of its own, with their history entries, in one process.
 //

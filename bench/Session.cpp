@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long session in the window: RUNS runs of small statements through its
 // Execute command in one process, one run in ten failing (its error box
 // closed as a person would close it).

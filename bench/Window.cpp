@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program Vostrel started as app/Vostrel.cpp starts it (settings beside
 // the executable, the password from the system's secret store), reporting
 // its window's first paint to bench_launch.

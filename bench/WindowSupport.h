@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the programs driving the window share: the window shown on a
 // temporary settings file and connected to the data source as a user would.

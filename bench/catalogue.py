@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the SQL that makes the large catalogue of completion_keystroke_ms:
 100,000 tables (views for SQLite) t000000 ... t099999 of three columns,
 for sqlite3 or psql."""

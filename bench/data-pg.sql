@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The benchmark table: 1,000,000 rows x 10 columns, the same values as
 -- data-sqlite.sql, made from the row number alone.
 DROP TABLE IF EXISTS bench_rows;

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs every benchmark figure: each program of ours against its anchor in
 alternating runs (a process per run), the median ratio per figure. Prints the
 table, ends with one line per figure, "RESULT <name> <ratio>", and writes the

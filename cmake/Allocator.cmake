@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The heap of our programs: mimalloc where it is found (Linux builds), the C
 # library's allocator elsewhere. Each connection's ODBC calls run on its
 # engine thread, so the process is threaded, and glibc then locks an arena

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Linux program as it installs: cmake --install puts it in <prefix>/bin
 # under the lower-case name a command has on Debian, with its desktop entry,
 # icon, AppStream metadata, manual page and the Debian documentation files

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program as it ships: cmake --install puts Vostrel.exe and
 # exactly the DLLs and plugins it loads into one folder, and CPack zips that
 # folder as Vostrel-<version>-win32.zip (or -win64). Nothing else needs to be

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the toolchain files for the whole program on Windows: MinGW-w64
 # and the cross-built Qt for Windows of the same architecture, in
 # VOSTREL_QT_MINGW (on the CMake line or in the environment). Include it

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the MinGW-w64 toolchain files: cross-compiling for Windows from
 # Linux with Debian's mingw-w64 compilers. Set VOSTREL_MINGW_TRIPLET first.
 set(CMAKE_SYSTEM_NAME Windows)

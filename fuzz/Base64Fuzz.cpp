@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Base64 decoder of old "Pass" values on arbitrary text, and on the
 // harness's own RFC 4648 encoding of arbitrary bytes. Properties: decoding
 // never fails; decode(encode(x)) == x, also with characters outside the

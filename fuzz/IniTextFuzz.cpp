@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data source file's text changed one data source at a time, on arbitrary
 // files: setting, renaming or removing one data source leaves every byte
 // before its header line and from the next header line on as it was; a new

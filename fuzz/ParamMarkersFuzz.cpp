@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter-marker scanner on arbitrary statement text. The harness
 // finds the markers again by its own reading of the rule (a colon followed
 // by a name, outside text in single quotes, double quotes or backquotes; two

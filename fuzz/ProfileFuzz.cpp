@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile-file layer on arbitrary file bytes: read, write and delete of
 // one value. Properties: nothing fails on any file; a write then a read
 // gives back the value (one without leading or trailing blanks, enclosing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A property every fuzz input must keep: a broken one stops the run with the
 // property's text, and libFuzzer saves the input that broke it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared SQL scanner on arbitrary text, with each set of options: the
 // tokens follow one another without gap or overlap from the first byte to
 // the last, none is empty, and each holds what its kind says.

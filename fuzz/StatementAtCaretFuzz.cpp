@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statement at the caret on arbitrary text and carets: it is a piece of
 // the text, never past its end, without blanks at its ends, and it holds no
 // ";" that the scanner reads as one (a ";" in a quoted text, a comment or a

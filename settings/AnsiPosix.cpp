@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locale's character set stands in for Windows' ANSI code page.
 #include "settings/LegacyPassword.h"
 

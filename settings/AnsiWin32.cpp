@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows: the system's ANSI code page.
 #include "settings/LegacyPassword.h"
 

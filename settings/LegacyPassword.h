@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Passwords that earlier versions kept in the settings file as "Pass": the
 // text's bytes in the system's ANSI code page (the locale's character set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing single values of a profile ("INI") file while keeping
 // everything else in it as it was. On Windows these are the system's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our own profile-file layer for systems without the Windows profile
 // functions. A file is read whole, one line is changed, and the result is
 // written to a temporary file beside it that then replaces the old one, so a

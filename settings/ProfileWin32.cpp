@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows: the system's own profile functions.
 #include "settings/Profile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operating system's protected per-user store that keeps the password,
 // one entry per settings file, named after the file's full path.

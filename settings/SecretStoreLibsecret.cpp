@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password in the Secret Service (GNOME Keyring, KWallet, KeePassXC...)
 // through libsecret. Every call runs libsecret's asynchronous API on a main
 // context of its own and gives up after the time limit: the synchronous

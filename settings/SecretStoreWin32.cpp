@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows: the password as a generic credential of the Credential Manager,
 // kept for the current user on this machine. These are local calls that do
 // not wait on another program, so they need no time limit of their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three connection fields remembered between runs: alias and user name in
 // the settings file (beside the executable, or in the user's configuration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names that match without regard to ASCII case (connection parameters,
 // profile sections and keys, catalogue names, driver names): only A-Z and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one error type of the program: a failure that carries the message text
 // shown to the user. Command handlers catch it (or any std::exception) and

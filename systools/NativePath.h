@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A path as the system writes it, for the messages that name a file: on
 // Windows every "/" becomes "\", so that "C:/Tools/Vostrel.INI" reads

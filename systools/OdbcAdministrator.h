@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command behind the window's "ODBC" button: start the system's ODBC data
 // source administrator and return at once. It does not wait for the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Systems without odbcad32.exe: start a graphical ODBC administrator from the
 // PATH; as a last resort open the user's data source file with the desktop's
 // default program. Programs are started with their arguments as a list, never through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows: the WOW64 check and the start of odbcad32.exe through the shell.
 #include "systools/OdbcAdministrator.h"
 

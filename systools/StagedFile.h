@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file written beside its target under a temporary name and put in place
 // by a rename once it is complete, so that a cancel, an error or a full disk

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's text for a Win32 error code, in UTF-8, without its closing stop.
 #include "systools/Utf.h"

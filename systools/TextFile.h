@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A UTF-8 text file as the editor holds it, and saved back as it was found:
 // the byte order mark kept or left out as the file had it, the line breaks

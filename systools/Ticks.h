@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The millisecond tick counter used to time a query's open: an unsigned
 // 32-bit count that wraps at 2^32, as Windows' timeGetTime does.

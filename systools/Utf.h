@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text inside the core is UTF-8; these two turn it into UTF-16 and back at
 // the ODBC and Win32 boundaries. Malformed input never throws: each bad

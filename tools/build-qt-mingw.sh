@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Qt for 32-bit Windows, as ./test looks for it: Qt 6.4.2 (qtbase) and
 # QScintilla 2.13.3, cross-built with Debian 12's MinGW-w64 compilers (posix
 # threads) from Debian's own source packages, installed into the cache

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks every tracked C++ file against .clang-format without changing it:
 # lists the files clang-format would change and exits 1 when there is one.
 # Then checks that the ODBC headers stay in the engine and the data sources
-# (tools/check-odbc-includes.py).
+# (tools/check-odbc-includes.py), and that every source file opens with its
+# SPDX licence line (tools/check-spdx.py).
 # CLANG_FORMAT names another clang-format than the one on PATH.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,3 +32,4 @@ if [ ${#failed[@]} != 0 ]; then
 fi
 echo "${#files[@]} files formatted"
 python3 tools/check-odbc-includes.py
+python3 tools/check-spdx.py

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Keeps the ODBC headers inside workbench/engine/ and workbench/datasources/.
 
 Every other part of the program (the window, the settings, the system tools,

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The demo database behind the "Demo" data source.
 PRAGMA journal_mode = OFF;
 PRAGMA synchronous = OFF;

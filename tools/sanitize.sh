@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sanitizer build and the fuzz runs. Sourced by ./test after tools/common.sh.
 #
 # ./test --sanitize builds everything with clang, AddressSanitizer and

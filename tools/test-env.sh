@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts what the tests need and stops it on exit: a throwaway PostgreSQL
 # cluster and a throwaway MariaDB server, each on a loopback port, and a
 # temporary ODBC ini file with the test data sources. The user's own data sources are never read or written.

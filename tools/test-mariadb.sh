@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The throwaway MariaDB server of the tests, all of it in one folder: the
 # data, the socket, the log and the port it listens on (loopback only).
 #   test-mariadb.sh DIR init PORT   makes the data folder

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs inside the test D-Bus session: starts the session's services, then the command.
 set -euo pipefail
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The core built for Windows with MinGW-w64 and its tests run under Wine.
 # Called by the ctest entries of tests/windows (label windows) and by ./test:
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows fetched in blocks against rows fetched one by one, on random tables of
 // each engine: random column kinds, NULLs, the empty value, and lengths
 // around every buffer's edge (bound arrays, a long column's first buffer and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV text and the file it goes to: each field rule on its own, then
 // whole files of awkward values read back by Python's csv module, and files
 // that fail or are not finished leaving the old file as it was and nothing

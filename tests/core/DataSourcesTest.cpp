@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data source files and lists: edits that leave every other byte of the
 // file alone, the driver manager seeing what was written, and the form's
 // fields mapped to each driver's option names.

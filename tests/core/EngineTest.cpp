@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection and the query against real ODBC drivers, one row per data source.
 #include "tests/support/Blocker.h"
 #include "tests/support/CacheLimit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine thread on its own: work runs there in order, errors come back
 // to the waiting thread, a cancel interrupts only what is running and only
 // from a thread of its own, and an abandoned call lets the waiter go.

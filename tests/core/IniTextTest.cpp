@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data source file's text changed one section at a time: every other byte
 // stays, and what is read is what the driver manager reads.
 #include "workbench/datasources/IniText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection parameters and the BLOB SIZE read from them.
 #include "workbench/engine/Params.h"
 #include "workbench/engine/Database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row cache's temporary file as the system sees it: its folder, its
 // descriptor, a killed program, a folder without room.
 #include "systools/Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SQLite library under the SQLite ODBC driver, set up before the
 // driver's first connection: the setting is seen in the library itself, and
 // connections read on their own engine threads at the same time.

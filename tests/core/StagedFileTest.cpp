@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one safe-save helper and the three files the program saves through it:
 // a CSV export, a data source file and the settings file each treat the file
 // they replace in their own way, and one table says how.

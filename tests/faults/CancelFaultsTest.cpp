@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cancels at the moments where the soak of the engine thread found faults:
 // a fetch cancelled before the engine thread takes it, and a cancel that
 // reaches the driver while the engine is between two of its calls.

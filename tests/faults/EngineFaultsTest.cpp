@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine against a misbehaving database and unusual data, through the
 // real drivers: values too large or malformed, very wide results, rejected
 // statements, a server restarted or a session killed under a run, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A soak of the engine thread: for a bounded time, random work on one
 // connection (statements on two queries, fetching more, fetching to the end,
 // exports, reading every cell, closing, disconnecting, reconnecting, the

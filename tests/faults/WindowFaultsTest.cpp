@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window when what it stands on fails: the database server restarts or
 // ends the session under a run, the keyring is locked or does not answer,
 // and the settings file is binary, cut short, replaced while the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A soak of the window over the engine thread: for a bounded time, rounds of
 // what a user does (F9 on a random statement, then Ctrl+End, scrolling for
 // more rows, Ctrl+C, "Zapisz jako CSV…", Connect), with Esc pressed at random

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Zapisz jako CSV…" as the user runs it: the grid's context menu, the save
 // dialog, the export through the engine thread with its progress window.
 // Every file is read back by Python's csv module, cell by cell; a cancelled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data sources as a user meets them: the drop-down of the Alias field
 // and, off Windows without an ODBC administrator program, the data source
 // window behind the "ODBC" button. Real driver manager on a temporary

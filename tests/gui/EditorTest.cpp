@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor in the real window: Ctrl+Enter runs the statement at the caret
 // (or the selection) through the Execute command against real data sources
 // and writes it in the history; find and replace with their options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform against the SQLite test data
 // source: layout, keyboard, the Connect and Execute commands, the grid and
 // the top-level error handler.

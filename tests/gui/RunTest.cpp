@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window while the engine works: long runs show the progress window and
 // stop on Esc with the engine's own message, the window keeps answering,
 // short runs never flash the progress window, a cancelled Ctrl+End keeps its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F5 and SQL files, driven as a user drives them, against the real drivers:
 // a script's result pages (each scrolled, exported and closed, each one's
 // view kept while another is shown), its stop at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on its own, with a temporary settings file and a store in
 // memory, for the checks that need another process to look at it.
 //   window_host --serve            shows the window until it is closed

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader finds in the window, read over AT-SPI.
 
 Starts the window host, waits for it on the accessibility bus, and checks

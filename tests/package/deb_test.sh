@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user gets it: CPack builds it from the build tree,
 # lintian and the freedesktop validators check it, and the program unpacked
 # from it (dpkg-deb -x) runs a statement under Xvfb and keeps its settings in

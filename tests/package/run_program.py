@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts a Vostrel program as a user would, runs a statement and closes it.
 
 Usage: run_program.py PROGRAM EXPECTED_SETTINGS_FILE [PROGRAM EXPECTED ...]

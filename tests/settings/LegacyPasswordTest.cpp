@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Pass" value of older settings files.
 #include "settings/LegacyPassword.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // With no Secret Service to reach at all: every call is a failure, quickly,
 // and the settings fall back to "Pass" and keep it.
 #include "settings/Settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our profile-file layer: what a read finds, and what a write or a deletion
 // leaves in the file, byte for byte. The Windows build runs the same cases
 // against the system's profile functions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libsecret store against a real gnome-keyring.
 #include "settings/SecretStore.h"
 

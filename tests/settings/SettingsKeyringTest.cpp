@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving the settings with the password in a real gnome-keyring:
 // the runs of the program, one after another.
 #include "settings/Settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving when the store fails, and the settings file's name.
 #include "settings/Settings.h"
 

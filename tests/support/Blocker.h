@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work that runs until the test lets it go: a driver call that never ends by
 // itself, or a job queued on an engine thread that holds it.

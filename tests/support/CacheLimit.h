@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A memory limit of the row caches for one test, counted from what they hold now.
 #include "workbench/rows/RowCache.h"

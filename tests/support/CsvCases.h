@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The awkward values every CSV test writes, and the one way a test reads a
 // CSV file back: through Python's csv module (csv_cells.py), a reader that

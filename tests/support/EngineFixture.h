@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one fixture of the engine and fault tests: a connection to one of the
 // data sources of ./test per row, made as the Connect command makes it, and

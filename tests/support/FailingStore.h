@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A store that fails every call, as a broken or unreachable one would; it
 // counts the calls so a test can tell whether saving got that far.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fault tests need beyond the data sources ./test prepared: the
 // Connect command's steps, control of the throwaway PostgreSQL and MariaDB

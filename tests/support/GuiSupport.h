@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window tests share: a window on a temporary settings file, a
 // password store in memory, a tick counter the test sets, a closer for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rows of the row cache's tests: every kind of value, NULL and cut flag, put
 // in the way a query puts them, and checked cell by cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the soak tests of the engine and of the window share: the seed and
 // the duration (both settable, so that a failure can be run again), the

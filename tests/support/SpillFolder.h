@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The temporary folder of the row caches' files, made for one test: TMPDIR
 // points at a fresh folder (or one that is missing, or a small tmpfs that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one check of a password store that fails, whichever store it is: the
 // libsecret store locked or out of reach, the Windows Credential Manager

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data sources the engine is tested against, as ./test prepared them
 // (tools/test-env.sh): one row per database, from one fixture.

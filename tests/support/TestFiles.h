@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small file and environment helpers shared by the tests of several folders.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The throwaway gnome-keyring that ./test starts (tools/test-session.sh):
 // whether it is there, and ways to lock it and to stop it answering.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads a CSV file with Python's own csv module, a reader that is not ours,
 # and prints every row on one line: each cell as the hexadecimal of its UTF-8
 # bytes ("." for an empty cell), cells separated by a space. A leading UTF-8

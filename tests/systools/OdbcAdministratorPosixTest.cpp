@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ODBC button off Windows: which program is started, with which
 // arguments, and that it runs on its own; where none is installed the
 // launcher says so and starts nothing, and the data source file is opened

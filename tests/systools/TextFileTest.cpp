@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SQL files: read and written back byte for byte (mark, line breaks, Polish
 // letters), text that is not UTF-8 refused, and a failed save (refused, no
 // folder, no room) that leaves the old file as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password in the Credential Manager: a round trip through the real
 // store, its documented limit of 5 x 512 bytes for a generic credential's
 // secret, target names that match without regard to case, and a refused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ODBC button on Windows: the WOW64 check and what the shell is asked to
 // start. The shell call is replaced by a recorder; whether this process runs
 // under WOW64 is told by the runner, which knows the system it started the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the password that the Credential Manager holds for a settings file,
 // read by the program's own store: the end-to-end run's look into Wine's
 // Credential Manager after the window has closed. Exit status 1 when there

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program from its zip, as a user runs it, under Wine on an X
 # display of its own (xvfb-run): type the alias of the SQLite test data
 # source, a user and a password, a statement, F9; read the grid and the

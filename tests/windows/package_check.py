@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Windows zip as a Windows loader sees it, read with pefile on Linux.
 
     package_check.py ZIP SYSTEM_DLL_DIR

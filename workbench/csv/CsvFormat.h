@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fields and lines of comma-separated text as RFC 4180 has them: a field is
 // quoted when it holds the separator, a double quote, CR or LF (or always,

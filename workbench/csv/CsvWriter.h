@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rows of a result written to a CSV file as they come: the header line, then
 // any number of row ranges from row caches, gathered into a buffer of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The copy of cells chosen in the grid, for the clipboard: tab-separated
 // text with a header line of the columns' names, each value as the CSV

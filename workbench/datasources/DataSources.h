@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data sources and drivers the ODBC driver manager knows, and on
 // unixODBC the user's and the system's data source files, read and written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of an ODBC data source file, read and changed one section at a
 // time. unixODBC's own writer (SQLWritePrivateProfileString and the rest)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a connection finds out at connect about fetching rows in blocks: can
 // its driver read a value of any row of a block again, and does its engine

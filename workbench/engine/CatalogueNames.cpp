@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue as the driver lists it: the names of tables and views
 // (SQLTables) and of a table's columns (SQLColumns), read on the catalogue's
 // own connection for completion in the editor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the columns of an open result: how each column's values arrive
 // (bound to arrays that one SQLFetch fills for a block of rows, or read with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one database connection: an ODBC data source opened by its name (the
 // alias) with the user name and password from the parameter list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A failure reported by the ODBC driver manager or a driver. The message is
 // every diagnostic record's text as it came, one per line; the SQLSTATE and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A connection's own thread. Every ODBC call on a connection and on its
 // statements runs there, in the order it was handed over, so that the

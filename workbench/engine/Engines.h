@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What differs from one database engine to the next, as one row of one
 // table: how the connection knows it, makes it read-only and interrupts it,

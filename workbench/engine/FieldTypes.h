@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The field types a result column can have, with the names the field
 // listing prints. The order of the values is fixed: listings and stored

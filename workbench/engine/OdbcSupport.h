@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small RAII and error helpers around the ODBC C interface. Only the Unicode
 // (W) entry points are used; SQLWCHAR is 16 bits on both unixODBC and Windows.

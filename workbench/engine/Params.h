@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The connection parameters: the name=value pairs the Connect command hands
 // to the engine, and the names it uses.

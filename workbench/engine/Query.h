@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one query: the statement text, its open result's fields, and the rows
 // fetched so far. Rows come from a forward-only cursor in blocks, on demand,

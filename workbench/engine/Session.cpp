@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connect, step by step, on the engine thread: the environment, the
 // connection handle, the driver's connect, then what the program finds out
 // about the driver and the engine before the first statement.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The connection as its engine thread holds it: the ODBC handles and what
 // was found out about the driver at connect. Only the engine thread touches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The SQLite library that the SQLite ODBC driver runs on, set up before the
 // driver's first connection. SQLite locks a mutex in every call it is made

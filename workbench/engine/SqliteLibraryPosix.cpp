@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SQLite library's settings, made through the library the driver loads
 // (dlopen), so that the program needs neither SQLite's header nor its library
 // to build, and runs where no SQLite is installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On Windows the SQLite ODBC driver carries SQLite inside its own DLL, where
 // nothing outside it can reach the library's settings.
 #include "workbench/engine/SqliteLibrary.h"

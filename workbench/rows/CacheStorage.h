@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a row cache keeps its blocks: large anonymous regions (transparent
 // huge pages advised, so that growing the cache costs few page faults), and,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows of an open result, kept compactly so that a large result costs
 // little more than its text. Cells are appended row by row into blocks, each

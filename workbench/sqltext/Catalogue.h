@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The catalogue of the connected database as completion needs it: the names
 // of the tables and views, read once after a connect, and the columns of a

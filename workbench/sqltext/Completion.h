@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the editor offers to complete at the caret: SQL keywords and the
 // tables of the catalogue for a word, the columns of a table after "table."

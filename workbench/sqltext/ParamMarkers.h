@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Parameter markers in a statement: a colon followed by a name, outside text
 // in single quotes, double quotes or backquotes. The name runs up to a blank,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one reading of SQL text that the editor's services share: the text cut
 // into words, quoted texts ('...', "...", `...`), comments (-- to the line's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbench/sqltext/StatementAtCaret.h"
 
 #include "workbench/sqltext/SqlScanner.h"

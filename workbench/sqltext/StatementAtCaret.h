@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The statement around a caret in an editor holding several statements.
 // Statements end at ";" and at blank lines; a ";" or a blank line inside a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exact texts the window shows: the history lines, the field listing,
 // the statement sent for the editor's lines, and the top-level error text.
