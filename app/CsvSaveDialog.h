@@ -2,7 +2,7 @@
 #pragma once
 // The save dialog of "Zapisz jako CSV…": the file name, one of the three
 // formats as the file type, and "quote every field".
-#include "workbench/csv/CsvFormat.h"
+#include "workbench/export/CsvFormat.h"
 
 #include <QFileDialog>
 #include <QString>

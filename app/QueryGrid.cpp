@@ -3,7 +3,7 @@
 
 #include "app/Application.h"
 #include "app/QtText.h"
-#include "workbench/csv/SelectionCopy.h"
+#include "workbench/export/SelectionCopy.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"

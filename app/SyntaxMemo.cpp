@@ -4,7 +4,7 @@
 #include "app/Controls.h"
 #include "app/FindBar.h"
 #include "app/QtText.h"
-#include "workbench/sqltext/Completion.h"
+#include "workbench/catalogue/Completion.h"
 #include "workbench/sqltext/StatementAtCaret.h"
 
 #include <Qsci/qscicommand.h>

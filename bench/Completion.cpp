@@ -11,7 +11,7 @@
 #include "app/MainUnit.h"
 #include "app/SyntaxMemo.h"
 #include "settings/SecretStore.h"
-#include "workbench/sqltext/Catalogue.h"
+#include "workbench/catalogue/Catalogue.h"
 
 #include <QKeyEvent>
 

@@ -22,7 +22,7 @@
 
 #include "app/EventLoopWaiter.h"
 #include "app/QueryGrid.h"
-#include "workbench/csv/CsvFormat.h"
+#include "workbench/export/CsvFormat.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
 

@@ -3,8 +3,8 @@
 // whole files of awkward values read back by Python's csv module, and files
 // that fail or are not finished leaving the old file as it was and nothing
 // else behind.
-#include "workbench/csv/CsvWriter.h"
-#include "workbench/csv/CsvFormat.h"
+#include "workbench/export/CsvWriter.h"
+#include "workbench/export/CsvFormat.h"
 #include "workbench/rows/RowCache.h"
 
 #include "systools/Exception.h"

@@ -9,7 +9,7 @@
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"
 #include "workbench/engine/Session.h"
-#include "workbench/sqltext/Catalogue.h"
+#include "workbench/catalogue/Catalogue.h"
 #include "workbench/texts/Texts.h"
 
 #include <gtest/gtest.h>

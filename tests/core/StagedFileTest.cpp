@@ -5,7 +5,7 @@
 #include "systools/StagedFile.h"
 #include "settings/Profile.h"
 #include "systools/Exception.h"
-#include "workbench/csv/CsvWriter.h"
+#include "workbench/export/CsvWriter.h"
 #include "workbench/datasources/DataSources.h"
 
 #include "tests/support/TestFiles.h"

@@ -15,7 +15,7 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SoakSupport.h"
 #include "tests/support/TestFiles.h"
-#include "workbench/csv/CsvFormat.h"
+#include "workbench/export/CsvFormat.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/EngineThread.h"
 #include "workbench/engine/Query.h"

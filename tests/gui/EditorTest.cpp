@@ -9,7 +9,7 @@
 #include "app/QueryGrid.h"
 #include "app/SyntaxMemo.h"
 #include "tests/support/GuiSupport.h"
-#include "workbench/sqltext/Catalogue.h"
+#include "workbench/catalogue/Catalogue.h"
 
 #include <QAction>
 // Mouse events through the window system, as a user's click arrives: an open

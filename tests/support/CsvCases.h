@@ -3,7 +3,7 @@
 // The awkward values every CSV test writes, and the one way a test reads a
 // CSV file back: through Python's csv module (csv_cells.py), a reader that
 // is not ours.
-#include "workbench/csv/CsvFormat.h"
+#include "workbench/export/CsvFormat.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 // save dialog.
 #include "app/MainUnit.h"
 #include "settings/SecretStore.h"
-#include "workbench/csv/CsvFormat.h"
+#include "workbench/export/CsvFormat.h"
 
 #include <QMessageBox>
 #include <QObject>

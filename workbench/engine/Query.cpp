@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbench/engine/Query.h"
 
-#include "workbench/csv/CsvWriter.h"
-#include "workbench/csv/SelectionCopy.h"
+#include "workbench/export/CsvWriter.h"
+#include "workbench/export/SelectionCopy.h"
 #include "workbench/engine/BlockFetch.h"
 #include "workbench/engine/ColumnReader.h"
 #include "workbench/engine/Database.h"

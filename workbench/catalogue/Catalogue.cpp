@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "workbench/sqltext/Catalogue.h"
+#include "workbench/catalogue/Catalogue.h"
 
 #include "systools/Ascii.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "workbench/csv/CsvFormat.h"
+#include "workbench/export/CsvFormat.h"
 
 #include <cstdint>
 #include <cstring>

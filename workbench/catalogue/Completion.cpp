@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "workbench/sqltext/Completion.h"
+#include "workbench/catalogue/Completion.h"
 
 #include "systools/Ascii.h"
 #include "workbench/sqltext/SqlScanner.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "workbench/csv/CsvWriter.h"
+#include "workbench/export/CsvWriter.h"
 
 #include "workbench/rows/RowCache.h"
 

@@ -4,7 +4,7 @@
 // any number of row ranges from row caches, gathered into a buffer of a
 // bounded size and handed to a staged file, which Commit puts in place.
 #include "systools/StagedFile.h"
-#include "workbench/csv/CsvFormat.h"
+#include "workbench/export/CsvFormat.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // tables of the catalogue for a word, the columns of a table after "table."
 // or after an alias the statement's FROM or JOIN gives ("o." in "from orders
 // o"). Names match their beginning without regard to ASCII case.
-#include "workbench/sqltext/Catalogue.h"
+#include "workbench/catalogue/Catalogue.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "workbench/csv/SelectionCopy.h"
+#include "workbench/export/SelectionCopy.h"
 
 #include "systools/Exception.h"
-#include "workbench/csv/CsvFormat.h"
+#include "workbench/export/CsvFormat.h"
 #include "workbench/rows/RowCache.h"
 
 #include <algorithm>
