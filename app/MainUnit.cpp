@@ -15,9 +15,9 @@
 #include "app/SyntaxMemo.h"
 #include "settings/Settings.h"
 #include "systools/OdbcAdministrator.h"
-#include "workbench/export/CsvFormat.h"
 #include "workbench/catalogue/Catalogue.h"
 #include "workbench/catalogue/Completion.h"
+#include "workbench/export/CsvFormat.h"
 #include "workbench/texts/Texts.h"
 
 #include "settings/SecretStore.h"

@@ -3,10 +3,10 @@
 
 #include "app/Application.h"
 #include "app/QtText.h"
-#include "workbench/export/SelectionCopy.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"
+#include "workbench/export/SelectionCopy.h"
 #include "workbench/texts/Texts.h"
 
 #include <QAbstractButton>

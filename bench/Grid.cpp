@@ -22,9 +22,9 @@
 
 #include "app/EventLoopWaiter.h"
 #include "app/QueryGrid.h"
-#include "workbench/export/CsvFormat.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
+#include "workbench/export/CsvFormat.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

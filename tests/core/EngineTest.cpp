@@ -5,11 +5,11 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SpillFolder.h"
 #include "tests/support/TestFiles.h"
+#include "workbench/catalogue/Catalogue.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"
 #include "workbench/engine/Session.h"
-#include "workbench/catalogue/Catalogue.h"
 #include "workbench/texts/Texts.h"
 
 #include <gtest/gtest.h>

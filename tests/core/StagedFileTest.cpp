@@ -5,8 +5,8 @@
 #include "systools/StagedFile.h"
 #include "settings/Profile.h"
 #include "systools/Exception.h"
-#include "workbench/export/CsvWriter.h"
 #include "workbench/datasources/DataSources.h"
+#include "workbench/export/CsvWriter.h"
 
 #include "tests/support/TestFiles.h"
 

@@ -15,10 +15,10 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SoakSupport.h"
 #include "tests/support/TestFiles.h"
-#include "workbench/export/CsvFormat.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/EngineThread.h"
 #include "workbench/engine/Query.h"
+#include "workbench/export/CsvFormat.h"
 #include "workbench/rows/RowCache.h"
 
 #include <gtest/gtest.h>

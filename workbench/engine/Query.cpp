@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbench/engine/Query.h"
 
-#include "workbench/export/CsvWriter.h"
-#include "workbench/export/SelectionCopy.h"
 #include "workbench/engine/BlockFetch.h"
 #include "workbench/engine/ColumnReader.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/OdbcSupport.h"
 #include "workbench/engine/Session.h"
+#include "workbench/export/CsvWriter.h"
+#include "workbench/export/SelectionCopy.h"
 #include "workbench/rows/RowCache.h"
 #include "workbench/sqltext/ParamMarkers.h"
 
