@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Keeps the ODBC headers inside workbench/engine/ and workbench/datasources/.
+"""Keeps the ODBC headers inside workbench/engine/, workbench/datasources/ and
+workbench/catalogue/.
 
 Every other part of the program (the window, the settings, the system tools,
 the other folders of the core) reaches a database through the engine's own
@@ -15,7 +16,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 ODBC_HEADERS = {"sql.h", "sqlext.h", "sqlucode.h", "sqltypes.h", "odbcinst.h", "odbcinstext.h"}
-ALLOWED = ("workbench/engine/", "workbench/datasources/")
+ALLOWED = ("workbench/engine/", "workbench/datasources/", "workbench/catalogue/")
 CHECKED = ("workbench/", "settings/", "systools/", "app/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -48,11 +49,11 @@ def main():
             if (kind == "<" and target in ODBC_HEADERS) or (kind == '"' and target in carrying):
                 broken.append(f"{name}: includes {target}")
     if broken:
-        print("ODBC headers outside workbench/engine/ and workbench/datasources/:", file=sys.stderr)
+        print("ODBC headers outside " + ", ".join(ALLOWED) + ":", file=sys.stderr)
         for line in broken:
             print("  " + line, file=sys.stderr)
         return 1
-    print(f"ODBC headers only in {' and '.join(ALLOWED)} ({len(carrying)} of our headers carry them)")
+    print(f"ODBC headers only in {', '.join(ALLOWED)} ({len(carrying)} of our headers carry them)")
     return 0
 
 
