@@ -4,6 +4,7 @@
 // fields mapped to each driver's option names.
 #include "workbench/datasources/DataSources.h"
 #include "systools/Exception.h"
+#include "workbench/engine/ConnectionString.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 

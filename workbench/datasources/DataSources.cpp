@@ -4,6 +4,7 @@
 #include "systools/Ascii.h"
 #include "systools/Exception.h"
 #include "systools/StagedFile.h"
+#include "workbench/engine/ConnectionString.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/OdbcSupport.h"
 
@@ -185,30 +186,6 @@ IniEntries ComposeOptions(const DataSourceFields& fields, DriverFamily family, b
             entries.emplace_back(key, value);
     }
     return entries;
-}
-
-std::string ConnectionString(const IniEntries& entries)
-{
-    std::string text;
-    for (const auto& [name, value] : entries) {
-        if (!text.empty())
-            text += ';';
-        text += name;
-        text += '=';
-        if (value.find_first_of(";{}= ") == std::string::npos && !value.empty()) {
-            text += value;
-            continue;
-        }
-        // In braces a "}" is written twice; nothing else is special there.
-        text += '{';
-        for (const char c : value) {
-            text += c;
-            if (c == '}')
-                text += '}';
-        }
-        text += '}';
-    }
-    return text;
 }
 
 void TestConnection(TDatabase& db, const IniEntries& options, std::string_view user, std::string_view password)

@@ -71,10 +71,6 @@ struct DataSourceFields {
 DataSourceFields SplitOptions(const IniEntries& entries, DriverFamily family);
 IniEntries ComposeOptions(const DataSourceFields& fields, DriverFamily family, bool storeCredentials);
 
-// A connection string for SQLDriverConnect from entries: each value in
-// braces where it holds a character the string's syntax would read.
-std::string ConnectionString(const IniEntries& entries);
-
 // Connects db to the driver with these options (a "Driver" entry among
 // them) and the user name and password given, without a data source of that
 // name; the work runs on db's engine thread. Throws the driver's error.

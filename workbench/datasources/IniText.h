@@ -5,15 +5,13 @@
 // rewrites the whole file from what it parsed: comments go and every other
 // line is reformatted. Here only the lines of the section being changed are
 // touched; everything else stays as it was, byte for byte.
+#include "systools/IniEntries.h"
+
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace vostrel {
-
-// name=value pairs in the order they stand in the file.
-using IniEntries = std::vector<std::pair<std::string, std::string>>;
 
 class IniText {
 public:

@@ -2,7 +2,6 @@
 #include "workbench/engine/Database.h"
 
 #include "systools/Ascii.h"
-#include "workbench/datasources/DataSources.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/OdbcSupport.h"
 #include "workbench/engine/Query.h"

@@ -5,8 +5,8 @@
 #include "workbench/engine/Session.h"
 
 #include "systools/Exception.h"
-#include "workbench/datasources/DataSources.h"
 #include "workbench/engine/BlockFetch.h"
+#include "workbench/engine/ConnectionString.h"
 #include "workbench/engine/SqliteLibrary.h"
 
 #include <algorithm>
