@@ -85,4 +85,28 @@ FieldTypeInfo MapOdbcType(int sqlType, bool isUnsigned, unsigned long long colum
     }
 }
 
+bool TField::IsNumeric() const
+{
+    using enum TFieldType;
+    switch (DataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFMTBcd:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftExtended:
+    case ftSingle:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace vostrel

@@ -4,6 +4,7 @@
 // listing prints. The order of the values is fixed: listings and stored
 // outputs rely on it.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vostrel {
@@ -79,5 +80,15 @@ struct FieldTypeInfo {
     std::int32_t size = 0;
 };
 FieldTypeInfo MapOdbcType(int sqlType, bool isUnsigned, unsigned long long columnSize, int decimalDigits);
+
+// One column of a result: its name, type and size.
+struct TField {
+    std::string FieldName;
+    TFieldType DataType = TFieldType::ftUnknown;
+    std::int32_t Size = 0;
+
+    // Numbers are right-aligned by the grid.
+    bool IsNumeric() const;
+};
 
 } // namespace vostrel

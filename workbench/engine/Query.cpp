@@ -17,30 +17,6 @@
 
 namespace vostrel {
 
-bool TField::IsNumeric() const
-{
-    using enum TFieldType;
-    switch (DataType) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFMTBcd:
-    case ftLongWord:
-    case ftShortint:
-    case ftByte:
-    case ftExtended:
-    case ftSingle:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::string TruncationNote(std::size_t blobSizeBytes)
 {
     return " [… cut at " + std::to_string(blobSizeBytes / 1024) + " KB]";

@@ -30,15 +30,6 @@ struct CsvExportSummary {
     std::size_t cutValues = 0;
 };
 
-struct TField {
-    std::string FieldName;
-    TFieldType DataType = TFieldType::ftUnknown;
-    std::int32_t Size = 0;
-
-    // Numbers are right-aligned by the grid.
-    bool IsNumeric() const;
-};
-
 // The statements of a script handed to the engine thread ahead of the
 // window's thread: a statement's open runs only while no statement before
 // it has failed and the script has not been stopped.

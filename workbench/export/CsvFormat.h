@@ -5,7 +5,8 @@
 // when asked), quotes inside are doubled, never escaped with a backslash,
 // and lines end with CR LF. A NULL is an empty field and an empty text is
 // "", so that a reader can tell them apart.
-#include "workbench/engine/Query.h"
+#include "workbench/engine/FieldTypes.h"
+#include "workbench/rows/RowCache.h"
 
 #include <string>
 #include <string_view>

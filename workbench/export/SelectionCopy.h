@@ -9,7 +9,7 @@
 // Rows are taken a block at a time, so that the caller can look at a cancel
 // between blocks; the memory grows with the text made, not with the number
 // of cells chosen.
-#include "workbench/engine/Query.h"
+#include "workbench/engine/FieldTypes.h"
 
 #include <cstddef>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "workbench/texts/Texts.h"
 
 #include "systools/Utf.h"
-#include "workbench/engine/Query.h"
+#include "workbench/engine/FieldTypes.h"
 
 #include <cwctype>
 

@@ -12,8 +12,6 @@
 
 namespace vostrel {
 
-struct TField;
-
 // The user's locale time separator (":" for most locales).
 std::string LocaleTimeSeparator();
 // "hh:nn:ss", 24-hour, two digits each, joined by separator.
