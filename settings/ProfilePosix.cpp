@@ -7,6 +7,7 @@
 
 #include "systools/Ascii.h"
 #include "systools/Exception.h"
+#include "systools/IniLines.h"
 #include "systools/StagedFile.h"
 #include "systools/Utf.h"
 
@@ -119,17 +120,9 @@ Document Parse(std::string_view bytes)
     } else {
         text = bytes;
     }
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t stop = text.find_first_of("\r\n", pos);
-        if (stop == std::string::npos) {
-            doc.lines.push_back({text.substr(pos), ""});
-            break;
-        }
-        const size_t endLength = text.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
-        doc.lines.push_back({text.substr(pos, stop - pos), text.substr(stop, endLength)});
-        pos = stop + endLength;
-    }
+    for (const IniLineSpan& line : SplitIniLines(text, kProfileIni))
+        doc.lines.push_back(
+            {text.substr(line.begin, line.textEnd - line.begin), text.substr(line.textEnd, line.end - line.textEnd)});
     return doc;
 }
 
@@ -162,44 +155,9 @@ LoadResult Load(const std::string& path, Document& doc)
 
 // ---- The lines' meaning ----------------------------------------------------
 
-bool IsBlank(char c)
-{
-    // 0x1A, the old end-of-file mark, counts as a blank as it does on Windows.
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
-}
+std::string_view Trim(std::string_view s) { return TrimIni(s, kProfileIni); }
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-enum class Kind { Other, Section, Key };
-
-struct Parsed {
-    Kind kind = Kind::Other;
-    std::string_view name;
-    std::string_view value; // trimmed, quotes still on
-};
-
-Parsed ParseLine(std::string_view line)
-{
-    const std::string_view t = Trim(line);
-    if (t.empty() || t.front() == ';')
-        return {}; // blank line or comment
-    if (t.front() == '[') {
-        const size_t close = t.rfind(']');
-        if (close != std::string_view::npos)
-            return {Kind::Section, Trim(t.substr(1, close - 1)), {}};
-    }
-    const size_t eq = t.find('=');
-    if (eq == std::string_view::npos)
-        return {Kind::Key, t, {}};
-    return {Kind::Key, Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
-}
+IniLine ParseLine(std::string_view line) { return ReadIniLine(line, kProfileIni); }
 
 // Where a section's lines are: its header, and the end of its body.
 struct Place {
@@ -212,8 +170,8 @@ Place FindSection(const Document& doc, std::string_view section)
 {
     Place place;
     for (size_t i = 0; i < doc.lines.size(); ++i) {
-        const Parsed p = ParseLine(doc.lines[i].text);
-        if (p.kind != Kind::Section)
+        const IniLine p = ParseLine(doc.lines[i].text);
+        if (p.kind != IniLineKind::Header)
             continue;
         if (place.found) {
             place.end = i;
@@ -232,8 +190,8 @@ Place FindSection(const Document& doc, std::string_view section)
 size_t FindKey(const Document& doc, const Place& section, std::string_view key)
 {
     for (size_t i = section.header + 1; i < section.end; ++i) {
-        const Parsed p = ParseLine(doc.lines[i].text);
-        if (p.kind == Kind::Key && EqualIgnoringAsciiCase(p.name, key))
+        const IniLine p = ParseLine(doc.lines[i].text);
+        if (p.kind == IniLineKind::Entry && EqualIgnoringAsciiCase(p.name, key))
             return i;
     }
     return std::string::npos;
@@ -296,9 +254,10 @@ std::optional<std::string> ReadProfileValue(const std::string& path, const std::
             return std::nullopt;
         // A key without "=" has no value: it reads as missing, as with the
         // Windows profile functions.
-        if (doc.lines[line].text.find('=') == std::string::npos)
+        const IniLine entry = ParseLine(doc.lines[line].text);
+        if (!entry.hasEquals)
             return std::nullopt;
-        return UnquoteAndCut(ParseLine(doc.lines[line].text).value);
+        return UnquoteAndCut(entry.value);
     } catch (const std::exception&) {
         return std::nullopt; // out of memory on an absurd file: reads as missing
     }
@@ -322,8 +281,8 @@ bool WriteProfileValue(const std::string& path, const std::string& section, cons
             InsertLine(doc, doc.lines.size(), "[" + section + "]");
             InsertLine(doc, doc.lines.size(), key + "=" + value);
         } else if (const size_t line = FindKey(doc, place, key); line != std::string::npos) {
-            const Parsed p = ParseLine(doc.lines[line].text);
-            if (p.value == value && doc.lines[line].text.find('=') != std::string::npos)
+            const IniLine p = ParseLine(doc.lines[line].text);
+            if (p.value == value && p.hasEquals)
                 return true; // already so: nothing to write
             doc.lines[line].text = std::string(p.name) + "=" + value;
         } else {

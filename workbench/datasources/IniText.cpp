@@ -12,41 +12,28 @@ namespace {
 
 constexpr std::size_t npos = std::string::npos;
 
-std::string_view Trim(std::string_view s)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool IsComment(std::string_view trimmed) { return !trimmed.empty() && (trimmed[0] == ';' || trimmed[0] == '#'); }
+std::string_view Trim(std::string_view s) { return TrimIni(s, kOdbcIni); }
 
 // The section name of a header line, or nothing when the line is none.
 bool HeaderName(std::string_view line, std::string_view& name)
 {
-    const std::string_view t = Trim(line);
-    if (t.empty() || t[0] != '[')
+    const IniLine read = ReadIniLine(line, kOdbcIni);
+    if (read.kind != IniLineKind::Header)
         return false;
-    const std::size_t close = t.find(']');
-    name = Trim(t.substr(1, close == npos ? npos : close - 1));
+    name = read.name;
     return true;
 }
 
-// The name and value of an entry line, or nothing for a blank, comment or other line.
+// The name and value of an entry line, or nothing for a blank, comment or
+// other line: the driver manager skips a line without "=" or without a name.
 bool EntryOf(std::string_view line, std::string_view& name, std::string_view& value)
 {
-    const std::string_view t = Trim(line);
-    if (t.empty() || IsComment(t) || t[0] == '[')
+    const IniLine read = ReadIniLine(line, kOdbcIni);
+    if (read.kind != IniLineKind::Entry || !read.hasEquals || read.name.empty())
         return false;
-    const std::size_t eq = t.find('=');
-    if (eq == npos)
-        return false;
-    name = Trim(t.substr(0, eq));
-    value = Trim(t.substr(eq + 1));
-    return !name.empty();
+    name = read.name;
+    value = read.value;
+    return true;
 }
 
 bool SameName(std::string_view a, std::string_view b) { return EqualIgnoringAsciiCase(a, b); }
@@ -65,27 +52,11 @@ void EndLastLine(std::string& text, const std::string& br)
 
 IniText::IniText(std::string text) : text_(std::move(text)) {}
 
-std::vector<IniText::Line> IniText::Lines() const
-{
-    std::vector<Line> lines;
-    std::size_t pos = 0;
-    while (pos < text_.size()) {
-        const std::size_t nl = text_.find('\n', pos);
-        const std::size_t end = nl == npos ? text_.size() : nl + 1;
-        lines.push_back({pos, end});
-        pos = end;
-    }
-    return lines;
-}
+std::vector<IniText::Line> IniText::Lines() const { return SplitIniLines(text_, kOdbcIni); }
 
 std::string_view IniText::LineText(const Line& line) const
 {
-    std::string_view s(text_.data() + line.begin, line.end - line.begin);
-    if (!s.empty() && s.back() == '\n')
-        s.remove_suffix(1);
-    if (!s.empty() && s.back() == '\r')
-        s.remove_suffix(1);
-    return s;
+    return std::string_view(text_).substr(line.begin, line.textEnd - line.begin);
 }
 
 std::string IniText::LineBreak() const
@@ -254,8 +225,8 @@ void CheckSectionName(std::string_view name)
 void CheckEntry(std::string_view name, std::string_view value)
 {
     const std::string_view t = Trim(name);
-    if (t.empty() || t.size() != name.size() || name.find_first_of("=\r\n") != npos || IsComment(name) ||
-        name[0] == '[')
+    if (t.empty() || t.size() != name.size() || name.find_first_of("=\r\n") != npos ||
+        ReadIniLine(name, kOdbcIni).kind != IniLineKind::Entry)
         throw Exception("Not a valid option name: \"" + std::string(name) + "\"");
     if (value.find_first_of("\r\n") != npos || Trim(value).size() != value.size())
         throw Exception("The value of " + std::string(name) + " must be one line without blanks at its ends");

@@ -6,6 +6,7 @@
 // line is reformatted. Here only the lines of the section being changed are
 // touched; everything else stays as it was, byte for byte.
 #include "systools/IniEntries.h"
+#include "systools/IniLines.h"
 
 #include <string>
 #include <string_view>
@@ -40,10 +41,7 @@ public:
     void RemoveSection(std::string_view section);
 
 private:
-    struct Line {
-        std::size_t begin = 0; // offset of the line in text_
-        std::size_t end = 0;   // offset after its line break
-    };
+    using Line = IniLineSpan;
     std::vector<Line> Lines() const;
     std::string_view LineText(const Line& line) const; // without the line break
     // Index of the section's header line, or npos.
