@@ -4,7 +4,9 @@
 # folder as Vostrel-<version>-win32.zip (or -win64). Nothing else needs to be
 # installed on the Windows that runs it: Qt's DLLs, QScintilla's, the
 # windows platform plugin and the native style, and MinGW's runtime DLLs,
-# which Qt's DLLs and the program share.
+# which Qt's DLLs and the program share. Beside them, LICENSE.txt (Vostrel's
+# GPL) and in licenses/ the licence of each part it bundles. The same
+# installed folder is what the installer (WindowsInstaller.cmake) installs.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
 
 install(TARGETS Vostrel RUNTIME DESTINATION .)
@@ -12,7 +14,8 @@ set(shipped Vostrel.exe)
 
 # Qt's DLLs: what the window and QScintilla link (QScintilla prints through
 # PrintSupport).
-foreach(module Core Gui Widgets PrintSupport)
+set(qt_modules Core Gui Widgets PrintSupport)
+foreach(module ${qt_modules})
   install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
   list(APPEND shipped $<TARGET_FILE_NAME:Qt6::${module}>)
 endforeach()
@@ -56,6 +59,69 @@ foreach(file ${shipped})
   install(CODE "execute_process(COMMAND \"${VOSTREL_MINGW_STRIP}\" --strip-all
                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\" COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()
+
+# The licences. Each part's file is a note of ours (which DLLs, which
+# licence, where the source is) followed by the licence's text and by
+# Debian's copyright record of the source package it was built from: that
+# record names the third-party code inside (Qt's DLLs carry zlib, FreeType,
+# HarfBuzz and more) with its licence. The Qt for Windows in use was built
+# from these Debian 12 source packages (../shared/toolchains/README.md).
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+set(VOSTREL_QT_VERSION ${Qt6_VERSION})
+set(VOSTREL_QT_SOURCE_VERSION 6.4.2+dfsg-10)
+set(VOSTREL_QT_CHARTS_SOURCE_VERSION 6.4.2-3)
+set(VOSTREL_QSCINTILLA_VERSION 2.13.3)
+set(VOSTREL_QSCINTILLA_SOURCE_VERSION 2.13.3+dfsg-3)
+set(VOSTREL_LIBGCC ${libgcc})
+# The MinGW runtime is copied from this machine's Debian packages: their versions are the ones shipped.
+foreach(package gcc-mingw-w64-base mingw-w64-common)
+  execute_process(COMMAND dpkg-query -W -f=\${source:Version} ${package}
+      OUTPUT_VARIABLE version RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed)
+    message(FATAL_ERROR "Debian's ${package} is not installed: the licence of MinGW's runtime cannot be shipped")
+  endif()
+  string(MAKE_C_IDENTIFIER ${package} id)
+  set(source_version_${id} ${version})
+endforeach()
+set(VOSTREL_GCC_MINGW_SOURCE_VERSION ${source_version_gcc_mingw_w64_base})
+set(VOSTREL_MINGW_SOURCE_VERSION ${source_version_mingw_w64_common})
+file(GLOB qscintilla_record /usr/share/doc/libqscintilla2-qt6-[0-9]*/copyright)
+set(lgpl3 /usr/share/common-licenses/LGPL-3)
+set(gpl3 ${PROJECT_SOURCE_DIR}/LICENSE)
+
+# vostrel_licence(NAME TEXT...): licenses/NAME.txt, the note
+# packaging/windows/licenses/NAME.txt.in and then each TEXT.
+function(vostrel_licence name)
+  foreach(version QT_SOURCE QT_CHARTS_SOURCE QSCINTILLA_SOURCE GCC_MINGW_SOURCE MINGW_SOURCE)
+    string(REPLACE "+" "%2B" VOSTREL_${version}_VERSION_URL "${VOSTREL_${version}_VERSION}")
+  endforeach()
+  file(READ ${PROJECT_SOURCE_DIR}/packaging/windows/licenses/${name}.txt.in text)
+  string(CONFIGURE "${text}" text @ONLY)
+  foreach(file ${ARGN})
+    if(NOT EXISTS "${file}")
+      message(FATAL_ERROR "${file} is missing: the licence of ${name} cannot be shipped")
+    endif()
+    file(READ "${file}" body)
+    string(APPEND text "\n\n==============================================================================\n\n${body}")
+  endforeach()
+  set(out ${CMAKE_BINARY_DIR}/licenses/${name}.txt)
+  set(old "")
+  if(EXISTS ${out})
+    file(READ ${out} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${out} "${text}")
+  endif()
+  install(FILES ${out} DESTINATION licenses)
+endfunction()
+
+vostrel_licence(Qt ${lgpl3} ${gpl3} /usr/share/doc/libqt6core6/copyright)
+vostrel_licence(QScintilla ${gpl3} "${qscintilla_record}")
+if(Charts IN_LIST qt_modules)
+  vostrel_licence(Qt-Charts ${gpl3})
+endif()
+vostrel_licence(MinGW-runtime /usr/share/doc/gcc-mingw-w64-base/copyright)
+vostrel_licence(winpthreads /usr/share/doc/mingw-w64-common/copyright)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Vostrel)

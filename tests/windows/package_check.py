@@ -10,7 +10,9 @@ is of the same machine, every DLL that a file of the zip imports is in the
 zip or is one of Windows' own (SYSTEM_DLL_DIR: Wine's DLLs of that
 bitness), and every DLL of the zip is imported by the program or by a DLL
 it loads; the plugins are the windows platform and the native style,
-nothing else; and no file carries a symbol table or debugging sections.
+nothing else; no file carries a symbol table or debugging sections; and
+beside the program are Vostrel's GPL and, for every DLL, the licence of the
+part it belongs to (LICENCES), with the texts that licence needs.
 """
 import os
 import sys
@@ -26,6 +28,34 @@ MACHINE, MAGIC = {
     "win32": ("IMAGE_FILE_MACHINE_I386", pefile.OPTIONAL_HEADER_MAGIC_PE),
     "win64": ("IMAGE_FILE_MACHINE_AMD64", pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS),
 }[ZIP[: -len(".zip")].rsplit("-", 1)[1]]
+
+# Each DLL that may be shipped, by the file in licenses/ that gives its
+# licence; each licence file by phrases its texts must hold. A DLL missing
+# here fails the check: nothing is shipped without its licence.
+GPL3 = ("GNU GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007")
+LICENCE_TEXTS = {
+    "Qt.txt": GPL3 + ("GNU LESSER GENERAL PUBLIC LICENSE", "snapshot.debian.org/package/qt6-base/",
+                      "License: Zlib", "License: FTL"),
+    "Qt-Charts.txt": GPL3 + ("snapshot.debian.org/package/qt6-charts/",),
+    "QScintilla.txt": GPL3 + ("snapshot.debian.org/package/qscintilla2/", "Riverbank Computing"),
+    "MinGW-runtime.txt": ("GCC RUNTIME LIBRARY EXCEPTION", "Version 3.1, 31 March 2009"),
+    "winpthreads.txt": ("Files: mingw-w64-libraries/winpthreads/*", "Permission is hereby granted",
+                        "Lockless Inc."),
+}
+LICENCES = {
+    "qt6core.dll": "Qt.txt",
+    "qt6gui.dll": "Qt.txt",
+    "qt6widgets.dll": "Qt.txt",
+    "qt6printsupport.dll": "Qt.txt",
+    "platforms/qwindows.dll": "Qt.txt",
+    "styles/qwindowsvistastyle.dll": "Qt.txt",
+    "qt6charts.dll": "Qt-Charts.txt",
+    "qscintilla2_qt6.dll": "QScintilla.txt",
+    "libgcc_s_dw2-1.dll": "MinGW-runtime.txt",
+    "libgcc_s_seh-1.dll": "MinGW-runtime.txt",
+    "libstdc++-6.dll": "MinGW-runtime.txt",
+    "libwinpthread-1.dll": "winpthreads.txt",
+}
 
 
 def section_names(pe):
@@ -51,8 +81,10 @@ class PackageTest(unittest.TestCase):
         (top,) = os.listdir(cls.tmp.name)
         assert top == os.path.basename(ZIP)[: -len(".zip")], f"the zip's folder is {top}"
         cls.root = os.path.join(cls.tmp.name, top)
-        cls.files = sorted(os.path.relpath(os.path.join(d, f), cls.root).replace(os.sep, "/")
-                           for d, _, fs in os.walk(cls.root) for f in fs)
+        everything = sorted(os.path.relpath(os.path.join(d, f), cls.root).replace(os.sep, "/")
+                            for d, _, fs in os.walk(cls.root) for f in fs)
+        cls.licences = [f for f in everything if f == "LICENSE.txt" or f.startswith("licenses/")]
+        cls.files = [f for f in everything if f not in cls.licences]
         cls.exe = pefile.PE(os.path.join(cls.root, "Vostrel.exe"))
 
     @classmethod
@@ -121,6 +153,28 @@ class PackageTest(unittest.TestCase):
                 elif not dll.startswith("api-ms-win-") and dll not in system:
                     self.fail(f"{relpath} imports {dll}: neither in the zip nor Windows' own")
         self.assertEqual(loaded, set(shipped), "DLLs in the zip that nothing loads")
+
+    def read(self, relpath):
+        with open(os.path.join(self.root, relpath), encoding="utf-8") as f:
+            return f.read()
+
+    def test_every_dll_with_its_licence(self):
+        self.assertIn("LICENSE.txt", self.licences)
+        self.assertIn("GNU GENERAL PUBLIC LICENSE", self.read("LICENSE.txt"))
+        needed = set()
+        for relpath in self.files:
+            if relpath.lower().endswith(".dll"):
+                with self.subTest(relpath):
+                    self.assertIn(relpath.lower(), LICENCES, "a DLL without a known licence")
+                    needed.add(LICENCES[relpath.lower()])
+        self.assertEqual(set(self.licences) - {"LICENSE.txt"}, {"licenses/" + n for n in needed},
+                         "the licences are those of the DLLs shipped")
+        for name in needed:
+            text = self.read("licenses/" + name)
+            for phrase in LICENCE_TEXTS[name]:
+                with self.subTest(name, phrase=phrase):
+                    self.assertIn(phrase, text)
+            self.assertNotIn("@VOSTREL_", text, "a placeholder left in the note")
 
 
 if __name__ == "__main__":
