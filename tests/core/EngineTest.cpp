@@ -6,6 +6,7 @@
 #include "tests/support/SpillFolder.h"
 #include "tests/support/TestFiles.h"
 #include "workbench/catalogue/Catalogue.h"
+#include "workbench/catalogue/CatalogueNames.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"
@@ -522,7 +523,7 @@ std::optional<std::vector<std::string>> ReadColumns(TDatabase& db, const std::st
 {
     std::promise<std::optional<std::vector<std::string>>> answer;
     std::future<std::optional<std::vector<std::string>>> got = answer.get_future();
-    db.ReadColumnNames(schema, table, 100, [&answer](auto names) { answer.set_value(std::move(names)); });
+    ReadColumnNames(db, schema, table, 100, [&answer](auto names) { answer.set_value(std::move(names)); });
     if (got.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
         return std::vector<std::string>{"(no answer)"};
     return got.get();

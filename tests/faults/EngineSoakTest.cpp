@@ -15,6 +15,7 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SoakSupport.h"
 #include "tests/support/TestFiles.h"
+#include "workbench/catalogue/CatalogueNames.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/EngineThread.h"
 #include "workbench/engine/Query.h"
@@ -373,8 +374,8 @@ protected:
     {
         const auto count = [reads = catalogue](std::optional<std::vector<std::string>>) { ++reads->answered; };
         catalogue->asked += 2;
-        db->ReadTableNames(random->Between(1, 1000), count);
-        db->ReadColumnNames("", random->Chance(0.5) ? "items" : "soak_no_such_table", 100, count);
+        ReadTableNames(*db, random->Between(1, 1000), count);
+        ReadColumnNames(*db, "", random->Chance(0.5) ? "items" : "soak_no_such_table", 100, count);
     }
 
     // The connection answers "select 1" at once, or was given up with every

@@ -2,6 +2,7 @@
 #include "workbench/catalogue/Catalogue.h"
 
 #include "systools/Ascii.h"
+#include "workbench/catalogue/CatalogueNames.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ void Catalogue::Sync()
     if (serial == 0)
         return;
     // The engine thread sees only copies: the catalogue may be gone when it answers.
-    db_.ReadTableNames(kMaxTables, [deliver = deliver_, self = std::weak_ptr(self_), serial](auto names) {
+    ReadTableNames(db_, kMaxTables, [deliver = deliver_, self = std::weak_ptr(self_), serial](auto names) {
         // On the reading thread: the sorting too, so that the owner only swaps.
         // Without the tables completion offers keywords until the next connect.
         std::vector<std::string> tables = names ? std::move(*names) : std::vector<std::string>();
@@ -81,20 +82,20 @@ const std::vector<std::string>* Catalogue::Columns(const std::string& schema, co
     if (serial_ == 0)
         return nullptr;
     columns_[key]; // asked for: no value until the answer comes
-    db_.ReadColumnNames(schema, table, kMaxColumns,
-                        [deliver = deliver_, self = std::weak_ptr(self_), serial = serial_, key](auto names) {
-                            deliver(Answer(self, serial, [key, names = std::move(names)](Catalogue& c) mutable {
-                                if (names) {
-                                    c.columns_[key] = std::move(*names);
-                                    return true;
-                                }
-                                // Not "no columns": the next ask reads them again. Nobody is
-                                // told, so that a read that keeps failing is not asked for
-                                // again and again by itself.
-                                c.columns_.erase(key);
-                                return false;
-                            }));
-                        });
+    ReadColumnNames(db_, schema, table, kMaxColumns,
+                    [deliver = deliver_, self = std::weak_ptr(self_), serial = serial_, key](auto names) {
+                        deliver(Answer(self, serial, [key, names = std::move(names)](Catalogue& c) mutable {
+                            if (names) {
+                                c.columns_[key] = std::move(*names);
+                                return true;
+                            }
+                            // Not "no columns": the next ask reads them again. Nobody is
+                            // told, so that a read that keeps failing is not asked for
+                            // again and again by itself.
+                            c.columns_.erase(key);
+                            return false;
+                        }));
+                    });
     return nullptr;
 }
 

@@ -3,7 +3,7 @@
 // The catalogue of the connected database as completion needs it: the names
 // of the tables and views, read once after a connect, and the columns of a
 // table, read the first time they are asked for. Everything is read on the
-// catalogue's own connection and thread (TDatabase::ReadTableNames), never
+// catalogue's own connection and thread (CatalogueNames.h), never
 // while the caller waits and never in the way of the user's statements; the
 // answers come back through the owner's deliver function (the window queues
 // them to its own thread). What was read from one connection is dropped when

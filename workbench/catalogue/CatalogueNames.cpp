@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The catalogue as the driver lists it: the names of tables and views
-// (SQLTables) and of a table's columns (SQLColumns), read on the catalogue's
-// own connection for completion in the editor.
+// The catalogue's reads, each a function of the catalogue connection's
+// session (its handles, and the flag that says nobody wants the answer any
+// more) run through TDatabase::ReadCatalogue.
+#include "workbench/catalogue/CatalogueNames.h"
+
 #include "workbench/engine/Session.h"
 
 #include <algorithm>
 #include <atomic>
-#include <string>
-#include <vector>
+#include <memory>
+#include <utility>
 
 namespace vostrel {
 
@@ -71,16 +73,14 @@ std::string ExactPattern(const std::string& name, const std::string& escape)
     return pattern;
 }
 
-} // namespace
-
-std::vector<std::string> Session::TableNames(std::size_t limit)
+std::vector<std::string> TableNames(Session& session, std::size_t limit)
 {
-    odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
+    odbc::Handle stmt(SQL_HANDLE_STMT, session.dbc.get());
     std::u16string types = odbc::Wide("TABLE,VIEW");
     odbc::Check(SQLTablesW(stmt.get(), nullptr, 0, nullptr, 0, nullptr, 0, odbc::W(types), SQL_NTS), SQL_HANDLE_STMT,
                 stmt.get(), "Catalogue");
     std::vector<std::string> names;
-    EachRow(stmt.get(), stopReading, [&] {
+    EachRow(stmt.get(), session.stopReading, [&] {
         if (std::string name = TextColumn(stmt.get(), 3); !name.empty()) // TABLE_NAME
             names.push_back(std::move(name));
         return names.size() < limit;
@@ -88,20 +88,21 @@ std::vector<std::string> Session::TableNames(std::size_t limit)
     return names;
 }
 
-std::vector<std::string> Session::ColumnNames(const std::string& schema, const std::string& table, std::size_t limit)
+std::vector<std::string> ColumnNames(Session& session, const std::string& schema, const std::string& table,
+                                     std::size_t limit)
 {
-    const std::string escape = InfoText(dbc.get(), SQL_SEARCH_PATTERN_ESCAPE);
+    const SQLHDBC dbc = session.dbc.get();
+    const std::string escape = InfoText(dbc, SQL_SEARCH_PATTERN_ESCAPE);
     // An engine without schemas (MariaDB) takes the qualifier for its catalogue, the database.
     SQLUINTEGER schemaUsage = 0;
-    if (!odbc::Succeeded(
-            odbc::Trace(SQLGetInfoW(dbc.get(), SQL_SCHEMA_USAGE, &schemaUsage, sizeof schemaUsage, nullptr),
-                        "SQLGetInfo(SQL_SCHEMA_USAGE)", SQL_HANDLE_DBC, dbc.get())))
+    if (!odbc::Succeeded(odbc::Trace(SQLGetInfoW(dbc, SQL_SCHEMA_USAGE, &schemaUsage, sizeof schemaUsage, nullptr),
+                                     "SQLGetInfo(SQL_SCHEMA_USAGE)", SQL_HANDLE_DBC, dbc)))
         schemaUsage = 0;
     const bool schemaIsCatalog = !schema.empty() && (schemaUsage & SQL_SU_DML_STATEMENTS) == 0;
     std::u16string catalog16 = odbc::Wide(schemaIsCatalog ? schema : std::string());
     std::u16string schema16 = odbc::Wide(schemaIsCatalog ? std::string() : ExactPattern(schema, escape));
     std::u16string table16 = odbc::Wide(ExactPattern(table, escape));
-    odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
+    odbc::Handle stmt(SQL_HANDLE_STMT, dbc);
     odbc::Check(SQLColumnsW(stmt.get(), catalog16.empty() ? nullptr : odbc::W(catalog16), SQL_NTS,
                             schema16.empty() ? nullptr : odbc::W(schema16), SQL_NTS, odbc::W(table16), SQL_NTS, nullptr,
                             0),
@@ -111,7 +112,7 @@ std::vector<std::string> Session::ColumnNames(const std::string& schema, const s
     std::vector<std::string> names;
     std::string owner;
     bool ownerSeen = false;
-    EachRow(stmt.get(), stopReading, [&] {
+    EachRow(stmt.get(), session.stopReading, [&] {
         // In the order of the columns: not every driver reads them in any order.
         std::string rowOwner = TextColumn(stmt.get(), 1); // TABLE_CAT
         rowOwner += '.' + TextColumn(stmt.get(), 2);      // TABLE_SCHEM
@@ -127,6 +128,35 @@ std::vector<std::string> Session::ColumnNames(const std::string& schema, const s
         return names.size() < limit;
     });
     return names;
+}
+
+// read's names handed to done, or none when the read failed.
+void ReadNames(TDatabase& db, std::function<std::vector<std::string>(Session&)> read, NamesDone done)
+{
+    // Written by read and taken by done, one after the other on the reading thread.
+    auto names = std::make_shared<std::vector<std::string>>();
+    db.ReadCatalogue([read = std::move(read), names](Session& session) { *names = read(session); },
+                     [names, done = std::move(done)](bool succeeded) {
+                         done(succeeded ? std::optional(std::move(*names)) : std::nullopt);
+                     });
+}
+
+} // namespace
+
+void ReadTableNames(TDatabase& db, std::size_t limit, NamesDone done)
+{
+    ReadNames(
+        db, [limit](Session& s) { return TableNames(s, limit); }, std::move(done));
+}
+
+void ReadColumnNames(TDatabase& db, std::string schema, std::string table, std::size_t limit, NamesDone done)
+{
+    ReadNames(
+        db,
+        [schema = std::move(schema), table = std::move(table), limit](Session& s) {
+            return ColumnNames(s, schema, table, limit);
+        },
+        std::move(done));
 }
 
 } // namespace vostrel

@@ -175,7 +175,7 @@ void TDatabase::Abandon()
     dbms_ = DbmsKind::Other;
 }
 
-void TDatabase::ReadCatalogue(std::function<std::vector<std::string>(Session&)> read, NamesDone done)
+void TDatabase::ReadCatalogue(std::function<void(Session&)> read, std::function<void(bool succeeded)> done)
 {
     if (!connected_)
         return;
@@ -185,21 +185,21 @@ void TDatabase::ReadCatalogue(std::function<std::vector<std::string>(Session&)> 
     }
     catalogueEngine_->PostAndForget([session = catalogueSession_, login = login_, readOnly = ReadOnly,
                                      read = std::move(read), done = std::move(done)] {
-        std::optional<std::vector<std::string>> names;
+        bool succeeded = true;
         try {
             if (session->stopReading)
                 return;
             if (!session->connected)
                 session->Connect(login.alias, login.params, readOnly, login.connection);
-            names = read(*session);
+            read(*session);
         } catch (const std::exception&) {
-            // Completion goes without these names and asks again later, on a
+            // The reader goes without this answer and asks again later, on a
             // connection made afresh: this one may be what failed.
-            names.reset();
+            succeeded = false;
             session->Drop();
         }
         if (!session->stopReading)
-            done(std::move(names));
+            done(succeeded);
     });
 }
 
@@ -212,18 +212,6 @@ void TDatabase::DropCatalogue(std::chrono::milliseconds wait) noexcept
     catalogueEngine_->Stop(wait);
     catalogueEngine_.reset();
     catalogueSession_.reset();
-}
-
-void TDatabase::ReadTableNames(std::size_t limit, NamesDone done)
-{
-    ReadCatalogue([limit](Session& s) { return s.TableNames(limit); }, std::move(done));
-}
-
-void TDatabase::ReadColumnNames(std::string schema, std::string table, std::size_t limit, NamesDone done)
-{
-    ReadCatalogue([schema = std::move(schema), table = std::move(table),
-                   limit](Session& s) { return s.ColumnNames(schema, table, limit); },
-                  std::move(done));
 }
 
 void TDatabase::Attach(TQuery* query) { queries_.push_back(query); }

@@ -76,16 +76,16 @@ public:
     // (the catalogue) is stale once this has changed or Connected() is false.
     std::uint64_t ConnectionSerial() const { return serial_; }
 
-    // Reads the names of at most limit tables and views (SQLTables), or of
-    // the columns of one table (SQLColumns; schema empty when the table was
-    // named without one). The catalogue is read on a connection of its own,
-    // made with the same data source and parameters on a thread of its own,
-    // so that the user's statements never wait behind it. done runs on that
-    // thread with the names, or with none when the read failed; it is not
-    // run when the connection is closed before the answer.
-    using NamesDone = std::function<void(std::optional<std::vector<std::string>> names)>;
-    void ReadTableNames(std::size_t limit, NamesDone done);
-    void ReadColumnNames(std::string schema, std::string table, std::size_t limit, NamesDone done);
+    // Runs read on the catalogue's connection (workbench/catalogue/ holds the
+    // reads): a connection of its own, made by its first read with the data
+    // source and parameters of the last connect, on a thread of its own, so
+    // that the user's statements never wait behind it. read gets that
+    // connection's session; then done runs on the same thread, with false
+    // when the connect or read threw (the connection is dropped then, and
+    // the next read connects afresh). Neither runs once the connection is
+    // closed (a read under way stops at its next row), and nothing while it
+    // is not connected.
+    void ReadCatalogue(std::function<void(Session&)> read, std::function<void(bool succeeded)> done);
 
     // Work nobody waits for (the queries' releases; tests: a queued job that
     // holds the thread). Runs job later on the engine thread, in order with
@@ -113,8 +113,6 @@ private:
     // Call in two halves: hands job over, and later waits for it.
     std::shared_ptr<EngineCall> Post(EngineWork work, std::function<void(Session&, EngineCall&)> job);
     void Await(EngineCall& call);
-    // Runs read on the catalogue's connection, connecting it first.
-    void ReadCatalogue(std::function<std::vector<std::string>(Session&)> read, NamesDone done);
     // Lets the catalogue's connection go: it ends on its own thread.
     // wait: how long to wait for that thread to end.
     void DropCatalogue(std::chrono::milliseconds wait) noexcept;

@@ -35,8 +35,8 @@ struct Session {
     bool positionedReads = false;
     // Replaces SQLCancel when set (tests: a driver that ignores the cancel).
     std::function<void(void*)> canceller;
-    // Set from another thread when nobody wants the catalogue's names any
-    // more: a read stops at its next row.
+    // Set from another thread when nobody wants the catalogue's answers any
+    // more: a read of the catalogue stops at its next row.
     std::atomic<bool> stopReading{false};
 
     // The connect, step by step; throws, and is dropped again, when a step fails.
@@ -60,10 +60,6 @@ struct Session {
 
     bool LiteralComesBack(bool narrow, SQLSMALLINT cType);
     void Execute(std::string_view sql);
-    // The catalogue: names of tables and views, of a table's columns; at most limit.
-    std::vector<std::string> TableNames(std::size_t limit);
-    // schema empty: the table as the connection finds it without one.
-    std::vector<std::string> ColumnNames(const std::string& schema, const std::string& table, std::size_t limit);
 };
 
 } // namespace vostrel
