@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks every tracked C++ file against .clang-format without changing it:
 # lists the files clang-format would change and exits 1 when there is one.
-# Then checks that the ODBC headers stay in the engine and the data sources
+# Then checks that every include of a header of ours is one the folder table
+# of docs/ARCHITECTURE.md allows (tools/check-includes.py), that the ODBC
+# headers stay in the folders that talk to the driver manager
 # (tools/check-odbc-includes.py), and that every source file opens with its
 # SPDX licence line (tools/check-spdx.py).
 # CLANG_FORMAT names another clang-format than the one on PATH.
@@ -31,5 +33,6 @@ if [ ${#failed[@]} != 0 ]; then
     exit 1
 fi
 echo "${#files[@]} files formatted"
+python3 tools/check-includes.py
 python3 tools/check-odbc-includes.py
 python3 tools/check-spdx.py
