@@ -1,33 +1,34 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Keeps the ODBC headers inside workbench/engine/, workbench/datasources/ and
-workbench/catalogue/.
+"""Keeps the ODBC headers inside the folders that talk to the driver manager.
 
-Every other part of the program (the window, the settings, the system tools,
-the other folders of the core) reaches a database through the engine's own
-types. A file there that includes an ODBC header, or one of ours that brings
-one in (directly or through other headers), is listed and the check fails.
-Run from anywhere; exits 1 when a file breaks the rule.
+Those are the folders whose row of the folder table (docs/ARCHITECTURE.md,
+read by tools/folder_table.py) says "the ODBC headers" under "May include":
+the engine, the data sources and the catalogue's reads. Every other part of
+the program (the window, the settings, the system tools, the other folders
+of the core) reaches a database through the engine's own types. A file there
+that includes an ODBC header, or one of ours that brings one in (directly or
+through other headers), is listed and the check fails. Run from anywhere;
+exits 1 when a file breaks the rule.
 """
 import re
-import subprocess
 import sys
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+from folder_table import ROOT, read_table, report, tree_files
+
 ODBC_HEADERS = {"sql.h", "sqlext.h", "sqlucode.h", "sqltypes.h", "odbcinst.h", "odbcinstext.h"}
-ALLOWED = ("workbench/engine/", "workbench/datasources/", "workbench/catalogue/")
 CHECKED = ("workbench/", "settings/", "systools/", "app/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
 def main():
-    files = subprocess.run(["git", "-C", str(ROOT), "ls-files", "--", "*.h", "*.cpp"],
-                           check=True, capture_output=True, text=True).stdout.split()
+    files = tree_files()
+    allowed = tuple(folder for row in read_table(files) if row.odbc for folder in row.folders)
     includes = {}
-    for name in files:
-        text = (ROOT / name).read_text(encoding="utf-8", errors="replace")
-        includes[name] = [(kind, target) for kind, target in INCLUDE.findall(text)]
+    for name in sorted(files):
+        if name.endswith((".h", ".cpp")):
+            text = (ROOT / name).read_text(encoding="utf-8", errors="replace")
+            includes[name] = [(kind, target) for kind, target in INCLUDE.findall(text)]
 
     # The headers of ours that bring an ODBC header in, to a fixed point.
     carrying = set()
@@ -42,18 +43,15 @@ def main():
                 changed = True
 
     broken = []
-    for name, targets in sorted(includes.items()):
-        if not name.startswith(CHECKED) or name.startswith(ALLOWED):
+    for name, targets in includes.items():
+        if not name.startswith(CHECKED) or name.startswith(allowed):
             continue
         for kind, target in targets:
             if (kind == "<" and target in ODBC_HEADERS) or (kind == '"' and target in carrying):
                 broken.append(f"{name}: includes {target}")
-    if broken:
-        print("ODBC headers outside " + ", ".join(ALLOWED) + ":", file=sys.stderr)
-        for line in broken:
-            print("  " + line, file=sys.stderr)
+    if report(broken, f"ODBC headers outside {', '.join(allowed)}:"):
         return 1
-    print(f"ODBC headers only in {', '.join(ALLOWED)} ({len(carrying)} of our headers carry them)")
+    print(f"ODBC headers only in {', '.join(allowed)} ({len(carrying)} of our headers carry them)")
     return 0
 
 
