@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbench/engine/BlockFetch.h"
 
+#include "systools/Ascii.h"
 #include "systools/Exception.h"
 #include "workbench/engine/Session.h"
+#include "workbench/sqltext/SqlScanner.h"
 
 #include <array>
 #include <string>
@@ -85,15 +87,31 @@ bool ProbePositionedReads(SQLHDBC dbc, bool narrow, SQLUINTEGER getDataExtension
     }
 }
 
-bool WidthsHold(DbmsKind dbms)
+bool WidthsHold(DbmsKind dbms, std::string_view sql)
 {
-    // MariaDB's server describes every column of a result by the widest
-    // value it can hold. PostgreSQL's driver describes an unbounded varchar
-    // or numeric by a width of its own that a value may pass.
-    return dbms == DbmsKind::MariaDB;
+    // MariaDB's server describes every column of a query's result by the
+    // widest value it can hold, but not the plan it writes itself: the JSON
+    // document of EXPLAIN FORMAT=JSON and ANALYZE FORMAT=JSON comes in a
+    // column described far narrower than it is.
+    // PostgreSQL's driver describes an unbounded varchar or numeric by a
+    // width of its own that a value may pass.
+    if (dbms != DbmsKind::MariaDB)
+        return false;
+    SqlScanner scanner(sql);
+    SqlToken token;
+    while (scanner.Next(token)) {
+        if (token.kind != SqlTokenKind::Word)
+            continue;
+        const std::string_view word = sql.substr(token.begin, token.end - token.begin);
+        for (std::string_view own : {"EXPLAIN", "ANALYZE", "DESCRIBE", "DESC"})
+            if (EqualIgnoringAsciiCase(word, own))
+                return false;
+        return true;
+    }
+    return true;
 }
 
-ColumnReader::Options ReaderOptions(const Session& session, std::size_t blobBytes)
+ColumnReader::Options ReaderOptions(const Session& session, std::size_t blobBytes, std::string_view sql)
 {
     ColumnReader::Options options;
     options.narrowTextIsUtf8 = session.narrowTextIsUtf8;
@@ -102,7 +120,7 @@ ColumnReader::Options ReaderOptions(const Session& session, std::size_t blobByte
     options.blobBytes = blobBytes;
     options.blockRows = kBlockRows;
     options.positionedReads = session.positionedReads;
-    options.widthsHold = WidthsHold(session.dbms);
+    options.widthsHold = WidthsHold(session.dbms, sql);
     return options;
 }
 

@@ -5,8 +5,10 @@
 // keep every value within its column's description. ColumnReader plans each
 // result's fetch from these (see docs/ARCHITECTURE.md, "Rows in blocks").
 #include "workbench/engine/ColumnReader.h"
+
 #include "workbench/engine/Database.h"
 #include "workbench/engine/OdbcSupport.h"
+#include <string_view>
 
 #include <cstddef>
 
@@ -25,12 +27,12 @@ inline constexpr std::size_t kBlockRows = 1000;
 bool ProbePositionedReads(SQLHDBC dbc, bool narrow, SQLUINTEGER getDataExtensions);
 
 // Whether the engine never gives a value wider than its column's
-// description (SQLite's declared types are not enforced; an engine not
-// known is not trusted).
-bool WidthsHold(DbmsKind dbms);
+// description in the result of sql (SQLite's declared types are not
+// enforced; an engine not known is not trusted).
+bool WidthsHold(DbmsKind dbms, std::string_view sql);
 
-// How a result of session's is read: what was found out about its driver,
-// values cut at blobBytes, rows in blocks where they can be.
-ColumnReader::Options ReaderOptions(const Session& session, std::size_t blobBytes);
+// How the result of sql on session's connection is read: what was found out
+// about its driver, values cut at blobBytes, rows in blocks where they can be.
+ColumnReader::Options ReaderOptions(const Session& session, std::size_t blobBytes, std::string_view sql = {});
 
 } // namespace vostrel

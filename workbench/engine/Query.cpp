@@ -107,7 +107,7 @@ void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, st
     odbc::Check(SQLNumResultCols(stmt.get(), &columns), SQL_HANDLE_STMT, stmt.get(), "Statement");
     if (columns <= 0)
         throw Exception("Error creating cursor handle");
-    ColumnReader::Options options = ReaderOptions(session, blobBytes);
+    ColumnReader::Options options = ReaderOptions(session, blobBytes, sql);
     options.firstRows = TQuery::kFirstBlockRows;
     fields = reader.Prepare(stmt.get(), columns, options);
     incoming.Reset(std::size_t(columns));
