@@ -35,7 +35,9 @@ const EngineRow kEngines[] = {
      .streaming = kSqliteStreaming,
      .databaseCaption = "Plik &bazy danych",
      .databaseIsFile = true,
-     .streamingCaption = "Czytaj wynik krok po kroku (StepAPI=1)"},
+     .streamingCaption = "Czytaj wynik krok po kroku (StepAPI=1)",
+     .explainPrefix = "EXPLAIN QUERY PLAN ",
+     .planText = PlanText::SqliteRows},
     {.kind = DbmsKind::PostgreSQL,
      .dbmsName = "PostgreSQL",
      .readOnlyStatement = "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY",
@@ -48,7 +50,10 @@ const EngineRow kEngines[] = {
      .passwordKey = "Password",
      .streaming = kPostgresStreaming,
      .databaseCaption = kDatabase,
-     .streamingCaption = "Czytaj wynik porcjami kursorem (UseDeclareFetch=1, Fetch=1000)"},
+     .streamingCaption = "Czytaj wynik porcjami kursorem (UseDeclareFetch=1, Fetch=1000)",
+     .explainPrefix = "EXPLAIN (FORMAT JSON) ",
+     .explainWithExecutionPrefix = "EXPLAIN (ANALYZE, BUFFERS, FORMAT JSON) ",
+     .planText = PlanText::PostgresJson},
     // The MariaDB driver names the server it reached; every later
     // transaction, each statement's own under autocommit included, refuses
     // to write.
@@ -66,7 +71,10 @@ const EngineRow kEngines[] = {
      .passwordKey = "PWD",
      .streaming = kMariaStreaming,
      .databaseCaption = kDatabase,
-     .streamingCaption = "Wynik strumieniowo, kursor tylko do przodu (FORWARDONLY=1, NO_CACHE=1)"},
+     .streamingCaption = "Wynik strumieniowo, kursor tylko do przodu (FORWARDONLY=1, NO_CACHE=1)",
+     .explainPrefix = "EXPLAIN FORMAT=JSON ",
+     .explainWithExecutionPrefix = "ANALYZE FORMAT=JSON ",
+     .planText = PlanText::MariaJson},
     // Reached through the MariaDB driver or MySQL's own; the data source
     // window has no form for the latter.
     {.kind = DbmsKind::MySQL,

@@ -29,6 +29,18 @@ enum class Interrupt {
     StatementOfItsOwn,
 };
 
+// How the engine answers a statement that asks for its plan.
+enum class PlanText {
+    // It has no plan this program can read.
+    None,
+    // One JSON document: a list of statements, each with its tree of nodes.
+    PostgresJson,
+    // One JSON document: the query block and what it reads, nested.
+    MariaJson,
+    // Rows of id, parent, an unused column and the node's words.
+    SqliteRows,
+};
+
 struct DriverOption {
     std::string_view name;
     std::string_view value;
@@ -67,6 +79,13 @@ struct EngineRow {
     std::string_view databaseCaption;
     bool databaseIsFile = false;
     std::string_view streamingCaption;
+
+    // The plan: what goes before a statement to have it explained without
+    // running it, and with running it (empty: the engine gives no such
+    // plan), and how the answer reads.
+    std::string_view explainPrefix;
+    std::string_view explainWithExecutionPrefix;
+    PlanText planText = PlanText::None;
 };
 
 // Every row, Other's first.
