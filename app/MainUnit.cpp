@@ -4,12 +4,12 @@
 #include "app/AliasList.h"
 #include "app/Application.h"
 #include "app/Controls.h"
-#include "app/CsvSaveDialog.h"
 #include "app/DataSourceWindow.h"
 #include "app/EventLoopWaiter.h"
 #include "app/PageControl.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
+#include "app/ResultExport.h"
 #include "app/ResultPages.h"
 #include "app/SqlFile.h"
 #include "app/SyntaxMemo.h"
@@ -17,16 +17,13 @@
 #include "systools/OdbcAdministrator.h"
 #include "workbench/catalogue/Catalogue.h"
 #include "workbench/catalogue/Completion.h"
-#include "workbench/export/CsvFormat.h"
 #include "workbench/texts/Texts.h"
 
 #include "settings/SecretStore.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QVBoxLayout>
 
@@ -199,6 +196,8 @@ void TMainForm::CreateComponents()
                                           QList<QAction*>{acSaveCsv});
     connect(Pages.get(), &ResultPages::ShownChanged, this, [this] { ListFields(); });
     connect(Pages.get(), &ResultPages::FetchFailed, this, &TMainForm::FetchFailed);
+    Export = std::make_unique<ResultExport>(this, *Pages, *LogMmo,
+                                            [this](std::string_view message) { ReportFailure(message); });
     File = std::make_unique<SqlFile>(*this);
 
     auto* layout = new QVBoxLayout(client);
@@ -382,33 +381,7 @@ void TMainForm::acODBCExecute()
 #endif
 }
 
-void TMainForm::acSaveCsvExecute()
-{
-    if (!Pages->Shown().query->Active())
-        return;
-    // The dialog gives "/" on every system; the history and the messages name the file as the system does.
-    if (const std::optional<CsvTarget> target = TCsvSaveDialog::Ask(this))
-        SaveCsv(QDir::toNativeSeparators(target->path), target->options);
-}
-
-void TMainForm::SaveCsv(const QString& path, const CsvOptions& options)
-{
-    const ResultPages::Page page = Pages->Shown();
-    try {
-        const CsvExportSummary summary = page.query->SaveAsCsv(path.toStdString(), options);
-        page.model->TakeNewRows();
-        LogMmo->AppendLine(ExportLine(CurrentTimestamp(), path.toStdString(), summary.rows, summary.cutValues));
-        if (summary.cutValues > 0) {
-            // The file holds less than the data source: the user must hear it, not only the history.
-            ShowMessage(this, QMessageBox::Information, QStringLiteral("Zapisz jako CSV"),
-                        ToQString(CutValuesNote(summary.cutValues, DB.BlobSizeBytes())));
-        }
-    } catch (const std::exception& e) {
-        // The rows fetched before a cancel or a failure stay in the grid.
-        page.model->TakeNewRows();
-        ReportFailure(e.what());
-    }
-}
+void TMainForm::acSaveCsvExecute() { Export->SaveCsv(); }
 
 void TMainForm::ListFields()
 {

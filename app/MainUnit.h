@@ -20,6 +20,7 @@
 namespace vostrel {
 
 class Catalogue;
+class ResultExport;
 class ResultPages;
 class SqlFile;
 class TAliasList;
@@ -89,6 +90,8 @@ public:
     QAction* acSaveAs;
     // "Dane" and the result pages a script adds beside it.
     std::unique_ptr<ResultPages> Pages;
+    // "Zapisz jako CSV…" of the page shown.
+    std::unique_ptr<ResultExport> Export;
     // The file the editor's text comes from, if any.
     std::unique_ptr<SqlFile> File;
     // Waits for the connection's engine thread with the event loop turning.
@@ -146,7 +149,6 @@ private:
     Outcome FinishStatement(TQuery& query, const std::string& text);
     void ListFields();
     void FetchFailed(const QString& message);
-    void SaveCsv(const QString& path, const CsvOptions& options);
 
     std::string settingsPath_;
     std::unique_ptr<SecretStore> store_;

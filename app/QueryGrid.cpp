@@ -726,7 +726,7 @@ void TDBGrid::CopySelection()
             CellRange{std::size_t(r.top()), std::size_t(r.left()), std::size_t(r.bottom()), std::size_t(r.right())});
     SelectionText copy;
     try {
-        copy = rows->Query().CopyCells(ranges);
+        copy = vostrel::CopySelection(rows->Query(), ranges);
     } catch (const std::exception& e) {
         // Stopped by the user: nothing to say, the clipboard is as it was.
         if (e.what() != kCancelledMessage)

@@ -24,7 +24,7 @@
 #include "app/QueryGrid.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
-#include "workbench/export/CsvFormat.h"
+#include "workbench/export/CsvWriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -296,10 +296,10 @@ int ExportCsv(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model,
     WaitingGrid shown(db, model);
     QCoreApplication::processEvents();
     const double start = bench::NowMs();
-    vostrel::CsvExportSummary summary;
+    vostrel::ExportSummary summary;
     FromTheLoop([&] {
         query.Open();
-        summary = query.SaveAsCsv(path, vostrel::CsvOptions{});
+        summary = vostrel::SaveResult(query, std::make_shared<vostrel::CsvWriter>(path, vostrel::CsvOptions{}));
         model.TakeNewRows();
     });
     const double ms = bench::NowMs() - start;

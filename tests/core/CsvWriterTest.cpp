@@ -33,6 +33,16 @@ struct FieldCase {
     std::string expected;
 };
 
+// Rows [from, to) of rows handed to the writer one by one, as the reading of a result hands them.
+void WriteRows(CsvWriter& writer, const RowCache& rows, std::size_t from, std::size_t to)
+{
+    std::vector<CellView> cells(rows.Columns());
+    for (std::size_t row = from; row < to; ++row) {
+        rows.RowCells(row, 1, cells.data());
+        writer.Row(cells.data());
+    }
+}
+
 class CsvFileTest : public ::testing::Test {
 protected:
     test::TempDir dir_;
@@ -118,13 +128,13 @@ TEST_F(CsvFileTest, AwkwardValuesComeBackCellByCellInEveryFormat)
         for (const bool quoteAll : {false, true}) {
             const fs::path file = folder_ / "out.csv";
             CsvWriter writer(file.string(), {format, quoteAll});
-            writer.WriteHeader(fields);
+            writer.Begin(fields);
             // Two ranges, as an export writes the cached rows and then the fetched ones.
-            writer.WriteRows(rows, 0, 5);
-            writer.WriteRows(rows, 5, rows.RowCount());
-            writer.Commit();
-            EXPECT_EQ(writer.RowsWritten(), rows.RowCount());
-            EXPECT_EQ(writer.CutValues(), 1u);
+            WriteRows(writer, rows, 0, 5);
+            WriteRows(writer, rows, 5, rows.RowCount());
+            writer.End();
+            EXPECT_EQ(writer.Summary().rows, rows.RowCount());
+            EXPECT_EQ(writer.Summary().cutValues, 1u);
 
             const std::string bytes = test::ReadFile(file.string());
             EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0) == 0, format == CsvFormat::Excel);
@@ -155,9 +165,9 @@ TEST_F(CsvFileTest, RowsLongerThanTheWriteBufferComeBackWhole)
     }
     const fs::path file = folder_ / "long.csv";
     CsvWriter writer(file.string(), {});
-    writer.WriteHeader({{"n", TFieldType::ftInteger, 0}, {"text", TFieldType::ftString, 0}});
-    writer.WriteRows(rows, 0, rows.RowCount());
-    writer.Commit();
+    writer.Begin({{"n", TFieldType::ftInteger, 0}, {"text", TFieldType::ftString, 0}});
+    WriteRows(writer, rows, 0, rows.RowCount());
+    writer.End();
     const auto back = test::ReadCsvCells(file.string(), CsvFormat::Comma);
     ASSERT_EQ(back.size(), rows.RowCount() + 1);
     for (std::size_t r = 0; r < rows.RowCount(); ++r)
@@ -174,10 +184,9 @@ TEST_F(CsvFileTest, NullAndEmptyTextDifferInTheFile)
     rows.AppendCell("", true, false);
     const fs::path file = folder_ / "nulls.csv";
     CsvWriter writer(file.string(), {});
-    writer.WriteHeader(
-        {{"a", TFieldType::ftString, 0}, {"b", TFieldType::ftString, 0}, {"c", TFieldType::ftString, 0}});
-    writer.WriteRows(rows, 0, 1);
-    writer.Commit();
+    writer.Begin({{"a", TFieldType::ftString, 0}, {"b", TFieldType::ftString, 0}, {"c", TFieldType::ftString, 0}});
+    WriteRows(writer, rows, 0, 1);
+    writer.End();
     EXPECT_EQ(test::ReadFile(file.string()), "a,b,c\r\n,\"\",\r\n");
 }
 
@@ -190,11 +199,11 @@ TEST_F(CsvFileTest, AnUnfinishedFileLeavesTheOldOneAndNoTemporaryFile)
         rows.AppendCell("row " + std::to_string(r), false, false);
     {
         CsvWriter writer(file.string(), {});
-        writer.WriteHeader({{"a", TFieldType::ftString, 0}});
-        writer.WriteRows(rows, 0, rows.RowCount());            // past the buffer: the temporary file holds data
+        writer.Begin({{"a", TFieldType::ftString, 0}});
+        WriteRows(writer, rows, 0, rows.RowCount());           // past the buffer: the temporary file holds data
         const std::string listing = test::ListFolder(folder_); // the file and the temporary one
         EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2) << listing;
-        // Cancelled: the writer goes without Commit.
+        // Cancelled: the writer goes without End.
     }
     EXPECT_EQ(test::ListFolder(folder_), "keep.csv\n");
     EXPECT_EQ(test::ReadFile(file.string()), "old contents");
@@ -230,9 +239,9 @@ TEST_F(CsvFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
     std::string message;
     try {
         CsvWriter writer(file.string(), {});
-        writer.WriteHeader({{"a", TFieldType::ftString, 0}});
-        writer.WriteRows(rows, 0, rows.RowCount());
-        writer.Commit();
+        writer.Begin({{"a", TFieldType::ftString, 0}});
+        WriteRows(writer, rows, 0, rows.RowCount());
+        writer.End();
     } catch (const Exception& e) {
         message = e.what();
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The connection and the query against real ODBC drivers, one row per data source.
+#include "systools/Exception.h"
 #include "tests/support/Blocker.h"
 #include "tests/support/CacheLimit.h"
 #include "tests/support/EngineFixture.h"
@@ -10,6 +11,7 @@
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"
+#include "workbench/engine/RowSink.h"
 #include "workbench/engine/Session.h"
 #include "workbench/texts/Texts.h"
 
@@ -423,6 +425,28 @@ std::vector<Row> FetchAll(TQuery& q, std::string* error = nullptr)
         }
     return rows;
 }
+
+// What a reading handed on, row by row.
+struct KeptRows : RowSink {
+    std::vector<::Row> rows;
+    std::size_t columns = 0;
+    bool begun = false;
+    bool ended = false;
+    void Begin(const std::vector<TField>& fields) override
+    {
+        begun = true;
+        columns = fields.size();
+    }
+    void Row(const CellView* cells) override
+    {
+        ::Row& row = rows.emplace_back();
+        for (std::size_t c = 0; c < columns; ++c) {
+            row.text.emplace_back(cells[c].text);
+            row.flags.push_back((cells[c].isNull ? 1 : 0) | (cells[c].truncated ? 2 : 0));
+        }
+    }
+    void End() override { ended = true; }
+};
 } // namespace
 
 TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithTheQuery)
@@ -454,6 +478,25 @@ TEST_P(EngineTest, RowsPastTheCacheLimitComeBackAsFetchedAndTheirFileGoesWithThe
         Run(q, sql);
         EXPECT_TRUE(FetchAll(q) == inMemory);
         EXPECT_LE(RowCache::MemoryInUse(), limit.bytes);
+
+        // Rows read by their numbers come in that order, from memory and
+        // from the file alike: every third backwards, then a run forwards.
+        std::vector<std::size_t> numbers;
+        for (std::size_t r = inMemory.size(); r-- > 0;)
+            if (r % 3 == 0)
+                numbers.push_back(r);
+        for (std::size_t r = 5000; r < 5300; ++r)
+            numbers.push_back(r);
+        auto kept = std::make_shared<KeptRows>();
+        q.ReadRows(RowsToRead::Numbered(numbers), kept, EngineWork::Copy);
+        EXPECT_TRUE(kept->ended);
+        ASSERT_EQ(kept->rows.size(), numbers.size());
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            ASSERT_TRUE(kept->rows[i] == inMemory[numbers[i]]) << "row " << numbers[i];
+        // A row that was not fetched: nothing is handed on.
+        auto none = std::make_shared<KeptRows>();
+        EXPECT_THROW(q.ReadRows(RowsToRead::Numbered({5, inMemory.size()}), none, EngineWork::Copy), Exception);
+        EXPECT_FALSE(none->begun);
         EXPECT_EQ(folder.OpenFiles(getpid()), 1u);
         EXPECT_TRUE(folder.Empty());
     }

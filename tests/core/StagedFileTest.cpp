@@ -86,8 +86,8 @@ const Saver kSavers[] = {
      [](const std::string& path) {
          return Saves([&] {
              CsvWriter writer(path, {});
-             writer.WriteHeader({{"a", TFieldType::ftString, 0}});
-             writer.Commit();
+             writer.Begin({{"a", TFieldType::ftString, 0}});
+             writer.End();
          });
      },
      0644, false, false, false},

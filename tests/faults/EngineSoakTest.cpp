@@ -19,7 +19,7 @@
 #include "workbench/engine/Database.h"
 #include "workbench/engine/EngineThread.h"
 #include "workbench/engine/Query.h"
-#include "workbench/export/CsvFormat.h"
+#include "workbench/export/CsvWriter.h"
 #include "workbench/rows/RowCache.h"
 
 #include <gtest/gtest.h>
@@ -320,9 +320,9 @@ protected:
     void ExportStep(Slot& s)
     {
         const std::filesystem::path path = folder.Path() / ("export-" + std::to_string(step) + ".csv");
-        CsvExportSummary summary;
+        ExportSummary summary;
         try {
-            summary = s.q->SaveAsCsv(path.string(), CsvOptions{});
+            summary = SaveResult(*s.q, std::make_shared<CsvWriter>(path.string(), CsvOptions{}));
         } catch (...) {
             // The file is not there (nor a half-written one beside it: the step's check).
             EXPECT_FALSE(std::filesystem::exists(path)) << Where();

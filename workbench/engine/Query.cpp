@@ -6,14 +6,15 @@
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/OdbcSupport.h"
+#include "workbench/engine/RowSink.h"
 #include "workbench/engine/Session.h"
-#include "workbench/export/CsvWriter.h"
-#include "workbench/export/SelectionCopy.h"
 #include "workbench/rows/RowCache.h"
 #include "workbench/sqltext/ParamMarkers.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace vostrel {
 
@@ -65,8 +66,8 @@ private:
     EngineCall& call_;
 };
 
-// An export or a copy reads the query's rows on the engine thread while it
-// lives: nothing fetches meanwhile.
+// A reading of the query's rows runs on the engine thread while it lives:
+// nothing fetches meanwhile.
 class ReadingRows {
 public:
     explicit ReadingRows(bool& flag) : flag_(flag) { flag_ = true; }
@@ -83,6 +84,57 @@ void StopIfCancelled(const EngineCall& call)
     if (call.CancelRequested())
         throw Exception(std::string(kCancelledMessage));
 }
+
+// Rows of a row cache handed on to a sink, their cells gathered kRowsAtOnce
+// rows at a time (the cache finds a row once for all its cells, and the
+// sink gets them while they are still in the processor's cache), with a
+// look at a cancel before every kReadBlockRows rows.
+class RowFeed {
+public:
+    RowFeed(RowSink& sink, EngineCall& call, std::size_t columns)
+        : sink_(sink), call_(call), columns_(columns), cells_(kRowsAtOnce * columns)
+    {}
+
+    // Rows [from, to) of rows. counted: the call's row count grows by them
+    // at the end of each block and of the call; rows a fetch has counted
+    // already are not.
+    void Hand(const RowCache& rows, std::size_t from, std::size_t to, bool counted)
+    {
+        while (from < to) {
+            if (inBlock_ == 0)
+                StopIfCancelled(call_);
+            const std::size_t want = std::min({kRowsAtOnce, to - from, TQuery::kReadBlockRows - inBlock_});
+            const std::size_t got = rows.RowCells(from, want, cells_.data());
+            if (got == 0)
+                throw Exception("Row " + std::to_string(from) + " is not among the rows fetched");
+            for (std::size_t i = 0; i < got; ++i)
+                sink_.Row(cells_.data() + i * columns_);
+            from += got;
+            inBlock_ += got;
+            uncounted_ += counted ? got : 0;
+            if (inBlock_ == TQuery::kReadBlockRows) {
+                inBlock_ = 0;
+                Count();
+            }
+        }
+    }
+    // The rows handed on since the last count go to the call's count.
+    void Count()
+    {
+        if (uncounted_ > 0)
+            call_.AddRows(std::exchange(uncounted_, 0));
+    }
+
+private:
+    static constexpr std::size_t kRowsAtOnce = 64;
+
+    RowSink& sink_;
+    EngineCall& call_;
+    const std::size_t columns_;
+    std::vector<CellView> cells_;
+    std::size_t inBlock_ = 0;
+    std::size_t uncounted_ = 0;
+};
 } // namespace
 
 void Cursor::Open(Session& session, EngineCall& call, const std::string& sql, std::size_t blobBytes)
@@ -160,8 +212,8 @@ struct TQuery::Impl {
     // while the grid goes on reading it; nothing appends to it meanwhile.
     std::shared_ptr<RowCache> cache = std::make_shared<RowCache>();
     bool active = false;
-    // An export or a copy reads the rows on the engine thread: nothing else fetches.
-    bool exporting = false;
+    // A reading hands the rows on on the engine thread: nothing else fetches.
+    bool reading = false;
     bool allFetched = false;
     std::size_t blobBytes = 0;
     std::optional<PendingOpen> pending;
@@ -342,8 +394,8 @@ void TQuery::CancelRunningOpen()
 std::size_t TQuery::FetchMore(std::size_t maxRows)
 {
     Impl& d = *impl_;
-    // The view may ask for rows while an export waits: the export fetches them.
-    if (!d.active || d.allFetched || d.exporting)
+    // The view may ask for rows while a reading waits: the reading fetches them.
+    if (!d.active || d.allFetched || d.reading)
         return 0;
     const std::size_t before = d.cache->RowCount();
     try {
@@ -369,37 +421,41 @@ std::size_t TQuery::FetchMore(std::size_t maxRows)
     return d.cache->RowCount() - before;
 }
 
-CsvExportSummary TQuery::SaveAsCsv(const std::string& path, const CsvOptions& options)
+void TQuery::ReadRows(const RowsToRead& rows, std::shared_ptr<RowSink> sink, EngineWork work)
 {
     Impl& d = *impl_;
     if (!d.active)
         throw Exception(Name + ": Cannot perform this operation on a closed dataset");
-    const ReadingRows reading(d.exporting);
-    auto summary = std::make_shared<CsvExportSummary>();
-    const bool fetchRest = !d.allFetched;
+    std::vector<RowSpan> runs = rows.Runs(d.cache->RowCount());
+    for (const RowSpan& run : runs) {
+        if (run.from > run.to || run.to > d.cache->RowCount())
+            throw Exception(Name + ": Row " + std::to_string(run.from > run.to ? run.from : run.to - 1) +
+                            " is not among the " + std::to_string(d.cache->RowCount()) + " rows fetched");
+    }
+    const ReadingRows reading(d.reading);
+    const bool fetchRest = rows.FetchesRest() && !d.allFetched;
     try {
-        database_.Call(EngineWork::Export, [cursor = d.cursor, cache = d.cache, fields = d.fields, path, options,
-                                            fetchRest, summary](Session& s, EngineCall& c) {
-            const auto stopIfCancelled = [&c] { StopIfCancelled(c); };
-            CsvWriter writer(path, options);
-            writer.WriteHeader(fields);
-            for (std::size_t row = 0; row < cache->RowCount(); row += kExportBlockRows) {
-                stopIfCancelled();
-                const std::size_t to = std::min(cache->RowCount(), row + kExportBlockRows);
-                writer.WriteRows(*cache, row, to);
-                c.AddRows(to - row);
-            }
+        database_.Call(work, [cursor = d.cursor, cache = d.cache, fields = d.fields, runs = std::move(runs), fetchRest,
+                              sink = std::move(sink)](Session& s, EngineCall& c) mutable {
+            // The sink goes with the call, not with whoever holds the call
+            // last: a file that is not finished is gone once the call ends.
+            const std::shared_ptr<RowSink> out = std::move(sink);
+            StopIfCancelled(c);
+            out->Begin(fields);
+            RowFeed feed(*out, c, fields.size());
+            for (const RowSpan& run : runs)
+                feed.Hand(*cache, run.from, run.to, true);
+            feed.Count();
             // The rest is fetched a block at a time into the rows the query
-            // takes over afterwards, and each block is written as it comes.
+            // takes over afterwards, and each block is handed on as it comes.
             while (fetchRest && !cursor->allFetched) {
-                stopIfCancelled();
+                StopIfCancelled(c);
                 const std::size_t from = cursor->incoming.RowCount();
-                cursor->Fetch(s, c, kExportBlockRows);
-                writer.WriteRows(cursor->incoming, from, cursor->incoming.RowCount());
+                cursor->Fetch(s, c, kReadBlockRows);
+                feed.Hand(cursor->incoming, from, cursor->incoming.RowCount(), false);
             }
-            stopIfCancelled();
-            writer.Commit();
-            *summary = {writer.RowsWritten(), writer.CutValues()};
+            StopIfCancelled(c);
+            out->End();
         });
     } catch (...) {
         // The rows that came stay, as after FetchMore; a cursor that failed
@@ -414,24 +470,6 @@ CsvExportSummary TQuery::SaveAsCsv(const std::string& path, const CsvOptions& op
         d.TakeRows();
         FinishIfAllFetched();
     }
-    return *summary;
-}
-
-SelectionText TQuery::CopyCells(const std::vector<CellRange>& ranges)
-{
-    Impl& d = *impl_;
-    if (!d.active)
-        return {};
-    const ReadingRows reading(d.exporting);
-    auto copy = std::make_shared<SelectionText>();
-    database_.Call(EngineWork::Copy, [cache = d.cache, fields = d.fields, ranges, copy](Session&, EngineCall& c) {
-        StopIfCancelled(c);
-        *copy = CopySelection(*cache, fields, ranges, [&c](std::size_t) {
-            c.AddRows(kSelectionCopyBlockRows);
-            StopIfCancelled(c);
-        });
-    });
-    return std::move(*copy);
 }
 
 std::size_t TQuery::BlobSizeBytes() const { return impl_->blobBytes; }

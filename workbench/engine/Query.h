@@ -19,16 +19,9 @@
 namespace vostrel {
 
 class TDatabase;
-struct CellRange;
-struct CsvOptions;
-struct SelectionText;
-
-// What a finished export wrote.
-struct CsvExportSummary {
-    std::size_t rows = 0;
-    // Values cut at BLOB SIZE, written as they are held.
-    std::size_t cutValues = 0;
-};
+class RowSink;
+class RowsToRead;
+enum class EngineWork;
 
 // The statements of a script handed to the engine thread ahead of the
 // window's thread: a statement's open runs only while no statement before
@@ -91,21 +84,18 @@ public:
     // before stay, and no more are fetched).
     std::size_t FetchMore(std::size_t maxRows);
 
-    // Writes the whole result to path as CSV: the rows fetched so far, then
-    // the rest of the cursor in blocks on the engine thread, each block
-    // written as it comes. The fetched rows join the query's rows as
-    // FetchMore's do, so the result is held once. The file is written under
-    // a temporary name and renamed over path at the end; a cancel or any
-    // failure leaves path as it was and throws (Exception with the path and
-    // the system's reason for the file, EDatabaseError for the engine).
-    CsvExportSummary SaveAsCsv(const std::string& path, const CsvOptions& options);
-
-    // The cells of ranges among the rows fetched so far as the clipboard
-    // takes them (CopySelection), made on the engine thread while the caller
-    // waits, so that a copy of a million rows can be watched and stopped.
-    // Nothing is fetched meanwhile. Throws Exception when cancelled or too
-    // large.
-    SelectionText CopyCells(const std::vector<CellRange>& ranges);
+    // The one reading of the result, for every format it is written in
+    // and for the grid's copy: hands the rows that rows names to sink on the
+    // engine thread, in their order, while the caller waits as for a fetch
+    // (work says what the progress window shows); nothing else fetches
+    // meanwhile. Begin comes first, then a Row for each row, then End, once
+    // nothing has failed and nothing was stopped. A cancel is looked at every
+    // kReadBlockRows rows and stops the fetch too. The rows fetched join the
+    // query's rows as FetchMore's do (also after a failure or a stop), so
+    // that the result is held once. Throws Exception when the query is
+    // closed, when a row asked for is not among those fetched and when
+    // stopped, what the sink throws, and EDatabaseError for the engine.
+    void ReadRows(const RowsToRead& rows, std::shared_ptr<RowSink> sink, EngineWork work);
     // The BLOB SIZE the open result was fetched with, in bytes.
     std::size_t BlobSizeBytes() const;
 
@@ -119,8 +109,8 @@ public:
 
     // How many rows Open reads before it returns.
     static constexpr std::size_t kFirstBlockRows = 100;
-    // Rows an export fetches and writes between two looks at a cancel.
-    static constexpr std::size_t kExportBlockRows = 10000;
+    // Rows a reading hands on (and fetches) between two looks at a cancel.
+    static constexpr std::size_t kReadBlockRows = 10000;
 
     struct Impl;
 

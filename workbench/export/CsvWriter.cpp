@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbench/export/CsvWriter.h"
 
-#include "workbench/rows/RowCache.h"
-
-#include <algorithm>
 #include <cstring>
 
 namespace vostrel {
@@ -14,34 +11,21 @@ CsvWriter::CsvWriter(std::string path, CsvOptions options)
     Put(CsvPreamble(options_.format));
 }
 
-void CsvWriter::WriteHeader(const std::vector<TField>& fields)
+void CsvWriter::Begin(const std::vector<TField>& fields)
 {
+    columns_ = fields.size();
     std::string line;
     AppendCsvHeader(line, fields, options_);
     Put(line);
 }
 
-void CsvWriter::WriteRows(const RowCache& rows, std::size_t from, std::size_t to)
-{
-    const std::size_t columns = rows.Columns();
-    cells_.resize(kRowsAtOnce * columns);
-    for (std::size_t row = from; row < to;) {
-        const std::size_t got = rows.RowCells(row, std::min(kRowsAtOnce, to - row), cells_.data());
-        if (got == 0)
-            break;
-        for (std::size_t i = 0; i < got; ++i)
-            WriteRow(cells_.data() + i * columns, columns);
-        row += got;
-    }
-}
-
-void CsvWriter::WriteRow(const CellView* cells, std::size_t columns)
+void CsvWriter::Row(const CellView* cells)
 {
     // Room for the row at its longest, so that its cells are written
     // straight into the buffer without a look at its size for each one.
-    char* const begin = Room(MostCsvRowBytes(cells, columns));
-    used_ += std::size_t(PutCsvRow(begin, cells, columns, separator_, options_.quoteEveryField) - begin);
-    for (std::size_t c = 0; c < columns; ++c)
+    char* const begin = Room(MostCsvRowBytes(cells, columns_));
+    used_ += std::size_t(PutCsvRow(begin, cells, columns_, separator_, options_.quoteEveryField) - begin);
+    for (std::size_t c = 0; c < columns_; ++c)
         cut_ += cells[c].truncated ? 1 : 0;
     ++rows_;
     if (buffer_.size() > kBufferBytes) {
@@ -75,7 +59,7 @@ void CsvWriter::Flush()
     used_ = 0;
 }
 
-void CsvWriter::Commit()
+void CsvWriter::End()
 {
     Flush();
     file_.Commit();

@@ -2,14 +2,19 @@
 #include "workbench/export/SelectionCopy.h"
 
 #include "systools/Exception.h"
+#include "workbench/engine/EngineThread.h"
+#include "workbench/engine/Query.h"
 #include "workbench/export/CsvFormat.h"
-#include "workbench/rows/RowCache.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vostrel {
 
 namespace {
+
+// The text is written as the tab-separated export writes it.
+const CsvOptions kCopyOptions{CsvFormat::Tab, false};
 
 // text for an HTML cell: <, >, & and " as entities, a line break (CR LF, LF
 // or CR) as <br>.
@@ -54,16 +59,10 @@ void AppendHtmlCell(std::string& out, std::string_view tag, std::string_view tex
     out += '>';
 }
 
-// Rows [from, to) have the same chosen columns: chosen[i] for columns[i].
-struct RowBand {
-    std::size_t from = 0;
-    std::size_t to = 0;
-    std::vector<char> chosen;
-};
+} // namespace
 
-// The rows of the ranges cut where a range begins or ends, each band with the
-// columns chosen in it; bands with none are left out.
-std::vector<RowBand> Bands(const std::vector<CellRange>& ranges, const std::vector<std::size_t>& columns)
+std::vector<SelectionCopy::RowBand> SelectionCopy::Bands(const std::vector<CellRange>& ranges,
+                                                         const std::vector<std::size_t>& columns)
 {
     std::vector<std::size_t> edges;
     for (const CellRange& r : ranges) {
@@ -92,74 +91,92 @@ std::vector<RowBand> Bands(const std::vector<CellRange>& ranges, const std::vect
     return bands;
 }
 
-} // namespace
-
-SelectionText CopySelection(const RowCache& rows, const std::vector<TField>& fields,
-                            const std::vector<CellRange>& ranges,
-                            const std::function<void(std::size_t rowsSoFar)>& between)
+SelectionCopy::SelectionCopy(const std::vector<CellRange>& ranges, std::size_t rowCount, std::size_t columns)
 {
-    SelectionText copy;
-    if (fields.empty() || rows.RowCount() == 0)
-        return copy;
+    if (columns == 0 || rowCount == 0)
+        return;
     std::vector<CellRange> valid;
     for (CellRange r : ranges) {
-        r.right = std::min(r.right, fields.size() - 1);
-        r.bottom = std::min(r.bottom, rows.RowCount() - 1);
+        r.right = std::min(r.right, columns - 1);
+        r.bottom = std::min(r.bottom, rowCount - 1);
         if (r.top <= r.bottom && r.left <= r.right)
             valid.push_back(r);
     }
-    if (valid.empty())
-        return copy;
-    std::vector<std::size_t> columns;
     for (const CellRange& r : valid)
         for (std::size_t c = r.left; c <= r.right; ++c)
-            columns.push_back(c);
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+            columns_.push_back(c);
+    std::sort(columns_.begin(), columns_.end());
+    columns_.erase(std::unique(columns_.begin(), columns_.end()), columns_.end());
+    bands_ = Bands(valid, columns_);
+}
 
-    const CsvOptions options{CsvFormat::Tab, false};
-    const auto endLine = [&copy] {
-        copy.text += '\n';
-        copy.html += "</tr>\n";
-    };
-    copy.html = "<meta charset=\"utf-8\">\n<table>\n<tr>";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+RowsToRead SelectionCopy::Rows() const
+{
+    std::vector<RowSpan> spans;
+    for (const RowBand& band : bands_)
+        spans.push_back({band.from, band.to});
+    return RowsToRead::Spans(std::move(spans));
+}
+
+void SelectionCopy::EndLine()
+{
+    copy_.text += '\n';
+    copy_.html += "</tr>\n";
+}
+
+void SelectionCopy::Begin(const std::vector<TField>& fields)
+{
+    copy_.html = "<meta charset=\"utf-8\">\n<table>\n<tr>";
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (i > 0)
-            copy.text += '\t';
-        const std::string& name = fields[columns[i]].FieldName;
-        AppendCsvCell(copy.text, CellView{name, false, false}, options);
-        AppendHtmlCell(copy.html, "th", name);
+            copy_.text += '\t';
+        const std::string& name = fields[columns_[i]].FieldName;
+        AppendCsvCell(copy_.text, CellView{name, false, false}, kCopyOptions);
+        AppendHtmlCell(copy_.html, "th", name);
     }
-    endLine();
+    EndLine();
+}
 
-    std::vector<CellView> cells(rows.Columns()); // the row being copied, read from the cache at once
-    for (const RowBand& band : Bands(valid, columns)) {
-        for (std::size_t row = band.from; row < band.to; ++row) {
-            rows.RowCells(row, 1, cells.data());
-            copy.html += "<tr>";
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                if (i > 0)
-                    copy.text += '\t';
-                if (!band.chosen[i]) {
-                    copy.html += "<td></td>";
-                    continue;
-                }
-                const CellView& cell = cells[columns[i]];
-                copy.cutValues += cell.truncated ? 1 : 0;
-                AppendCsvCell(copy.text, cell, options);
-                AppendHtmlCell(copy.html, "td", cell.text);
-            }
-            endLine();
-            if (copy.text.size() + copy.html.size() > kMaxSelectionCopyBytes)
-                throw Exception("The selection is too large to copy: its text passes " +
-                                std::to_string(kMaxSelectionCopyBytes >> 20) +
-                                " MB. Save the result with \"Zapisz jako CSV…\" instead.");
-            if (++copy.rows % kSelectionCopyBlockRows == 0 && between)
-                between(copy.rows);
-        }
+void SelectionCopy::Row(const CellView* cells)
+{
+    if (inBand_ == bands_[band_].to - bands_[band_].from) {
+        ++band_;
+        inBand_ = 0;
     }
-    copy.html += "</table>\n";
-    return copy;
+    const RowBand& band = bands_[band_];
+    ++inBand_;
+    copy_.html += "<tr>";
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (i > 0)
+            copy_.text += '\t';
+        if (!band.chosen[i]) {
+            copy_.html += "<td></td>";
+            continue;
+        }
+        const CellView& cell = cells[columns_[i]];
+        copy_.cutValues += cell.truncated ? 1 : 0;
+        AppendCsvCell(copy_.text, cell, kCopyOptions);
+        AppendHtmlCell(copy_.html, "td", cell.text);
+    }
+    EndLine();
+    if (copy_.text.size() + copy_.html.size() > kMaxSelectionCopyBytes)
+        throw Exception("The selection is too large to copy: its text passes " +
+                        std::to_string(kMaxSelectionCopyBytes >> 20) +
+                        " MB. Save the result with \"Zapisz jako CSV…\" instead.");
+    ++copy_.rows;
+}
+
+void SelectionCopy::End() { copy_.html += "</table>\n"; }
+
+SelectionText CopySelection(TQuery& query, const std::vector<CellRange>& ranges)
+{
+    if (!query.Active())
+        return {};
+    auto copy = std::make_shared<SelectionCopy>(ranges, query.RecordCount(), query.Fields().size());
+    if (copy->Empty())
+        return {};
+    query.ReadRows(copy->Rows(), copy, EngineWork::Copy);
+    return copy->Take();
 }
 
 } // namespace vostrel

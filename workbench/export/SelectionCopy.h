@@ -6,19 +6,17 @@
 // tab, a double quote or a line break quoted), and the same cells as an HTML
 // table, which keeps a tab or a line break inside its cell. A value cut at
 // BLOB SIZE is given as it was fetched, without the grid's note, and counted.
-// Rows are taken a block at a time, so that the caller can look at a cancel
-// between blocks; the memory grows with the text made, not with the number
-// of cells chosen.
-#include "workbench/engine/FieldTypes.h"
+// The copy is a sink of the one reading of the result: its memory grows
+// with the text made, not with the number of cells chosen.
+#include "workbench/engine/RowSink.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace vostrel {
 
-class RowCache;
+class TQuery;
 
 // A rectangle of chosen cells, its bounds included.
 struct CellRange {
@@ -39,15 +37,50 @@ struct SelectionText {
 
 // The text of the cells in ranges (which may overlap), in grid order: a line
 // for each row holding a chosen cell, a field for each column holding one,
-// empty where that row's cell in it is not chosen. between(rowsSoFar) is
-// called after each block of rows and may throw to stop. Throws Exception
+// empty where that row's cell in it is not chosen. Row throws Exception
 // when the two texts together would pass kMaxSelectionCopyBytes.
-SelectionText CopySelection(const RowCache& rows, const std::vector<TField>& fields,
-                            const std::vector<CellRange>& ranges,
-                            const std::function<void(std::size_t rowsSoFar)>& between = {});
+class SelectionCopy : public RowSink {
+public:
+    // ranges among rowCount rows of columns columns; what lies outside them is not chosen.
+    SelectionCopy(const std::vector<CellRange>& ranges, std::size_t rowCount, std::size_t columns);
 
-// Rows copied between two calls of between.
-inline constexpr std::size_t kSelectionCopyBlockRows = 10000;
+    // No cell is chosen: there is nothing to read, and the copy is empty.
+    bool Empty() const { return bands_.empty(); }
+    // The rows holding a chosen cell, in grid order: what the reading hands on.
+    RowsToRead Rows() const;
+
+    // The header line of the chosen columns' names.
+    void Begin(const std::vector<TField>& fields) override;
+    void Row(const CellView* cells) override;
+    void End() override;
+    // The texts made, once ended.
+    SelectionText Take() { return std::move(copy_); }
+
+private:
+    // Rows [from, to) have the same chosen columns: chosen[i] for columns_[i].
+    struct RowBand {
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::vector<char> chosen;
+    };
+    // The rows of ranges cut where a range begins or ends, each band with the
+    // columns chosen in it; bands with none are left out.
+    static std::vector<RowBand> Bands(const std::vector<CellRange>& ranges, const std::vector<std::size_t>& columns);
+    void EndLine();
+
+    std::vector<std::size_t> columns_; // the columns holding a chosen cell, in order
+    std::vector<RowBand> bands_;
+    std::size_t band_ = 0;   // the band of the next row
+    std::size_t inBand_ = 0; // rows of it handed on
+    SelectionText copy_;
+};
+
+// The copy of the cells in ranges among query's rows fetched so far, made on
+// the engine thread while the caller waits, so that a copy of a million rows
+// can be watched and stopped; nothing is fetched meanwhile. Empty when the
+// query is closed or no cell is chosen. Throws Exception when stopped or too large.
+SelectionText CopySelection(TQuery& query, const std::vector<CellRange>& ranges);
+
 // What a copy may take: the text and the HTML together.
 inline constexpr std::size_t kMaxSelectionCopyBytes = std::size_t(256) << 20;
 

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A result written to a file: every format's writer is a sink of the one
+// reading of the result, and says afterwards what it wrote.
+#include "workbench/engine/RowSink.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace vostrel {
+
+class TQuery;
+
+// What a finished export wrote.
+struct ExportSummary {
+    std::size_t rows = 0;
+    // Values cut at BLOB SIZE, written as they are held.
+    std::size_t cutValues = 0;
+};
+
+// A sink that writes a file under a temporary name and puts it in place at
+// End; a sink that goes without End leaves the file as it was.
+class FileSink : public RowSink {
+public:
+    // What was written so far: all of it, once ended.
+    virtual ExportSummary Summary() const = 0;
+};
+
+// Writes the whole of query's result with sink: the rows fetched so far,
+// then the rest of the cursor as it comes (the progress window says "saving
+// to a file"). Throws as TQuery::ReadRows does; the file is left as it was then.
+ExportSummary SaveResult(TQuery& query, std::shared_ptr<FileSink> sink);
+
+} // namespace vostrel
