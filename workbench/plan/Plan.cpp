@@ -103,7 +103,7 @@ Plan ReadPlan(DbmsKind engine, bool executed, const std::vector<PlanRow>& rows)
 Plan ReadPlan(DbmsKind engine, bool executed, TQuery& query)
 {
     while (!query.AllFetched())
-        query.FetchMore(TQuery::kExportBlockRows);
+        query.FetchMore(TQuery::kReadBlockRows);
     std::vector<PlanRow> rows(query.RecordCount());
     const std::size_t columns = query.Fields().size();
     for (std::size_t r = 0; r < rows.size(); ++r)
