@@ -57,9 +57,13 @@ install_missing_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configures the build folder and builds the targets named, or all of them
+# (the tests too) when none is named.
 configure_and_build() {
-    cmake -S "$VOSTREL_ROOT" -B "$BUILD_DIR" -G Ninja "$@"
-    cmake --build "$BUILD_DIR"
+    local targets=()
+    [ $# = 0 ] || targets=(--target "$@")
+    cmake -S "$VOSTREL_ROOT" -B "$BUILD_DIR" -G Ninja
+    cmake --build "$BUILD_DIR" "${targets[@]}"
 }
 
 # The demo database: an SQLite file in the build tree, made once.
