@@ -67,6 +67,13 @@ Servername=127.0.0.1
 Port=$PG_PORT
 Database=vostrel
 
+[VostrelPgReplicas]
+Driver=PostgreSQL Unicode
+Servername=127.0.0.1,127.0.0.2
+Port=$PG_PORT
+Database=vostrel_replicas
+pqopt=target_session_attrs=prefer-standby
+
 [VostrelMaria]
 Driver=MariaDB Unicode
 Server=127.0.0.1
@@ -87,6 +94,9 @@ INI
     export VOSTREL_TEST_SQLITE_FILE="$TEST_ROOT/test.sqlite"
     export VOSTREL_TEST_PG_DSN=VostrelPg
     export VOSTREL_TEST_PG_DEFAULT_DSN=VostrelPgDefault
+    # The primary and its hot standby (tools/test-pg-standby.sh, started by
+    # the tests that use it): the standby while it runs, else the primary.
+    export VOSTREL_TEST_PG_REPLICAS_DSN=VostrelPgReplicas
     export VOSTREL_TEST_PG_USER=vostrel
     export VOSTREL_TEST_PG_PASSWORD=vostrel-test
     export VOSTREL_TEST_PG_SPECIAL_USER=vostrel_special
@@ -117,6 +127,10 @@ start_test_mariadb() {
 }
 
 stop_test_environment() {
+    # A standby left by an interrupted run goes before its primary.
+    if [ -n "${TEST_ROOT:-}" ] && [ -f "$TEST_ROOT/pg-standby/postmaster.pid" ]; then
+        "${PG_CTL[@]}" -D "$TEST_ROOT/pg-standby" -m immediate stop >/dev/null 2>&1 || true
+    fi
     if [ -n "${PG_DATA:-}" ] && [ -f "$PG_DATA/postmaster.pid" ]; then
         "${PG_CTL[@]}" -D "$PG_DATA" -m immediate stop >/dev/null 2>&1 || true
     fi

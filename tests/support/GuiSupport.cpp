@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 
@@ -139,5 +140,10 @@ DataSourceLogin MariaLogin()
 }
 
 QStringList MemoLines(const QString& text) { return text.split(QLatin1Char('\n')); }
+
+QString OnOneLine(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("\r\n|\n|\r")), QStringLiteral(" "));
+}
 
 } // namespace vostrel::test

@@ -117,4 +117,7 @@ DataSourceLogin MariaLogin();
 // The lines of a memo as the user sees them (its text split at line breaks).
 QStringList MemoLines(const QString& text);
 
+// A message as the history's failure line holds it: each line break a blank.
+QString OnOneLine(QString text);
+
 } // namespace vostrel::test
