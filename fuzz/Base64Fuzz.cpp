@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Base64 decoder of old "Pass" values on arbitrary text, and on the
-// harness's own RFC 4648 encoding of arbitrary bytes. Properties: decoding
-// never fails; decode(encode(x)) == x, also with characters outside the
+// encoder's RFC 4648 encoding of arbitrary bytes (the one JSON's binary
+// values are written with). Properties: decoding never fails; the encoding
+// is whole groups of four of the alphabet and "="; decode(encode(x)) == x, also with characters outside the
 // alphabet strewn into the encoding; characters outside the alphabet (and
 // "=") change nothing; and the password conversion accepts whatever the
 // decoder gives.
@@ -16,34 +17,9 @@
 
 namespace {
 
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 bool InAlphabet(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-std::string Encode(const std::string& bytes)
-{
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = std::uint32_t(std::uint8_t(bytes[i])) << 16 |
-                                std::uint32_t(std::uint8_t(bytes[i + 1])) << 8 | std::uint8_t(bytes[i + 2]);
-        for (int shift = 18; shift >= 0; shift -= 6)
-            out += kAlphabet[(v >> shift) & 63];
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        std::uint32_t v = std::uint32_t(std::uint8_t(bytes[i])) << 16;
-        if (rest == 2)
-            v |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
 }
 
 } // namespace
@@ -69,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider provider(data, size);
     const std::string noise = provider.ConsumeRandomLengthString(16);
     const std::string bytes = provider.ConsumeRemainingBytesAsString();
-    const std::string encoded = Encode(bytes);
+    const std::string encoded = vostrel::EncodeBase64(bytes);
+    Require(encoded.size() == (bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < encoded.size(); ++i)
+        Require(InAlphabet(encoded[i]) || (encoded[i] == '=' && i + 2 >= encoded.size()));
     Require(vostrel::DecodeBase64(encoded) == bytes);
     std::string strewn;
     std::size_t n = 0;

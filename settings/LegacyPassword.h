@@ -3,15 +3,12 @@
 // Passwords that earlier versions kept in the settings file as "Pass": the
 // text's bytes in the system's ANSI code page (the locale's character set
 // outside Windows), encoded as Base64.
+#include "systools/Base64.h"
+
 #include <string>
 #include <string_view>
 
 namespace vostrel {
-
-// Base64 (RFC 4648 alphabet) to bytes. Characters outside the alphabet and
-// "=" (blanks, line breaks) are skipped; the first "=" ends the data; a
-// trailing incomplete group yields the whole bytes it holds.
-std::string DecodeBase64(std::string_view text);
 
 // Bytes in the system's ANSI code page (Windows) or the character set of the
 // user's locale (elsewhere) to UTF-8. Bytes that do not convert become U+FFFD.
