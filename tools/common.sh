@@ -16,6 +16,8 @@ VOSTREL_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev python3 libmimalloc-dev nlohmann-json3-dev
     xvfb xauth fonts-dejavu-core fonts-liberation
     dpkg-dev lintian desktop-file-utils appstream python3-xlib
+    # The formats a result is saved in, and the readers that check them.
+    libxlsxwriter-dev python3-openpyxl python3-markdown
 )
 
 # What ./test adds for the core's Windows build and its tests under Wine:

@@ -30,13 +30,10 @@ std::string FromHex(const std::string& hex)
     return bytes;
 }
 
-} // namespace
-
-CsvCells ReadCsvCells(const std::string& path, CsvFormat format)
+// The lines command prints, each split at blanks, every word given to
+// word; empty when the command fails (its reason is on standard error).
+CsvCells ReadWords(const std::string& command, std::string (*word)(const std::string&))
 {
-    const std::string delimiter = format == CsvFormat::Tab ? "tab" : std::string(1, CsvSeparator(format));
-    const std::string command =
-        "python3 " + ShellWord(VOSTREL_CSV_CELLS_SCRIPT) + " " + ShellWord(path) + " " + ShellWord(delimiter);
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         std::cerr << "cannot start " << command << "\n";
@@ -56,10 +53,38 @@ CsvCells ReadCsvCells(const std::string& path, CsvFormat format)
         std::vector<std::string> row;
         std::istringstream cells(line);
         for (std::string cell; cells >> cell;)
-            row.push_back(FromHex(cell));
+            row.push_back(word(cell));
         rows.push_back(row);
     }
     return rows;
+}
+
+// A tagged cell of format_cells.py: its tag and colon, then its bytes.
+std::string TaggedCell(const std::string& cell)
+{
+    const std::size_t colon = cell.find(':');
+    if (colon == std::string::npos)
+        return cell;
+    return cell.substr(0, colon + 1) + FromHex(cell.substr(colon + 1));
+}
+
+} // namespace
+
+CsvCells ReadCsvCells(const std::string& path, CsvFormat format)
+{
+    const std::string delimiter = format == CsvFormat::Tab ? "tab" : std::string(1, CsvSeparator(format));
+    return ReadWords(
+        "python3 " + ShellWord(VOSTREL_CSV_CELLS_SCRIPT) + " " + ShellWord(path) + " " + ShellWord(delimiter), FromHex);
+}
+
+CsvCells ReadFormatCells(const std::string& format, const std::string& path,
+                         const std::vector<std::string>& binaryColumns)
+{
+    // Run by its own first line: the system's Python, which has the readers' modules.
+    std::string command = ShellWord(VOSTREL_FORMAT_CELLS_SCRIPT) + " " + ShellWord(format) + " " + ShellWord(path);
+    for (const std::string& column : binaryColumns)
+        command += " " + ShellWord(column);
+    return ReadWords(command, TaggedCell);
 }
 
 } // namespace vostrel::test

@@ -45,4 +45,15 @@ using CsvCells = std::vector<std::vector<std::string>>;
 // its reason is on standard error.
 CsvCells ReadCsvCells(const std::string& path, CsvFormat format);
 
+// The table of a file written as format ("json", "jsonl", "xlsx", "md",
+// "html") as format_cells.py reads it with a reader that is not ours: the
+// first row the column names, then the rows (for xlsx, each sheet a line
+// "sheet <name hex> <frozen cell>" and its rows, the title first). Each cell
+// is a tag, a colon and the bytes: "N" null or empty, "S:" text, "D:" a JSON
+// number's text, "F:" an Excel number printed with %.15g, "T:" an Excel date
+// as YYYY-MM-DD HH:MM:SS, "B:" the bytes of a Base64 string in one of
+// binaryColumns. Empty when the reader fails; its reason is on standard error.
+CsvCells ReadFormatCells(const std::string& format, const std::string& path,
+                         const std::vector<std::string>& binaryColumns = {});
+
 } // namespace vostrel::test

@@ -41,6 +41,12 @@ enum class PlanText {
     SqliteRows,
 };
 
+// How the engine's SQL writes a binary value as a literal.
+enum class BinaryLiteral {
+    HexString, // X'00FF', as standard SQL has it
+    ByteaHex,  // decode('00FF', 'hex'), PostgreSQL's bytea
+};
+
 struct DriverOption {
     std::string_view name;
     std::string_view value;
@@ -58,6 +64,14 @@ struct EngineRow {
     // The driver runs nothing else on the connection while a streamed result
     // is open: a second result waits until the first is read to its end.
     bool oneOpenResult = false;
+
+    // How the statements written for it (an export as INSERT) quote a name
+    // and write literals: the identifier quote, a backslash in a text
+    // literal doubled (it escapes there in the engine's default mode),
+    // binary values.
+    char identifierQuote = '"';
+    bool backslashEscapes = false;
+    BinaryLiteral binaryLiteral = BinaryLiteral::HexString;
 
     // Its driver, known by a part of the driver's name or its library's
     // name, without regard to case; empty: no driver is taken for it.

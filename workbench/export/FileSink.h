@@ -16,10 +16,13 @@ struct ExportSummary {
     std::size_t rows = 0;
     // Values cut at BLOB SIZE, written as they are held.
     std::size_t cutValues = 0;
+    // Texts cut to what a cell of the format holds (a spreadsheet's 32,767 characters).
+    std::size_t cutToCell = 0;
 };
 
 // A sink that writes a file under a temporary name and puts it in place at
-// End; a sink that goes without End leaves the file as it was.
+// End; a sink that goes without End leaves the file as it was. (The text
+// formats write into a string the same way, for the copy.)
 class FileSink : public RowSink {
 public:
     // What was written so far: all of it, once ended.

@@ -5,6 +5,7 @@
 #include "workbench/engine/EngineThread.h"
 #include "workbench/engine/Query.h"
 #include "workbench/export/CsvFormat.h"
+#include "workbench/export/HtmlFormat.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,38 +16,6 @@ namespace {
 
 // The text is written as the tab-separated export writes it.
 const CsvOptions kCopyOptions{CsvFormat::Tab, false};
-
-// text for an HTML cell: <, >, & and " as entities, a line break (CR LF, LF
-// or CR) as <br>.
-void AppendHtmlText(std::string& out, std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        switch (const char c = text[i]) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\r':
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            out += "<br>";
-            break;
-        case '\n':
-            out += "<br>";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
 
 void AppendHtmlCell(std::string& out, std::string_view tag, std::string_view text)
 {
