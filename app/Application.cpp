@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
+#include "app/Colours.h"
 #include "app/Controls.h"
 #include "app/QtText.h"
 #include "workbench/texts/Texts.h"
@@ -49,8 +50,9 @@ std::function<void(std::function<void()>)> ApplicationThreadDelivery()
     };
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+TApplication::TApplication(int& argc, char** argv) : QApplication(WithDesktopDarkMode(argc, argv), argv)
 {
+    FollowDesktopPalette();
 #ifdef _WIN32
     // Every window in the main window's font, resolved from the installed
     // families: Windows would give the progress window, the message boxes and

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SyntaxMemo.h"
 
+#include "app/Colours.h"
 #include "app/Controls.h"
 #include "app/FindBar.h"
 #include "app/QtText.h"
@@ -22,8 +23,6 @@
 namespace vostrel {
 
 namespace {
-
-const QColor kNavy(0x00, 0x00, 0x80);
 
 // Comments: navy italics.
 constexpr int kCommentStyles[] = {QsciLexerSQL::Comment,           QsciLexerSQL::CommentLine,
@@ -94,10 +93,11 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     lexer_->setFont(text, -1);
     lexer_->setColor(palette.color(QPalette::WindowText), -1);
     lexer_->setPaper(palette.color(QPalette::Base), -1);
+    const QColor navy = NavyOn(palette.color(QPalette::Base));
     for (int style : kCommentStyles)
-        lexer_->setColor(kNavy, style);
+        lexer_->setColor(navy, style);
     for (int style : {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString})
-        lexer_->setColor(kNavy, style);
+        lexer_->setColor(navy, style);
     editor_->setLexer(lexer_);
     // The bold and the italic font come once the editor is on the screen:
     // the editor measures every font its styles name, and the empty editor

@@ -69,9 +69,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0")
 # The drivers of the data sources most users start with, and xdg-open, with
 # which the ODBC button opens the data sources' file where no administrator
-# program is installed. The password needs a Secret Service, which every
-# desktop brings.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "odbc-postgresql, libsqliteodbc, odbc-mariadb, xdg-utils")
+# program is installed, and Qt's GTK platform theme, through which a GTK
+# desktop's colours (a dark theme) reach the window. The password needs a
+# Secret Service, which every desktop brings.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "odbc-postgresql, libsqliteodbc, odbc-mariadb, xdg-utils, qt6-gtk-platformtheme")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring | kwalletmanager, odbcinst, unixodbc")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -14,7 +14,7 @@ VOSTREL_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libqt6sql6-odbc qt6-qpa-plugins
     libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
     libgtest-dev libgmock-dev libbenchmark-dev python3 libmimalloc-dev nlohmann-json3-dev
-    xvfb xauth fonts-dejavu-core fonts-liberation
+    xvfb xauth fonts-dejavu-core fonts-liberation qt6-gtk-platformtheme
     dpkg-dev lintian desktop-file-utils appstream python3-xlib
     # The formats a result is saved in, and the readers that check them.
     libxlsxwriter-dev python3-openpyxl python3-markdown

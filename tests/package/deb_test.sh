@@ -30,7 +30,7 @@ recommends=$(dpkg-deb --field "$deb" Recommends)
 for p in libqt6widgets6 libqscintilla2-qt6 libodbc2 libsecret-1-0 libmimalloc2.0 libc6; do
     grep -q "$p" <<<"$depends" || { echo "Depends lacks $p"; exit 1; }
 done
-for p in odbc-postgresql libsqliteodbc; do
+for p in odbc-postgresql libsqliteodbc qt6-gtk-platformtheme; do
     grep -q "$p" <<<"$recommends" || { echo "Recommends lacks $p"; exit 1; }
 done
 
