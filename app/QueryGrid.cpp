@@ -302,9 +302,13 @@ TDBGrid::TDBGrid(QWidget* parent)
 
     // The table view selects a column from its row header's rows: a press
     // on a column's title selects the column here, a drag over the titles
-    // the columns passed.
-    disconnect(header_, SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
-    disconnect(header_, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
+    // the columns passed. The table view's own connections can be undone
+    // only by their slots' names; a name Qt no longer has would undo
+    // nothing without a word, and both selections would run.
+    ownColumnSelection_ = disconnect(header_, SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int))) &&
+                          disconnect(header_, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
+    if (!ownColumnSelection_)
+        qCritical("TDBGrid: the table view's column selection is still connected to the column titles");
     connect(header_, &QHeaderView::sectionPressed, this, [this](int column) {
         if (!model() || model()->rowCount() == 0 || !selectionModel())
             return;

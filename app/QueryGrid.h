@@ -88,10 +88,25 @@ protected:
 // places, draws, moves and selects the rows itself, as the table view does.
 // It stays a table view for what sees it from outside: the accessibility
 // layer shows it as a table, with its cells.
+//
+// What may be called through QTableView or QAbstractItemView: the virtual
+// functions the grid overrides (indexAt, visualRect, scrollTo, moveCursor,
+// setSelection, visualRegionForSelection, sizeHintForColumn), which Qt's own
+// mouse, keyboard, tooltip and accessibility code call; selectAll, which
+// selects from the model's ranges; and everything about columns, which the
+// column titles keep as a table view does. What must not: the table view's
+// rowAt (not virtual: hidden here, and through the base class it reads the
+// row header, which has no rows), rowViewportPosition, rowHeight, selectRow,
+// selectColumn, showRow, hideRow, resizeRowsToContents and whatever else
+// asks the row header about rows: they answer -1, 0 or nothing.
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
     explicit TDBGrid(QWidget* parent);
+
+    // The column titles select columns through the grid alone: the table
+    // view's own selection of a column from them was undone at creation.
+    bool OwnColumnSelection() const { return ownColumnSelection_; }
 
     // Puts the selected cells on the clipboard as tab-separated text with a
     // header line of the columns' names, the form spreadsheets take, and as
@@ -157,6 +172,7 @@ private:
     QList<QAction*> menuActions_;
     // The column a press on the header began a selection of columns at.
     int pressedColumn_ = -1;
+    bool ownColumnSelection_ = false;
     // updateGeometries places the header and sets the viewport's margins,
     // which lays the viewport out and asks for the geometries again.
     bool inGeometries_ = false;

@@ -900,6 +900,41 @@ private Q_SLOTS:
         QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("label\n")));
     }
 
+    // Qt's own code reaches the grid through the table view: the calls it
+    // makes for the mouse, Ctrl+A and a screen reader find the rows the grid
+    // places, far down a result too; the column titles select through the
+    // grid alone.
+    void gridAnswersTheTableViewsOwnCalls()
+    {
+        ShownWindow f;
+        f.Run(QStringLiteral("select id, label, half from big order by id"));
+        TDBGrid* grid = f.w.DBGrid1;
+        QVERIFY(grid->OwnColumnSelection());
+        QAbstractItemView* view = grid;
+        QAbstractItemModel* model = f.w.DataSource1;
+        QVERIFY(model->rowCount() > 50);
+        const QModelIndex far = model->index(model->rowCount() - 1, 1);
+        view->scrollTo(far, QAbstractItemView::PositionAtCenter);
+        const QRect rect = view->visualRect(far);
+        QVERIFY(grid->viewport()->rect().contains(rect));
+        QCOMPARE(view->indexAt(rect.center()), far);
+
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+        QVERIFY(table && table->tableInterface());
+        QAccessibleInterface* cell = table->childAt(grid->viewport()->mapToGlobal(rect.center()).x(),
+                                                    grid->viewport()->mapToGlobal(rect.center()).y());
+        QVERIFY(cell && cell->tableCellInterface());
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), far.row());
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), far.column());
+        QCOMPARE(cell->text(QAccessible::Name), far.data().toString());
+
+        view->selectAll();
+        const QItemSelection all = grid->selectionModel()->selection();
+        QCOMPARE(all.size(), qsizetype(1));
+        QCOMPARE(all.front().bottomRight(), model->index(model->rowCount() - 1, model->columnCount() - 1));
+        QCOMPARE(all.front().topLeft(), model->index(0, 0));
+    }
+
     // Ctrl+Tab leaves the grid for the next page, as it does on the others.
     void ctrlTabInTheGridGoesToTheNextPage()
     {
