@@ -12,6 +12,8 @@
 #include "app/ResultExport.h"
 #include "app/ResultPages.h"
 #include "app/SqlFile.h"
+#include "app/StatementRun.h"
+#include "app/StructureListing.h"
 #include "app/SyntaxMemo.h"
 #include "settings/Settings.h"
 #include "systools/OdbcAdministrator.h"
@@ -62,6 +64,8 @@ TMainForm::~TMainForm()
 {
     RunGuarded([this] { FormDestroy(); });
     File.reset();
+    Runner.reset();
+    Structure.reset();
     Pages.reset();
     SQLMmo->SetCompleter(nullptr);
     DB.SetWaiter(nullptr);
@@ -194,7 +198,10 @@ void TMainForm::CreateComponents()
     PageControl1->setCurrentWidget(TabSheet1);
     Pages = std::make_unique<ResultPages>(PageControl1, DB, TabSheet1, ResultPages::Page{&Q, DataSource1, DBGrid1},
                                           QList<QAction*>{acSaveCsv});
-    connect(Pages.get(), &ResultPages::ShownChanged, this, [this] { ListFields(); });
+    Structure = std::make_unique<StructureListing>(*Pages, *StrukturaMmo);
+    Runner = std::make_unique<StatementRunner>(
+        DB, *Pages, *LogMmo, ticks_, [this] { acConnect->trigger(); },
+        [this](std::string_view message) { ShowErrorBox(message); });
     connect(Pages.get(), &ResultPages::FetchFailed, this, &TMainForm::FetchFailed);
     Export = std::make_unique<ResultExport>(this, *Pages, *LogMmo,
                                             [this](std::string_view message) { ReportFailure(message); });
@@ -284,13 +291,7 @@ void TMainForm::ShowErrorBox(std::string_view message)
     vostrel::ShowErrorBox(this, message);
 }
 
-void TMainForm::ReportFailure(std::string_view message)
-{
-    // The history a script holds back is there while the box is.
-    LogMmo->FlushLines();
-    ShowErrorBox(message);
-    LogMmo->AppendLine(FailureLine(CurrentTimestamp(), message));
-}
+void TMainForm::ReportFailure(std::string_view message) { Runner->ReportFailure(message); }
 
 void TMainForm::acConnectExecute()
 {
@@ -303,63 +304,14 @@ void TMainForm::acConnectExecute()
     DBCatalogue->Sync();
 }
 
-void TMainForm::acQueryExecute() { Execute(SQLMmo->Text().toStdString()); }
+void TMainForm::acQueryExecute() { Runner->Run(SQLMmo->Text().toStdString()); }
 
 void TMainForm::acQueryAtCaretExecute()
 {
     // Where the editor holds no statement there is nothing to run.
     const std::string statement = SQLMmo->StatementToRun();
     if (!TrimControl(statement).empty())
-        Execute(statement);
-}
-
-bool TMainForm::EnsureConnected()
-{
-    if (!DB.Connected())
-        acConnect->trigger();
-    return DB.Connected();
-}
-
-void TMainForm::Execute(const std::string& text)
-{
-    Pages->CloseFurther();
-    if (!EnsureConnected())
-        return;
-    RunStatement(Q, text);
-}
-
-bool TMainForm::RunStatement(TQuery& query, const std::string& text)
-{
-    StartStatement(query, text, nullptr, 0);
-    return FinishStatement(query, text) == Outcome::Ran;
-}
-
-void TMainForm::StartStatement(TQuery& query, const std::string& text, std::shared_ptr<TScriptGate> gate,
-                               std::size_t index)
-{
-    // Open closes the old result first (the grid empties) and gives its
-    // rows back only after the open, so that nothing stands before it.
-    query.SQL = StatementText(text);
-    query.SetTickSource(ticks_); // a script's further pages are timed as Q is
-    query.BeginOpen(std::move(gate), index);
-}
-
-TMainForm::Outcome TMainForm::FinishStatement(TQuery& query, const std::string& text)
-{
-    try {
-        if (!query.EndOpen())
-            return Outcome::NotRun;
-        // Timed on the engine thread around the open alone.
-        // The entry's three lines (header, statement, blank line) in one edit of the history.
-        LogMmo->AppendLine(HistoryHeaderLine(CurrentTimestamp(), query.OpenTime()) + '\n' + TrimControl(text) + '\n');
-        // A script's page that is not shown leaves "Struktura" as it is.
-        if (&query == Pages->Shown().query)
-            ListFields();
-        return Outcome::Ran;
-    } catch (const std::exception& e) {
-        ReportFailure(e.what());
-        return Outcome::Failed;
-    }
+        Runner->Run(statement);
 }
 
 void TMainForm::acClosePageExecute() { Pages->CloseShown(); }
@@ -382,13 +334,6 @@ void TMainForm::acODBCExecute()
 }
 
 void TMainForm::acSaveCsvExecute() { Export->SaveCsv(); }
-
-void TMainForm::ListFields()
-{
-    StrukturaMmo->clear();
-    for (const std::string& line : FieldListing(Pages->Shown().query->Fields()))
-        StrukturaMmo->AppendLine(line);
-}
 
 void TMainForm::FetchFailed(const QString& message)
 {

@@ -27,6 +27,8 @@ class TAliasList;
 class Completer;
 class TEventLoopWaiter;
 class SecretStore;
+class StatementRunner;
+class StructureListing;
 class TDBGrid;
 class TLabeledEdit;
 class TMemo;
@@ -92,6 +94,10 @@ public:
     std::unique_ptr<ResultPages> Pages;
     // "Zapisz jako CSV…" of the page shown.
     std::unique_ptr<ResultExport> Export;
+    // The fields of the result page shown, in StrukturaMmo.
+    std::unique_ptr<StructureListing> Structure;
+    // How every command runs a statement into a result page.
+    std::unique_ptr<StatementRunner> Runner;
     // The file the editor's text comes from, if any.
     std::unique_ptr<SqlFile> File;
     // Waits for the connection's engine thread with the event loop turning.
@@ -133,21 +139,6 @@ private:
     void ShowErrorBox(std::string_view message);
     // A failed run, export or fetch: the error box and the history's failure line.
     void ReportFailure(std::string_view message);
-    // The Execute command for the given text: connect if needed, open timed,
-    // the history lines, the listing; a failure to the box and the history.
-    void Execute(const std::string& text);
-    // Connects first when the connection is closed; false when it stays closed.
-    bool EnsureConnected();
-    // One statement into query as the Execute command runs it: open timed,
-    // the history lines, the listing; a failure to the box and the history,
-    // and false.
-    bool RunStatement(TQuery& query, const std::string& text);
-    // RunStatement in two halves, for a script: the open handed over under
-    // the script's gate as its statement index, and later waited for.
-    enum class Outcome { Ran, NotRun, Failed };
-    void StartStatement(TQuery& query, const std::string& text, std::shared_ptr<TScriptGate> gate, std::size_t index);
-    Outcome FinishStatement(TQuery& query, const std::string& text);
-    void ListFields();
     void FetchFailed(const QString& message);
 
     std::string settingsPath_;

@@ -3,6 +3,7 @@
 
 #include "app/PageControl.h"
 #include "app/QueryGrid.h"
+#include "app/ResultView.h"
 #include "workbench/engine/Query.h"
 
 #include <QEvent>
@@ -99,11 +100,10 @@ ResultPages::ResultPages(TPageControl* tabs, TDatabase& db, QWidget* firstSheet,
         PlaceCloseButton();
         FollowShown();
         const Page* page = PageAt(index);
-        if (page && page != shown_) {
-            shown_ = page;
-            Q_EMIT ShownChanged();
-        }
+        if (page && page != shown_)
+            ShowAs(page);
     });
+    WatchRows(first_);
 }
 
 ResultPages::~ResultPages()
@@ -245,6 +245,7 @@ ResultPages::Page ResultPages::Add()
             grid_->FitColumns();
     });
     connect(p.model, &TQueryModel::FetchFailed, this, &ResultPages::FetchFailed);
+    WatchRows(p);
 
     // The further pages follow "Dane" in order.
     const int index = FirstTab() + 1 + int(further_.size());
@@ -265,10 +266,8 @@ void ResultPages::Close(const Page& page)
     const Page* before = position == 0 ? &first_ : &further_[std::size_t(position) - 1]->page;
     if (tabs_->currentIndex() == tab)
         tabs_->setCurrentIndex(tab - 1);
-    if (shown_ == &closing->page) {
-        shown_ = before;
-        Q_EMIT ShownChanged();
-    }
+    if (shown_ == &closing->page)
+        ShowAs(before);
     // The grid outlives the page it shows.
     if (attached_ == closing) {
         attached_ = nullptr;
@@ -297,6 +296,37 @@ std::vector<ResultPages::Page> ResultPages::All() const
     for (const auto& f : further_)
         pages.push_back(f->page);
     return pages;
+}
+
+void ResultPages::ShowAs(const Page* page)
+{
+    shown_ = page;
+    for (ResultView* view : views_)
+        view->PageShown(*page);
+}
+
+void ResultPages::WatchRows(const Page& page)
+{
+    const auto changed = [this, page] {
+        for (ResultView* view : views_)
+            view->RowsChanged(page);
+    };
+    connect(page.model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(page.model, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(page.model, &QAbstractItemModel::modelReset, this, changed);
+}
+
+void ResultPages::AddView(ResultView* view) { views_.push_back(view); }
+
+void ResultPages::RemoveView(ResultView* view)
+{
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+}
+
+void ResultPages::TellResultRan(const Page& page)
+{
+    for (ResultView* view : views_)
+        view->ResultRan(page);
 }
 
 void ResultPages::CloseShown()

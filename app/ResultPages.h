@@ -7,7 +7,9 @@
 // widths): a grid, and then a widget, of its own for each of a thousand
 // pages was most of a script's time. The page shown is the one whose fields
 // "Struktura" lists and whose rows the CSV export writes. A page is known by
-// its query.
+// its query. The views registered (ResultView) hear when the page shown
+// changes, when a statement has run into a page and when a page's rows
+// change.
 #include <QAbstractButton>
 #include <QAction>
 #include <QList>
@@ -24,6 +26,7 @@ class TDBGrid;
 class TPageControl;
 class TQuery;
 class TQueryModel;
+class ResultView;
 
 class ResultPages : public QObject {
     Q_OBJECT
@@ -59,9 +62,13 @@ public:
     // The command of Ctrl+W: the page shown, when it is a further one.
     void CloseShown();
 
+    // A view follows the pages from now on, in the order registered (ResultView does it).
+    void AddView(ResultView* view);
+    void RemoveView(ResultView* view);
+    // A statement has run into page: the views hear of it.
+    void TellResultRan(const Page& page);
+
 Q_SIGNALS:
-    // Another result page is shown now.
-    void ShownChanged();
     // A grid's fetch failed after a good open (as TQueryModel::FetchFailed).
     void FetchFailed(const QString& message);
 
@@ -80,6 +87,10 @@ private:
     void KeepView();
     // Puts the close button on the tab shown, when that is a further page.
     void PlaceCloseButton();
+    // The page shown is page now; the views hear of it.
+    void ShowAs(const Page* page);
+    // The views hear of the changes to model's rows.
+    void WatchRows(const Page& page);
 
     TPageControl* tabs_;
     TDatabase& db_;
@@ -95,6 +106,7 @@ private:
     Further* attached_ = nullptr;
     const Page* shown_;
     QPointer<QAbstractButton> closeButton_;
+    std::vector<ResultView*> views_;
 };
 
 } // namespace vostrel

@@ -1,159 +1,202 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// F5: the statements of the selection, or else of the whole editor, run one
-// after another as the Execute command runs one, each result on a page of
-// its own, under one progress window.
+#include "app/ScriptRun.h"
+
 #include "app/Controls.h"
 #include "app/EventLoopWaiter.h"
 #include "app/MainUnit.h"
 #include "app/QueryGrid.h"
-#include "app/ResultPages.h"
+#include "app/StatementRun.h"
 #include "app/SyntaxMemo.h"
-#include "workbench/sqltext/StatementAtCaret.h"
+#include "workbench/engine/Database.h"
+#include "workbench/engine/Query.h"
 #include "workbench/texts/Texts.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <deque>
 #include <limits>
-#include <memory>
-#include <string>
 
 namespace vostrel {
 
 namespace {
+
 // How many statements the engine thread may be given before the window has
 // taken in the result they follow.
 constexpr std::size_t kStatementsAhead = 4;
+// How often statements answered at once let the posted events through.
+constexpr qint64 kDeliverEveryMs = 100;
+
+// One progress window for the whole series; the history holds its entries
+// and takes them in a batch at a time, while the engine runs a statement or
+// as the window shows them.
+class Series {
+public:
+    Series(TEventLoopWaiter& waiter, TMemo& history) : waiter_(waiter), history_(history)
+    {
+        waiter_.BeginSeries();
+        history_.HoldLines(true);
+    }
+    ~Series()
+    {
+        history_.HoldLines(false);
+        waiter_.EndSeries();
+    }
+    Series(const Series&) = delete;
+    Series& operator=(const Series&) = delete;
+
+private:
+    TEventLoopWaiter& waiter_;
+    TMemo& history_;
+};
+
 } // namespace
 
 void TMainForm::acScriptExecute()
 {
     TSqlEditor* editor = SQLMmo->Editor();
-    const std::string text = (editor->hasSelectedText() ? editor->selectedText() : editor->text()).toStdString();
-    const std::vector<TextRange> statements = Statements(text);
-    Pages->CloseFurther();
-    if (statements.empty() || !EnsureConnected())
-        return;
+    const QString text = editor->hasSelectedText() ? editor->selectedText() : editor->text();
+    ScriptRun(*Runner, *Pages, DB, *LogMmo, *Waiter).Run(text.toStdString());
+}
 
-    // One progress window for the whole series; the history holds its
-    // entries and takes them in a batch at a time, while the engine runs a
-    // statement or as the window shows them.
-    struct Series {
-        TEventLoopWaiter& waiter;
-        TMemo& history;
-        Series(TEventLoopWaiter& w, TMemo& h) : waiter(w), history(h)
-        {
-            waiter.BeginSeries();
-            history.HoldLines(true);
-        }
-        ~Series()
-        {
-            history.HoldLines(false);
-            waiter.EndSeries();
-        }
-    };
-    constexpr qint64 kDeliverEveryMs = 100;
-    QElapsedTimer sinceDelivery;
-    sinceDelivery.start();
-    std::size_t ran = 0;
-    bool stopped = false;
+ScriptRun::ScriptRun(StatementRunner& runner, ResultPages& pages, TDatabase& db, TMemo& history,
+                     TEventLoopWaiter& waiter)
+    : runner_(runner), pages_(pages), db_(db), history_(history), waiter_(waiter)
+{}
+
+ScriptRun::~ScriptRun() = default;
+
+ScriptRun::Summary ScriptRun::Run(const std::string& text)
+{
+    text_ = text;
+    statements_ = Statements(text_);
+    pages_.CloseFurther();
+    if (statements_.empty() || !runner_.EnsureConnected())
+        return summary_;
+    summary_.statements = statements_.size();
+    // A driver that runs nothing beside an open result gets each statement
+    // only once the result before it is read to its end.
+    ahead_ = db_.OneOpenResult() ? 0 : kStatementsAhead;
+    gate_ = std::make_shared<TScriptGate>();
+    previous_ = pages_.All().front();
+    sinceDelivery_.start();
     {
-        Series series(*Waiter, *LogMmo);
-        const auto statementAt = [&](std::size_t i) {
-            return text.substr(statements[i].begin, statements[i].end - statements[i].begin);
-        };
-        // A statement is handed to the engine thread a few ahead of the one
-        // whose result the window takes in, so that the engine runs the next
-        // while the window shows the last; the gate keeps every statement
-        // after a failure or a stop from running. A driver that runs nothing
-        // beside an open result gets each statement only once the result
-        // before it is read to its end.
-        const std::size_t ahead = DB.OneOpenResult() ? 0 : kStatementsAhead;
-        const auto gate = std::make_shared<TScriptGate>();
-        struct HandedOver {
-            ResultPages::Page page;
-            std::string statement;
-        };
-        std::deque<HandedOver> handedOver;
-        // The statements from index from on that have not begun never run,
-        // and the one the engine runs now is interrupted.
-        const auto stopFrom = [&](std::size_t from) {
-            gate->StopFrom(from);
-            for (const HandedOver& h : handedOver)
-                h.page.query->CancelRunningOpen();
-        };
-        std::size_t next = 0;
-        ResultPages::Page previous = Pages->All().front();
-        for (std::size_t i = 0; i < statements.size(); ++i) {
-            // Przerwij: the statements the engine has run already count.
-            if (Waiter->SeriesStopRequested() && gate->Lets(i))
-                stopFrom(i);
-            if (handedOver.empty() && !gate->Lets(next)) {
-                stopped = true;
+        Series series(waiter_, history_);
+        for (std::size_t i = 0; i < statements_.size(); ++i) {
+            if (!Step(i)) {
+                summary_.stopped = true;
                 break;
-            }
-            Waiter->SetStep(QStringLiteral("Instrukcja %1 z %2").arg(i + 1).arg(statements.size()));
-            if (i > 0 && ahead == 0 && !previous.query->AllFetched()) {
-                // The earlier result is read to its end first (the rows go
-                // to the cache, and from there to its file as usual).
-                // Stopped or failed on the way: reported as a failed fetch, and nothing more runs.
-                std::string failure;
-                try {
-                    previous.query->FetchMore(std::numeric_limits<std::size_t>::max());
-                } catch (const std::exception& e) {
-                    failure = e.what();
-                }
-                previous.model->TakeNewRows();
-                // Przerwij between two blocks of rows ends the read without
-                // a failure, and leaves the result open: the next statement
-                // must not run beside it.
-                if (failure.empty() && !previous.query->AllFetched())
-                    failure = kCancelledMessage;
-                if (!failure.empty()) {
-                    ReportFailure(failure);
-                    stopped = true;
-                    break;
-                }
-            }
-            while (next < statements.size() && next <= i + ahead && gate->Lets(next)) {
-                HandedOver h{next == 0 ? Pages->All().front() : Pages->Add(), statementAt(next)};
-                StartStatement(*h.page.query, h.statement, gate, next);
-                handedOver.push_back(std::move(h));
-                ++next;
-            }
-            const HandedOver current = std::move(handedOver.front());
-            handedOver.pop_front();
-            // While the engine still runs the statement, the history takes
-            // in the entries held so far: the window would only wait, and
-            // a thousand entries at the end held it up a fifth as long again.
-            if (!current.page.query->OpenEnded())
-                LogMmo->FlushLines();
-            if (FinishStatement(*current.page.query, current.statement) != Outcome::Ran) {
-                if (i > 0)
-                    Pages->Close(current.page);
-                stopped = true;
-                break;
-            }
-            ++ran;
-            previous = current.page;
-            // Statements answered at once leave the event loop unturned: the
-            // events new pages post would pile up, and Qt looks through the
-            // pile at every event posted and every widget deleted. Delivered
-            // now and then, not each time: each delivery lays the pages out
-            // and paints the window.
-            if (sinceDelivery.elapsed() >= kDeliverEveryMs) {
-                LogMmo->FlushLines();
-                QCoreApplication::sendPostedEvents();
-                sinceDelivery.restart();
             }
         }
-        // Handed over and not taken in: they do not run, and their pages go.
-        stopFrom(0);
-        for (auto it = handedOver.rbegin(); it != handedOver.rend(); ++it)
-            Pages->Close(it->page);
+        DropHandedOver();
     }
-    LogMmo->AppendLine(ScriptLine(CurrentTimestamp(), ran, statements.size(), stopped));
+    history_.AppendLine(ScriptLine(CurrentTimestamp(), summary_.ran, summary_.statements, summary_.stopped));
+    return summary_;
+}
+
+bool ScriptRun::Step(std::size_t i)
+{
+    if (!MayGoOn(i))
+        return false;
+    // The step shows while the result before it is read to its end, too.
+    waiter_.SetStep(QStringLiteral("Instrukcja %1 z %2").arg(i + 1).arg(statements_.size()));
+    if (!ReadPreviousToItsEnd(i))
+        return false;
+    HandOverAhead(i);
+    if (!TakeInNext())
+        return false;
+    DeliverNowAndThen();
+    return true;
+}
+
+bool ScriptRun::MayGoOn(std::size_t i)
+{
+    // Przerwij: the statements the engine has run already count.
+    if (waiter_.SeriesStopRequested() && gate_->Lets(i))
+        StopFrom(i);
+    return !handedOver_.empty() || gate_->Lets(next_);
+}
+
+bool ScriptRun::ReadPreviousToItsEnd(std::size_t i)
+{
+    if (i == 0 || ahead_ > 0 || previous_.query->AllFetched())
+        return true;
+    // The rows go to the cache, and from there to its file as usual.
+    // Stopped or failed on the way: reported as a failed fetch, and nothing more runs.
+    std::string failure;
+    try {
+        previous_.query->FetchMore(std::numeric_limits<std::size_t>::max());
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    previous_.model->TakeNewRows();
+    // Przerwij between two blocks of rows ends the read without a failure,
+    // and leaves the result open: the next statement must not run beside it.
+    if (failure.empty() && !previous_.query->AllFetched())
+        failure = kCancelledMessage;
+    if (failure.empty())
+        return true;
+    runner_.ReportFailure(failure);
+    return false;
+}
+
+void ScriptRun::HandOverAhead(std::size_t i)
+{
+    // The engine runs the next statements while the window shows the last.
+    while (next_ < statements_.size() && next_ <= i + ahead_ && gate_->Lets(next_)) {
+        const TextRange& range = statements_[next_];
+        HandedOver h{next_ == 0 ? pages_.All().front() : pages_.Add(),
+                     text_.substr(range.begin, range.end - range.begin)};
+        runner_.Start(h.page, h.statement, gate_, next_);
+        handedOver_.push_back(std::move(h));
+        ++next_;
+    }
+}
+
+bool ScriptRun::TakeInNext()
+{
+    const HandedOver current = std::move(handedOver_.front());
+    handedOver_.pop_front();
+    // While the engine still runs the statement, the history takes in the
+    // entries held so far: the window would only wait, and a thousand
+    // entries at the end held it up a fifth as long again.
+    if (!current.page.query->OpenEnded())
+        history_.FlushLines();
+    if (runner_.Finish(current.page, current.statement) != StatementRunner::Outcome::Ran) {
+        // "Dane" stays, empty; a further page of a statement that did not run goes.
+        if (current.page.query != pages_.All().front().query)
+            pages_.Close(current.page);
+        return false;
+    }
+    ++summary_.ran;
+    previous_ = current.page;
+    return true;
+}
+
+void ScriptRun::DeliverNowAndThen()
+{
+    // Statements answered at once leave the event loop unturned: the events
+    // new pages post would pile up, and Qt looks through the pile at every
+    // event posted and every widget deleted. Delivered now and then, not
+    // each time: each delivery lays the pages out and paints the window.
+    if (sinceDelivery_.elapsed() < kDeliverEveryMs)
+        return;
+    history_.FlushLines();
+    QCoreApplication::sendPostedEvents();
+    sinceDelivery_.restart();
+}
+
+void ScriptRun::StopFrom(std::size_t from)
+{
+    gate_->StopFrom(from);
+    for (const HandedOver& h : handedOver_)
+        h.page.query->CancelRunningOpen();
+}
+
+void ScriptRun::DropHandedOver()
+{
+    StopFrom(0);
+    for (auto it = handedOver_.rbegin(); it != handedOver_.rend(); ++it)
+        pages_.Close(it->page);
+    handedOver_.clear();
 }
 
 } // namespace vostrel

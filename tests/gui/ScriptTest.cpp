@@ -2,7 +2,8 @@
 // F5 and SQL files, driven as a user drives them, against the real drivers:
 // a script's result pages (each scrolled, exported and closed, each one's
 // view kept while another is shown), its stop at
-// the first failure and at Przerwij, the one-result-at-a-time driver; files
+// the first failure and at Przerwij, the one-result-at-a-time driver, the
+// script on its parts without the window; files
 // opened, saved byte for byte, refused, the unsaved-changes question and a
 // save that fails.
 #include "app/Application.h"
@@ -10,10 +11,13 @@
 #include "app/CsvSaveDialog.h"
 #include "app/EventLoopWaiter.h"
 #include "app/MainUnit.h"
+#include "app/PageControl.h"
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
 #include "app/ResultPages.h"
+#include "app/ScriptRun.h"
 #include "app/SqlFile.h"
+#include "app/StatementRun.h"
 #include "app/SyntaxMemo.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestFiles.h"
@@ -131,6 +135,37 @@ private:
     QString path_;
 };
 
+// A script's parts without the window: "Dane" on a tab strip, the history,
+// the waiter, the runner with an error box that records.
+struct ScriptParts {
+    explicit ScriptParts(const DataSourceLogin& source)
+        : runner(
+              db, pages, history, SystemTicks,
+              [this, source] {
+                  ConnectAs(db, source.alias.toStdString(), source.user.toStdString(), source.password.toStdString());
+              },
+              [this](std::string_view message) { boxes.emplace_back(message); })
+    {
+        db.SetWaiter(&waiter);
+        grid->setModel(model.get());
+        tabs->addTab(sheet, QStringLiteral("Dane"));
+    }
+    ~ScriptParts() { grid->setModel(nullptr); }
+
+    QWidget owner;
+    TPageControl* tabs = new TPageControl(&owner);
+    QWidget* sheet = new QWidget(&owner);
+    TDBGrid* grid = new TDBGrid(sheet);
+    TMemo history{&owner};
+    TEventLoopWaiter waiter{&owner};
+    TDatabase db;
+    TQuery q{db};
+    std::unique_ptr<TQueryModel> model = std::make_unique<TQueryModel>(q, nullptr);
+    ResultPages pages{tabs, db, sheet, ResultPages::Page{&q, model.get(), grid}, {}};
+    std::vector<std::string> boxes;
+    StatementRunner runner;
+};
+
 int LineCount(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
 } // namespace
@@ -143,6 +178,44 @@ private Q_SLOTS:
     {
         QVERIFY2(!SqliteDsn().isEmpty() && !PostgresLogin().alias.isEmpty() && !MariaLogin().alias.isEmpty(),
                  "run the tests through ./test");
+    }
+
+    // The script's steps on the parts it is given, without the window: on
+    // a driver that takes statements ahead, and on one that runs nothing
+    // beside an open result, whose first result (more than one block of
+    // rows) is read to its end before the next statement runs.
+    void theScriptRunsOnItsPartsAlone_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("mariadb") << QStringLiteral("mariadb");
+    }
+    void theScriptRunsOnItsPartsAlone()
+    {
+        QFETCH(QString, engine);
+        ScriptParts parts(SourceOf(engine));
+        const ScriptRun::Summary summary =
+            ScriptRun(parts.runner, parts.pages, parts.db, parts.history, parts.waiter)
+                .Run((Rows(engine, 5000) + QStringLiteral(";\nselect 'two' as b;\nselect * from no_such_table;\n"
+                                                          "select 4 as d;"))
+                         .toStdString());
+        QCOMPARE(summary.ran, std::size_t(2));
+        QCOMPARE(summary.statements, std::size_t(4));
+        QVERIFY(summary.stopped);
+        const std::vector<ResultPages::Page> pages = parts.pages.All();
+        QCOMPARE(pages.size(), 2u);
+        QCOMPARE(pages[0].query, &parts.q);
+        if (engine == QLatin1String("mariadb"))
+            QCOMPARE(pages[0].model->rowCount(), 5000);
+        QCOMPARE(pages[1].model->index(0, 0).data().toString(), QStringLiteral("two"));
+        QCOMPARE(parts.boxes.size(), 1u);
+        QVERIFY2(QString::fromStdString(parts.boxes[0]).contains(QStringLiteral("no_such_table")),
+                 parts.boxes[0].c_str());
+        const QStringList lines = MemoLines(parts.history.toPlainText());
+        QVERIFY2(lines.size() == 3 + 3 + 1 + 1 + 1, qPrintable(parts.history.toPlainText()));
+        QCOMPARE(lines[4], QStringLiteral("select 'two' as b"));
+        QVERIFY(lines[6].contains(QStringLiteral("no_such_table")));
+        QVERIFY(lines[7].endsWith(QStringLiteral("] Script: 2 of 4 statements, stopped at 3.")));
     }
 
     void theFirstFailureStopsTheScript_data()
