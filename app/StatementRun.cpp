@@ -41,6 +41,7 @@ void StatementRunner::Start(const ResultPages::Page& page, const std::string& te
     // Open closes the old result first (the grid empties) and gives its
     // rows back only after the open, so that nothing stands before it.
     page.query->SQL = StatementText(text);
+    // A script's further pages are timed as "Dane" is.
     page.query->SetTickSource(ticks_);
     page.query->BeginOpen(std::move(gate), index);
 }

@@ -29,8 +29,9 @@ public:
     // The Execute command for text: the pages beside "Dane" close, and the
     // statement runs into "Dane". False when it did not run or failed.
     bool Run(const std::string& text);
-    // The statement into page, which stays where it is among the pages; the
-    // editor is not read. False when it did not run or failed.
+    // The statement into page, which stays where it is among the pages (or
+    // is a page of its caller's own, with its own query); the editor is not
+    // read, and the other pages stay. False when it did not run or failed.
     bool RunInto(const ResultPages::Page& page, const std::string& text);
 
     // Connects first when the connection is closed; false when it stays closed.
