@@ -301,6 +301,7 @@ void TMainForm::acConnectExecute()
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     }
+    SQLMmo->SetDialect(DB.Dialect());
     DBCatalogue->Sync();
 }
 
@@ -308,7 +309,10 @@ void TMainForm::acQueryExecute() { Runner->Run(SQLMmo->Text().toStdString()); }
 
 void TMainForm::acQueryAtCaretExecute()
 {
-    // Where the editor holds no statement there is nothing to run.
+    // Where the editor holds no statement there is nothing to run. The
+    // statement is read as the engine reads it: connected first.
+    if (TrimControl(SQLMmo->StatementToRun()).empty() || !Runner->EnsureConnected())
+        return;
     const std::string statement = SQLMmo->StatementToRun();
     if (!TrimControl(statement).empty())
         Runner->Run(statement);

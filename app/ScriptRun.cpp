@@ -67,9 +67,13 @@ ScriptRun::~ScriptRun() = default;
 ScriptRun::Summary ScriptRun::Run(const std::string& text)
 {
     text_ = text;
-    statements_ = Statements(text_);
     pages_.CloseFurther();
-    if (statements_.empty() || !runner_.EnsureConnected())
+    // Nothing to run in a text of blanks and comments; otherwise the text
+    // is read as the engine it goes to reads it: connected first.
+    if (Statements(text_, db_.Dialect()).empty() || !runner_.EnsureConnected())
+        return summary_;
+    statements_ = Statements(text_, db_.Dialect());
+    if (statements_.empty())
         return summary_;
     summary_.statements = statements_.size();
     // A driver that runs nothing beside an open result gets each statement

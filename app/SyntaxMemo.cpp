@@ -18,6 +18,7 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vostrel {
@@ -123,6 +124,14 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     // A horizontal scroll bar only once a line is wider than the editor.
     editor_->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
     editor_->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+    // Tracking only ever widens: once the text has shrunk (Ctrl+A and a
+    // short line typed over a long one) the view would stay scrolled
+    // sideways with the first letters hidden.
+    connect(editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & QsciScintillaBase::SC_UPDATE_CONTENT)
+            FitWidth();
+    });
+    SetDialect(kGenericSql);
 
     // The gutter: line numbers on the face colour.
     editor_->setMarginType(0, QsciScintilla::NumberMargin);
@@ -198,7 +207,7 @@ std::string TSyntaxMemo::StatementToRun() const
     // The editor's positions count the bytes of its UTF-8 text.
     const std::string text = editor_->text().toStdString();
     const auto caret = static_cast<std::size_t>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
-    const TextRange statement = StatementAt(text, caret);
+    const TextRange statement = StatementAt(text, caret, dialect_);
     return text.substr(statement.begin, statement.end - statement.begin);
 }
 
@@ -231,7 +240,7 @@ void TSyntaxMemo::ShowCompletion(bool explicitly)
         return;
     const std::string text = editor_->text().toStdString();
     const long position = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const Completer::Offer offer = completer_->SyncAndOffer(text, static_cast<std::size_t>(position));
+    const Completer::Offer offer = completer_->SyncAndOffer(text, static_cast<std::size_t>(position), dialect_);
     if (offer.waiting)
         waitingAt_ = position;
     if (offer.entries.empty() ||
@@ -278,6 +287,39 @@ bool TSyntaxMemo::OnlyEntryIs(const QString& word) const
 QStringList TSyntaxMemo::CompletionList() const
 {
     return editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE) ? shown_ : QStringList();
+}
+
+void TSyntaxMemo::SetDialect(const SqlDialect& dialect)
+{
+    dialect_ = dialect;
+    // What Scintilla's SQL lexer can follow of the reading; it knows no
+    // dollar quotes, E'...' texts or nested comments.
+    lexer_->setBackslashEscapes(dialect.backslashEscapes);
+    lexer_->setHashComments(dialect.hashComments);
+    lexer_->setQuotedIdentifiers(dialect.backquoteNames);
+    // The lexer reads its switches when it styles: the text is styled again.
+    editor_->recolor();
+}
+
+void TSyntaxMemo::FitWidth()
+{
+    const long offset = editor_->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
+    if (offset == 0)
+        return;
+    const long first = editor_->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long shown = editor_->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    const long lines = editor_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    long widest = 0;
+    for (long line = first; line < std::min(lines, first + shown + 1); ++line) {
+        const long end = editor_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+        widest = std::max(widest, editor_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, end) + offset);
+    }
+    const long room = editor_->viewport()->width() - editor_->SendScintilla(QsciScintillaBase::SCI_GETMARGINRIGHT) -
+                      editor_->SendScintilla(QsciScintillaBase::SCI_GETCARETWIDTH);
+    if (widest >= room)
+        return;
+    editor_->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    editor_->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
 }
 
 void TSyntaxMemo::ShowCaretPosition()

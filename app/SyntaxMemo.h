@@ -2,6 +2,8 @@
 #pragma once
 // The SQL editor: a QScintilla editor with the SQL lexer, a gutter with line
 // numbers and a footer with the caret's line and column.
+#include "workbench/sqltext/SqlDialect.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QFrame>
@@ -53,6 +55,11 @@ public:
     // The selected text, or else the statement around the caret (UTF-8).
     std::string StatementToRun() const;
 
+    // How the text is read (the statement at the caret, completion) and
+    // highlighted: the connected engine's reading, set at connect.
+    void SetDialect(const SqlDialect& dialect);
+    const SqlDialect& Dialect() const { return dialect_; }
+
     // Completion from completer (not owned): on Ctrl+Space, and by itself
     // after three letters of a word or after a ".".
     void SetCompleter(Completer* completer) { completer_ = completer; }
@@ -73,6 +80,9 @@ public:
 
 private:
     void ShowCaretPosition();
+    // Scrolls back to the left edge when the lines on screen fit without
+    // the width the view was scrolled for.
+    void FitWidth();
 
     TSqlEditor* editor_;
     QsciLexerSQL* lexer_;
@@ -81,6 +91,7 @@ private:
     bool OnlyEntryIs(const QString& word) const;
 
     Completer* completer_ = nullptr;
+    SqlDialect dialect_ = kGenericSql;
     // The caret position where a list waits for columns being read; -1 for none.
     long waitingAt_ = -1;
     QStringList shown_;

@@ -270,6 +270,28 @@ TEST_P(EngineTest, AParameterMarkerFailsBeforeAnythingIsSent)
     EXPECT_EQ(Scalar("select count(*) from items where name = ':id' or name <> ':x'"), "3");
 }
 
+TEST_P(EngineTest, TheTextIsReadAsTheEngineReadsIt)
+{
+    EXPECT_EQ(db.Dialect().psqlBlocks, IsPostgres());
+    EXPECT_EQ(db.Dialect().triggerBodies, IsSqlite());
+    EXPECT_EQ(db.Dialect().backslashEscapes, IsMaria());
+    // The parameter check reads the quotes so too: no marker in the text.
+    EXPECT_EQ(Scalar(IsMaria()      ? "select 'it\\'s :x'"
+                     : IsPostgres() ? "select E'it\\'s :x'"
+                                    : "select 'it''s :x'"),
+              "it's :x");
+    if (!IsMaria())
+        return;
+    // A session whose sql_mode says NO_BACKSLASH_ESCAPES reads a backslash as itself.
+    db.ConnectToDriver("DSN=" + source.dsn +
+                       ";InitStmt={SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')}");
+    EXPECT_FALSE(db.Dialect().backslashEscapes);
+    EXPECT_TRUE(db.Dialect().hashComments);
+    EXPECT_EQ(Scalar("select 'a\\'"), "a\\");
+    db.SetConnected(false);
+    EXPECT_FALSE(db.Dialect().hashComments);
+}
+
 TEST_P(EngineTest, EngineErrorsCarryTheirTextAndStateAndTheConnectionGoesOn)
 {
     const char* statements[] = {"selec 1", "select * from no_such_table"};

@@ -6,10 +6,10 @@
 using namespace vostrel;
 
 namespace {
-std::vector<std::string> Names(std::string_view sql)
+std::vector<std::string> Names(std::string_view sql, const SqlDialect& dialect = kGenericSql)
 {
     std::vector<std::string> names;
-    for (const auto& m : FindParamMarkers(sql))
+    for (const auto& m : FindParamMarkers(sql, dialect))
         names.push_back(m.name);
     return names;
 }
@@ -43,6 +43,17 @@ TEST(ParamMarkers, TableOfCases)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Names(c.sql), c.names) << c.sql;
+}
+
+TEST(ParamMarkers, QuotesAreReadAsTheEngineReadsThem)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Names("select 'it\\'s :x'", kGenericSql), V{"x'"});
+    EXPECT_EQ(Names("select 'it\\'s :x'", kMariaSql), V{});
+    EXPECT_EQ(Names("select \"a\\\" :x\", :y", kMariaSql), V{"y"});
+    EXPECT_EQ(Names("select E'\\' :x', ':y\\', :z", kPostgresSql), V{"z"});
+    EXPECT_EQ(Names("select `:x`", kPostgresSql), V{"x`"});           // no quote there
+    EXPECT_EQ(Names("select [:x] # :y", kSqliteSql), (V{"x]", "y"})); // only quotes hide one
 }
 
 TEST(ParamMarkers, OffsetPointsAtTheColon)

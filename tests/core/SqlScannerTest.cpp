@@ -12,11 +12,11 @@ namespace {
 // The tokens of text, each as its kind's letter and its bytes in brackets:
 // W word, Q quoted, D dollar-quoted, L line comment, C block comment,
 // B blank, N line break, M mark.
-std::string Read(std::string_view text, SqlScanner::Options options = {})
+std::string Read(std::string_view text, const SqlDialect& dialect = kGenericSql)
 {
     static const char kLetters[] = "WQDLCBNM";
     std::string out;
-    SqlScanner scanner(text, options);
+    SqlScanner scanner(text, dialect);
     SqlToken token;
     while (scanner.Next(token))
         out += std::string(1, kLetters[static_cast<int>(token.kind)]) + "[" +
@@ -31,7 +31,7 @@ TEST(SqlScanner, TableOfTexts)
         const char* tokens;
     } cases[] = {
         {"select a1,b from t;", "W[select]B[ ]W[a1]M[,]W[b]B[ ]W[from]B[ ]W[t]M[;]"},
-        {"'it''s' \"x\"`y`", "Q['it']Q['s']B[ ]Q[\"x\"]Q[`y`]"},
+        {"'it''s' \"x\"`y`", "Q['it''s']B[ ]Q[\"x\"]Q[`y`]"},
         {"'open to the end", "Q['open to the end]"},
         {"a--x;\nb", "W[a]L[--x;]N[\n]W[b]"},
         {"a/*x\n;*/b /* open", "W[a]C[/*x\n;*/]W[b]B[ ]C[/* open]"},
@@ -48,8 +48,43 @@ TEST(SqlScanner, TableOfTexts)
 
 TEST(SqlScanner, CommentsAndDollarQuotesCanBeLeftUnread)
 {
-    EXPECT_EQ(Read("-- :a /* $$x$$", {.comments = false, .dollarQuotes = false}),
-              "M[-]M[-]B[ ]M[:]W[a]B[ ]M[/]M[*]B[ ]W[$$x$$]");
+    SqlDialect unread;
+    unread.comments = false;
+    unread.dollarQuotes = false;
+    EXPECT_EQ(Read("-- :a /* $$x$$", unread), "M[-]M[-]B[ ]M[:]W[a]B[ ]M[/]M[*]B[ ]W[$$x$$]");
+}
+
+TEST(SqlScanner, EachEngineReadsItsOwnWay)
+{
+    SqlDialect mariaPlain = kMariaSql;
+    mariaPlain.backslashEscapes = false; // sql_mode NO_BACKSLASH_ESCAPES
+    const struct {
+        const char* engine;
+        const SqlDialect& dialect;
+        const char* text;
+        const char* tokens;
+    } cases[] = {
+        {"generic", kGenericSql, "'a\\'b' # c", "Q['a\\']W[b]Q[' # c]"},
+        {"MariaDB", kMariaSql, "'a\\'b' \"c\\\"\" `d\\`", "Q['a\\'b']B[ ]Q[\"c\\\"\"]B[ ]Q[`d\\`]"},
+        {"MariaDB", kMariaSql, "a # b;\n--x -- y\n--", "W[a]B[ ]L[# b;]N[\n]M[-]M[-]W[x]B[ ]L[-- y]N[\n]L[--]"},
+        {"MariaDB", kMariaSql, "/*!40101 x */ /*M!1 y */ /* z */",
+         "M[/]M[*]M[!]W[40101]B[ ]W[x]B[ ]M[*]M[/]B[ ]M[/]M[*]W[M]M[!]W[1]B[ ]W[y]B[ ]M[*]M[/]B[ ]C[/* z */]"},
+        {"MariaDB", mariaPlain, "'a\\'b'", "Q['a\\']W[b]Q[']"},
+        {"PostgreSQL", kPostgresSql, "E'a\\'b' e'' 'c\\' x'1' U&'d' U&\"e\" `f`",
+         "Q[E'a\\'b']B[ ]Q[e'']B[ ]Q['c\\']B[ ]Q[x'1']B[ ]Q[U&'d']B[ ]Q[U&\"e\"]B[ ]M[`]W[f]M[`]"},
+        {"PostgreSQL", kPostgresSql, "xE'a\\'", "W[xE]Q['a\\']"},
+        // A closed E'...' goes on in a quote after a line break.
+        {"PostgreSQL", kPostgresSql, "E'a' -- c\n  'b\\'c' 'd'", "Q[E'a' -- c\n  'b\\'c']B[ ]Q['d']"},
+        {"PostgreSQL", kPostgresSql, "E'a' 'b'", "Q[E'a']B[ ]Q['b']"},
+        {"PostgreSQL", kPostgresSql, "/* a /* b; */ c; */d /* open /* */",
+         "C[/* a /* b; */ c; */]W[d]B[ ]C[/* open /* */]"},
+        {"PostgreSQL", kPostgresSql, "$\xC5\xBC$ ; $\xC5\xBC$", "D[$\xC5\xBC$ ; $\xC5\xBC$]"},
+        {"SQLite", kSqliteSql, "[a;b]`c` 'd\\'e' $$f$$ /* g /* */",
+         "Q[[a;b]]Q[`c`]B[ ]Q['d\\']W[e]Q[' $$f$$ /* g /* */]"},
+        {"SQLite", kSqliteSql, "$$f$$ /* g /* */ */", "W[$$f$$]B[ ]C[/* g /* */]B[ ]M[*]M[/]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.text, c.dialect), c.tokens) << c.engine << ": " << c.text;
 }
 
 TEST(SqlScanner, GoesOnWhereTheCallerSays)

@@ -10,11 +10,11 @@ using namespace vostrel;
 
 namespace {
 // The statement StatementAt picks in a text whose "|" marks the caret.
-std::string At(std::string marked)
+std::string At(std::string marked, const SqlDialect& dialect = kGenericSql)
 {
     const std::size_t caret = marked.find('|');
     marked.erase(caret, 1);
-    const TextRange r = StatementAt(marked, caret);
+    const TextRange r = StatementAt(marked, caret, dialect);
     return marked.substr(r.begin, r.end - r.begin);
 }
 } // namespace
@@ -73,10 +73,10 @@ TEST(StatementAtCaret, CaretPastTheEndIsAtTheEnd)
 }
 
 namespace {
-std::vector<std::string> All(std::string_view text)
+std::vector<std::string> All(std::string_view text, const SqlDialect& dialect = kGenericSql)
 {
     std::vector<std::string> out;
-    for (const TextRange r : Statements(text))
+    for (const TextRange r : Statements(text, dialect))
         out.emplace_back(text.substr(r.begin, r.end - r.begin));
     return out;
 }
@@ -90,7 +90,9 @@ TEST(StatementAtCaret, EveryStatementOfAScript)
         List statements;
     } cases[] = {
         {"select 1; select 2;\nselect 3", List{"select 1", "select 2", "select 3"}},
-        {"select 1\n\nselect 2\n  \nselect 3;", List{"select 1", "select 2", "select 3"}},
+        // Only a ";" ends a script's statement, not a blank line.
+        {"select 1\n\nselect 2\n  \nselect 3;", List{"select 1\n\nselect 2\n  \nselect 3"}},
+        {"with a as (select 1 as x)\n\nselect x from a;", List{"with a as (select 1 as x)\n\nselect x from a"}},
         {"select 'a;b'; select \"c\n\nd\"; select 3", List{"select 'a;b'", "select \"c\n\nd\"", "select 3"}},
         {"-- lead\nselect 1; /* ; */ select 2 -- ;\n;", List{"-- lead\nselect 1", "/* ; */ select 2 -- ;"}},
         {"do $b$ begin; end $b$;\r\nselect 2;\r\n\r\nselect 3", List{"do $b$ begin; end $b$", "select 2", "select 3"}},
@@ -100,11 +102,61 @@ TEST(StatementAtCaret, EveryStatementOfAScript)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(All(c.text), c.statements) << c.text;
-        // The same scanner as the caret's: a caret at each statement finds it.
+        // The same scanner as the caret's: a caret at each statement that
+        // holds no blank line finds it.
         for (const TextRange r : Statements(c.text)) {
+            if (std::string_view(c.text).substr(r.begin, r.end - r.begin).find("\n\n") != std::string_view::npos)
+                continue;
             const TextRange at = StatementAt(c.text, r.begin);
             EXPECT_EQ(at.begin, r.begin) << c.text;
             EXPECT_EQ(at.end, r.end) << c.text;
         }
     }
+}
+
+TEST(StatementAtCaret, EachEngineEndsAStatementWhereItsClientDoes)
+{
+    using List = std::vector<std::string>;
+    SqlDialect mariaPlain = kMariaSql;
+    mariaPlain.backslashEscapes = false; // sql_mode NO_BACKSLASH_ESCAPES
+    const struct {
+        const char* engine;
+        const SqlDialect& dialect;
+        const char* text;
+        List statements;
+    } cases[] = {
+        {"generic", kGenericSql, "select 'it\\'s; fine';", List{"select 'it\\'s", "fine'"}},
+        {"MariaDB", kMariaSql, "select 'it\\'s; fine';", List{"select 'it\\'s; fine'"}},
+        {"MariaDB", kMariaSql, "select \"a\\\";b\", `c\\`; select 2", List{"select \"a\\\";b\", `c\\`", "select 2"}},
+        {"MariaDB", mariaPlain, "select 'it\\'s; fine';", List{"select 'it\\'s", "fine'"}},
+        {"MariaDB", kMariaSql, "select 1 # one; two\n, 2; select 3", List{"select 1 # one; two\n, 2", "select 3"}},
+        {"MariaDB", kMariaSql, "select 1 --x;\nselect 2 -- y;\n;", List{"select 1 --x", "select 2 -- y;"}},
+        {"MariaDB", kMariaSql, "/*!40101 set @a = 1 */;\n/* c */;select 2", List{"/*!40101 set @a = 1 */", "select 2"}},
+        {"generic", kGenericSql, "/*!40101 set @a = 1 */;\nselect 2", List{"select 2"}},
+        {"PostgreSQL", kPostgresSql, "select E'a\\';b'; select 'c\\';d'",
+         List{"select E'a\\';b'", "select 'c\\'", "d'"}},
+        {"PostgreSQL", kPostgresSql, "select 1 /* a /* b; */ c; */; select 2",
+         List{"select 1 /* a /* b; */ c; */", "select 2"}},
+        {"generic", kGenericSql, "select 1 /* a /* b; */ c; */; select 2",
+         List{"select 1 /* a /* b; */ c", "*/", "select 2"}},
+        {"PostgreSQL", kPostgresSql, "select $q$a;b$q$, `c;d`", List{"select $q$a;b$q$, `c", "d`"}},
+        {"PostgreSQL", kPostgresSql, "select (1; 2); select 3", List{"select (1; 2)", "select 3"}},
+        {"PostgreSQL", kPostgresSql,
+         "create or replace function f() returns int begin atomic select case when true then 1 end; end; select 2",
+         List{"create or replace function f() returns int begin atomic select case when true then 1 end; end",
+              "select 2"}},
+        {"PostgreSQL", kPostgresSql, "begin; select 1; end;", List{"begin", "select 1", "end"}},
+        {"SQLite", kSqliteSql, "select [a;b], 'c\\'; select $$d;e$$", List{"select [a;b], 'c\\'", "select $$d", "e$$"}},
+        {"SQLite", kSqliteSql, "create temp trigger t after insert on x begin select 1; delete from y; end; select 2",
+         List{"create temp trigger t after insert on x begin select 1; delete from y; end", "select 2"}},
+        {"SQLite", kSqliteSql, "/* a /* b */ select 1; */", List{"/* a /* b */ select 1", "*/"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(All(c.text, c.dialect), c.statements) << c.engine << ": " << c.text;
+
+    // Ctrl+Enter reads the same way, and a blank line still ends its statement.
+    EXPECT_EQ(At("select 'it\\'s;| fine'; select 2", kMariaSql), "select 'it\\'s; fine'");
+    EXPECT_EQ(At("select 1 # a;| b\nfrom t; select 2", kMariaSql), "select 1 # a; b\nfrom t");
+    EXPECT_EQ(At("select E'a\\';|b'; select 2", kPostgresSql), "select E'a\\';b'");
+    EXPECT_EQ(At("with a as (select 1 as x)\n\nselect| x from a;", kPostgresSql), "select x from a");
 }

@@ -205,6 +205,22 @@ private Q_SLOTS:
         }
     }
 
+    void theViewScrollsBackWhenTheTextNoLongerNeedsTheWidth()
+    {
+        Window f;
+        const auto offset = [&] { return f.editor->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET); };
+        f.w.SQLMmo->SetText(QStringLiteral("select '%1'").arg(QString(400, QLatin1Char('x'))));
+        f.editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        QTest::keyClicks(f.editor, QStringLiteral(" as a"));
+        QApplication::processEvents();
+        QVERIFY(offset() > 0); // typing at the end of a long line keeps it in view
+        QTest::keyClick(f.editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.editor, QStringLiteral("select 1"));
+        QApplication::processEvents();
+        QCOMPARE(f.w.SQLMmo->Text(), QStringLiteral("select 1"));
+        QCOMPARE(offset(), 0);
+    }
+
     void ctrlEnterWithNoStatementDoesNothing()
     {
         Window f;

@@ -22,6 +22,8 @@
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestFiles.h"
 
+#include <Qsci/qscilexersql.h>
+
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
@@ -230,7 +232,7 @@ private Q_SLOTS:
         ScriptWindow f(engine);
         f.Run(QStringLiteral("select 1 as a;\n"
                              "-- the second\n"
-                             "select 'two' as b, 2 as c\n"
+                             "select 'two' as b, 2 as c;\n"
                              "\n"
                              "select 'x;y' as d union all select 'z';\n"
                              "select * from no_such_table;\n"
@@ -270,6 +272,55 @@ private Q_SLOTS:
         QCOMPARE(f.Captions(), kFixedPages);
         QCOMPARE(f.w.DataSource1->index(0, 0).data().toString(), QStringLiteral("7"));
         QCOMPARE(f.w.Pages->Shown().query, pages[0].query);
+    }
+
+    void aScriptIsCutWhereTheEnginesClientCutsIt_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("second");
+        // A blank line ends nothing; quotes and comments hold their ";" as the engine reads them.
+        const QString first = QStringLiteral("with a as (select 1 as x)\n\nselect x from a;\n");
+        QTest::newRow("mariadb") << QStringLiteral("mariadb")
+                                 << first + QStringLiteral("select 'it\\'s; fine' as b # one; two\n;\nselect 3 as c")
+                                 << QStringLiteral("it's; fine");
+        QTest::newRow("postgres") << QStringLiteral("postgres")
+                                  << first + QStringLiteral("select E'a\\';b' as b /* a /* b; */ c; */;\nselect 3 as c")
+                                  << QStringLiteral("a';b");
+    }
+    void aScriptIsCutWhereTheEnginesClientCutsIt()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, script);
+        QFETCH(QString, second);
+        ScriptWindow f(engine);
+        QVERIFY(f.active);
+        f.w.SQLMmo->SetText(script);
+        f.w.SQLMmo->Editor()->setFocus();
+        QTest::keyClick(f.w.SQLMmo->Editor(), Qt::Key_F5);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        const std::vector<ResultPages::Page> pages = f.w.Pages->All();
+        QCOMPARE(pages.size(), 3u);
+        QCOMPARE(pages[0].model->index(0, 0).data().toString(), QStringLiteral("1"));
+        QCOMPARE(pages[1].model->index(0, 0).data().toString(), second);
+        QCOMPARE(pages[2].model->index(0, 0).data().toString(), QStringLiteral("3"));
+        QVERIFY(f.HistoryLines().last().endsWith(QStringLiteral("] Script: 3 of 3 statements.")));
+
+        // The highlighting reads as the engine does: "#" starts a comment on MariaDB only.
+        const bool maria = engine == QLatin1String("mariadb");
+        QCOMPARE(f.w.SQLMmo->Lexer()->hashComments(), maria);
+        QCOMPARE(f.w.SQLMmo->Lexer()->backslashEscapes(), maria);
+        TSqlEditor* editor = f.w.SQLMmo->Editor();
+        editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+        const QByteArray bytes = script.toUtf8();
+        const auto styleAt = [&](const char* part, int past = 0) {
+            return int(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                             static_cast<unsigned long>(bytes.indexOf(part) + past)));
+        };
+        if (maria) {
+            QCOMPARE(styleAt("# one"), int(QsciLexerSQL::CommentLineHash));
+            QCOMPARE(styleAt("s; fine"), int(QsciLexerSQL::SingleQuotedString)); // past the escaped quote
+        }
     }
 
     void aSelectionRunsAsAScript_data()

@@ -20,15 +20,15 @@ bool IsKeyword(std::string_view word)
                        [word](const std::string& k) { return EqualIgnoringAsciiCase(k, word); });
 }
 
-bool IsNameQuote(char c) { return c == '"' || c == '`'; }
+bool IsNameQuote(char c) { return c == '"' || c == '`' || c == '['; }
 
 // The statement's words and single marks, without quoted texts and comments;
-// a name in double quotes or backquotes is a word, "a.b" one word.
-std::vector<std::string> Tokens(std::string_view s)
+// a name in double quotes, backquotes or brackets is a word, "a.b" one word.
+std::vector<std::string> Tokens(std::string_view s, const SqlDialect& dialect)
 {
     std::vector<std::string> tokens;
     bool inWord = false; // the last token read belongs to the word at the back
-    SqlScanner scanner(s);
+    SqlScanner scanner(s, dialect);
     SqlToken token;
     while (scanner.Next(token)) {
         const std::string_view part = s.substr(token.begin, token.end - token.begin);
@@ -36,11 +36,13 @@ std::vector<std::string> Tokens(std::string_view s)
         if (token.kind == SqlTokenKind::Word || nameQuote || (inWord && part == ".")) {
             if (!inWord)
                 tokens.emplace_back();
-            if (nameQuote) // without its quotes; one left open runs to the end
+            if (nameQuote) { // without its quotes; one left open runs to the end
+                const char closer = part[0] == '[' ? ']' : part[0];
                 tokens.back().append(
-                    part.substr(1, part.size() > 1 && part.back() == part[0] ? part.size() - 2 : part.size() - 1));
-            else
+                    part.substr(1, part.size() > 1 && part.back() == closer ? part.size() - 2 : part.size() - 1));
+            } else {
                 tokens.back().append(part);
+            }
             inWord = true;
             continue;
         }
@@ -100,9 +102,9 @@ CompletionPlace PlaceAt(std::string_view text, std::size_t caret)
     return place;
 }
 
-std::string AliasTarget(std::string_view statement, std::string_view alias)
+std::string AliasTarget(std::string_view statement, std::string_view alias, const SqlDialect& dialect)
 {
-    const std::vector<std::string> t = Tokens(statement);
+    const std::vector<std::string> t = Tokens(statement, dialect);
     for (std::size_t i = 1; i + 1 < t.size(); ++i) {
         const std::string& before = t[i - 1];
         if (!EqualIgnoringAsciiCase(before, "from") && !EqualIgnoringAsciiCase(before, "join") && before != ",")
@@ -118,15 +120,16 @@ std::string AliasTarget(std::string_view statement, std::string_view alias)
     return {};
 }
 
-Completer::Offer Completer::SyncAndOffer(std::string_view text, std::size_t caret)
+Completer::Offer Completer::SyncAndOffer(std::string_view text, std::size_t caret, const SqlDialect& dialect)
 {
     catalogue_.Sync();
     const CompletionPlace place = PlaceAt(text, caret);
     Offer offer;
     offer.prefixLength = place.prefix.size();
     if (!place.qualifier.empty()) {
-        const TextRange range = StatementAt(text, caret);
-        const std::string target = AliasTarget(text.substr(range.begin, range.end - range.begin), place.qualifier);
+        const TextRange range = StatementAt(text, caret, dialect);
+        const std::string target =
+            AliasTarget(text.substr(range.begin, range.end - range.begin), place.qualifier, dialect);
         const auto [schema, named] = SchemaAndTable(target.empty() ? place.qualifier : target);
         const std::string table = catalogue_.FindTable(named);
         if (table.empty())

@@ -5,6 +5,7 @@
 // or after an alias the statement's FROM or JOIN gives ("o." in "from orders
 // o"). Names match their beginning without regard to ASCII case.
 #include "workbench/catalogue/Catalogue.h"
+#include "workbench/sqltext/SqlDialect.h"
 
 #include <cstddef>
 #include <string>
@@ -24,8 +25,8 @@ CompletionPlace PlaceAt(std::string_view text, std::size_t caret);
 
 // The table an alias stands for in a statement's FROM or JOIN ("orders o",
 // "orders as o": "orders"; "public.orders o": "public.orders"); empty when
-// none gives it.
-std::string AliasTarget(std::string_view statement, std::string_view alias);
+// none gives it. The statement is read as dialect says.
+std::string AliasTarget(std::string_view statement, std::string_view alias, const SqlDialect& dialect = kGenericSql);
 
 class Completer {
 public:
@@ -42,8 +43,9 @@ public:
     };
     // Brings the catalogue up to the connection first (Catalogue::Sync: what
     // an ended connection gave is dropped, a new one's tables are asked for),
-    // then says what to offer at caret (a byte offset in the UTF-8 text).
-    Offer SyncAndOffer(std::string_view text, std::size_t caret);
+    // then says what to offer at caret (a byte offset in the UTF-8 text),
+    // the text read as dialect says.
+    Offer SyncAndOffer(std::string_view text, std::size_t caret, const SqlDialect& dialect = kGenericSql);
 
 private:
     Catalogue& catalogue_;

@@ -100,6 +100,7 @@ void TDatabase::Connect(const std::string& connection)
     ++serial_;
     dbmsName_ = session_->dbmsName;
     dbms_ = session_->dbms;
+    dialect_ = session_->dialect;
 }
 
 void TDatabase::Disconnect() noexcept
@@ -112,6 +113,7 @@ void TDatabase::Disconnect() noexcept
     connected_ = false;
     dbmsName_.clear();
     dbms_ = DbmsKind::Other;
+    dialect_ = kGenericSql;
 }
 
 void TDatabase::Call(EngineWork work, std::function<void(Session&, EngineCall&)> job)
@@ -173,6 +175,7 @@ void TDatabase::Abandon()
     connected_ = false;
     dbmsName_.clear();
     dbms_ = DbmsKind::Other;
+    dialect_ = kGenericSql;
 }
 
 void TDatabase::ReadCatalogue(std::function<void(Session&)> read, std::function<void(bool succeeded)> done)

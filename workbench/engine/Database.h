@@ -62,6 +62,8 @@ public:
     // result is open and not read to its end (MariaDB, MySQL): a second
     // query must wait until the first has all its rows.
     bool OneOpenResult() const;
+    // How the connected engine reads SQL text; kGenericSql while disconnected.
+    const SqlDialect& Dialect() const { return dialect_; }
 
     // The largest part of one value that is fetched, from "BLOB SIZE" in
     // kilobytes (999 KB when missing or not a number).
@@ -136,6 +138,7 @@ private:
     bool connected_ = false;
     std::string dbmsName_;
     DbmsKind dbms_ = DbmsKind::Other;
+    SqlDialect dialect_ = kGenericSql;
     std::uint64_t serial_ = 0;
     std::vector<TQuery*> queries_;
 };

@@ -5,6 +5,8 @@
 // and how the data source window edits a data source of its driver. A new
 // engine is a new DbmsKind and one row in Engines.cpp; it must take a bare
 // SELECT of a literal (the encoding probes send one).
+#include "workbench/sqltext/SqlDialect.h"
+
 #include <span>
 #include <string_view>
 
@@ -64,6 +66,12 @@ struct EngineRow {
     // The driver runs nothing else on the connection while a streamed result
     // is open: a second result waits until the first is read to its end.
     bool oneOpenResult = false;
+    // How the engine and its own client read SQL text: where a statement
+    // ends, its quotes, escapes and comments.
+    SqlDialect dialect = kGenericSql;
+    // The dialect's backslash escapes are off where the session's sql_mode
+    // says NO_BACKSLASH_ESCAPES (read at connect).
+    bool sqlModeEscapes = false;
 
     // How the statements written for it (an export as INSERT) quote a name
     // and write literals: the identifier quote, a backslash in a text

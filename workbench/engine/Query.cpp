@@ -317,7 +317,7 @@ void TQuery::BeginOpen(std::shared_ptr<TScriptGate> gate, std::size_t index)
     Impl& d = *impl_;
     PendingOpen& pending = d.pending.emplace();
     try {
-        if (const std::vector<ParamMarker> markers = FindParamMarkers(SQL); !markers.empty())
+        if (const std::vector<ParamMarker> markers = FindParamMarkers(SQL, database_.Dialect()); !markers.empty())
             throw Exception(Name + ": No value for parameter '" + markers.front().name + "'");
         if (!database_.Connected())
             throw Exception(Name + ": Database " + DatabaseName + " is not connected");

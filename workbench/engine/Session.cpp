@@ -4,6 +4,7 @@
 // about the driver and the engine before the first statement.
 #include "workbench/engine/Session.h"
 
+#include "systools/Ascii.h"
 #include "systools/Exception.h"
 #include "workbench/engine/BlockFetch.h"
 #include "workbench/engine/ConnectionString.h"
@@ -137,6 +138,38 @@ void Session::EnforceReadOnly()
         Execute(statement);
 }
 
+// MariaDB and MySQL read backslashes in quoted texts as escapes unless
+// the session's sql_mode says NO_BACKSLASH_ESCAPES; their client asks the
+// server the same.
+void Session::ReadDialect()
+{
+    const EngineRow& engine = EngineOf(dbms);
+    dialect = engine.dialect;
+    if (!engine.sqlModeEscapes)
+        return;
+    odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
+    odbc::Check(odbc::ExecDirect(stmt.get(), "SELECT @@SESSION.sql_mode", narrowStatements), SQL_HANDLE_STMT,
+                stmt.get(), "sql_mode");
+    odbc::Check(SQLFetch(stmt.get()), SQL_HANDLE_STMT, stmt.get(), "sql_mode");
+    std::string mode;
+    char buffer[512];
+    SQLLEN indicator = 0;
+    for (;;) {
+        const SQLRETURN rc = SQLGetData(stmt.get(), 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        if (rc == SQL_NO_DATA || indicator == SQL_NULL_DATA)
+            break;
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "sql_mode");
+        const std::size_t got = indicator == SQL_NO_TOTAL || std::size_t(indicator) >= sizeof buffer
+                                    ? sizeof buffer - 1
+                                    : std::size_t(indicator);
+        mode.append(buffer, got);
+        if (rc == SQL_SUCCESS)
+            break;
+    }
+    if (ContainsIgnoringCase(mode, "NO_BACKSLASH_ESCAPES"))
+        dialect.backslashEscapes = false;
+}
+
 void Session::Drop() noexcept
 {
     interruptStatement.Reset();
@@ -151,6 +184,7 @@ void Session::Drop() noexcept
     narrowTextIsUtf8 = false;
     narrowStatements = false;
     positionedReads = false;
+    dialect = kGenericSql;
 }
 
 // Runs SELECT of a non-ASCII literal (sent narrow or wide) and reads it back
@@ -206,6 +240,7 @@ void Session::Connect(const std::string& alias, const TParams& params, bool read
         ReadGetDataExtensions();
         ProbeEncodings();
         ProbeBlockFetch();
+        ReadDialect();
         if (readOnly)
             EnforceReadOnly();
         PrepareInterrupt();

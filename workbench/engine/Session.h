@@ -33,6 +33,9 @@ struct Session {
     bool narrowStatements = false;
     // The driver reads a value of any row of a block again (see BlockFetch.h).
     bool positionedReads = false;
+    // How the connected engine reads SQL text (its row's dialect, escapes
+    // off where the session's sql_mode says so).
+    SqlDialect dialect = kGenericSql;
     // Replaces SQLCancel when set (tests: a driver that ignores the cancel).
     std::function<void(void*)> canceller;
     // Set from another thread when nobody wants the catalogue's answers any
@@ -51,6 +54,7 @@ struct Session {
     void ProbeEncodings();
     void ProbeBlockFetch();
     void EnforceReadOnly();
+    void ReadDialect();
     void PrepareInterrupt();
     // Ends the driver's connection and forgets what was found out about it.
     void Drop() noexcept;

@@ -9,12 +9,16 @@ namespace {
 bool EndsName(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ')' || c == ',' || c == ';'; }
 } // namespace
 
-std::vector<ParamMarker> FindParamMarkers(std::string_view sql)
+std::vector<ParamMarker> FindParamMarkers(std::string_view sql, const SqlDialect& dialect)
 {
     std::vector<ParamMarker> markers;
-    // Only quotes hide a marker: one in a comment or a dollar-quoted body is
-    // found, as the statement is sent with it.
-    SqlScanner scanner(sql, {.comments = false, .dollarQuotes = false});
+    // Only quotes hide a marker: one in a comment, a dollar-quoted body or
+    // a bracketed name is found, as the statement is sent with it.
+    SqlDialect quotesOnly = dialect;
+    quotesOnly.comments = false;
+    quotesOnly.dollarQuotes = false;
+    quotesOnly.bracketNames = false;
+    SqlScanner scanner(sql, quotesOnly);
     SqlToken token;
     while (scanner.Next(token)) {
         const std::size_t i = token.begin;

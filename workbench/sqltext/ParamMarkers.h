@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Parameter markers in a statement: a colon followed by a name, outside text
-// in single quotes, double quotes or backquotes. The name runs up to a blank,
-// a line break, ")", "," or ";". Two colons in a row mark nothing.
+// in single quotes, double quotes or backquotes, read as the dialect reads
+// them (its escapes, its prefixed texts; backquotes where it has them). The
+// name runs up to a blank, a line break, ")", "," or ";". Two colons in a
+// row mark nothing.
+#include "workbench/sqltext/SqlDialect.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +18,6 @@ struct ParamMarker {
     std::string name;
 };
 
-std::vector<ParamMarker> FindParamMarkers(std::string_view sql);
+std::vector<ParamMarker> FindParamMarkers(std::string_view sql, const SqlDialect& dialect = kGenericSql);
 
 } // namespace vostrel

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbench/sqltext/SqlScanner.h"
 
+#include <algorithm>
+
 namespace vostrel {
 
 namespace {
 
-bool StartsTag(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool High(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+bool StartsTag(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || High(c); }
 bool InTag(char c) { return StartsTag(c) || (c >= '0' && c <= '9'); }
+bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
 } // namespace
 
@@ -31,6 +35,103 @@ std::size_t SqlScanner::EndOf(std::string_view closer, std::size_t from) const
     return stop == std::string_view::npos ? text_.size() : stop + closer.size();
 }
 
+// Past the quote that closes a quoted text whose inside starts at from; a
+// doubled quote, and with escapes a backslash's next byte, close nothing.
+std::size_t SqlScanner::QuotedEnd(std::size_t from, char quote, bool escapes) const
+{
+    const std::size_t n = text_.size();
+    std::size_t j = from;
+    for (;;) {
+        while (j < n && text_[j] != quote)
+            j += escapes && text_[j] == '\\' ? 2 : 1;
+        if (j >= n)
+            return n;
+        if (j + 1 < n && text_[j + 1] == quote) {
+            j += 2;
+            continue;
+        }
+        if (escapes && dialect_.escapeStrings)
+            if (const std::size_t next = ContinuedQuote(j + 1)) {
+                j = next + 1;
+                continue;
+            }
+        return j + 1;
+    }
+}
+
+// PostgreSQL's quote continuation: blanks and "--" comments, at least one
+// line break, then a quote go on with the text closed before them. The
+// offset of that quote, or 0.
+std::size_t SqlScanner::ContinuedQuote(std::size_t from) const
+{
+    const std::size_t n = text_.size();
+    const auto commentAt = [&](std::size_t k) { return k + 1 < n && text_[k] == '-' && text_[k + 1] == '-'; };
+    std::size_t k = from;
+    while (k < n && (IsOneOf(text_[k], " \t\f") || commentAt(k)))
+        k = commentAt(k) ? std::min(text_.find_first_of("\r\n", k), n) : k + 1;
+    if (k >= n || !IsOneOf(text_[k], "\r\n"))
+        return 0;
+    while (k < n && (IsOneOf(text_[k], " \t\n\r\f") || commentAt(k))) {
+        if (commentAt(k)) {
+            k = text_.find_first_of("\r\n", k);
+            if (k == std::string_view::npos)
+                return 0;
+        }
+        ++k;
+    }
+    return k < n && text_[k] == '\'' ? k : 0;
+}
+
+// Past the "*/" that closes a comment opened before from, each "/*" inside
+// it needing its own.
+std::size_t SqlScanner::NestedCommentEnd(std::size_t from) const
+{
+    std::size_t depth = 1;
+    std::size_t j = from;
+    while (j + 1 < text_.size()) {
+        if (text_[j] == '/' && text_[j + 1] == '*') {
+            ++depth;
+            j += 2;
+        } else if (text_[j] == '*' && text_[j + 1] == '/') {
+            j += 2;
+            if (--depth == 0)
+                return j;
+        } else {
+            ++j;
+        }
+    }
+    return text_.size();
+}
+
+// The length of a prefix before a quote at i (E, B, X, N before '...', U&
+// before '...' or "..."), or 0; escapes tells whether the text holds
+// backslash escapes.
+std::size_t SqlScanner::PrefixedQuote(std::size_t i, bool& escapes) const
+{
+    if (!dialect_.escapeStrings || (i > 0 && IsNameByte(text_[i - 1])))
+        return 0;
+    const auto at = [&](std::size_t k) { return k < text_.size() ? text_[k] : '\0'; };
+    const char c = text_[i];
+    escapes = c == 'e' || c == 'E';
+    if (IsOneOf(c, "eEbBxXnN") && at(i + 1) == '\'')
+        return 1;
+    if ((c == 'u' || c == 'U') && at(i + 1) == '&' && (at(i + 2) == '\'' || at(i + 2) == '"'))
+        return 2;
+    return 0;
+}
+
+bool SqlScanner::LineCommentAt(std::size_t i) const
+{
+    const char c = text_[i];
+    if (c == '#')
+        return dialect_.hashComments;
+    if (c != '-' || i + 1 >= text_.size() || text_[i + 1] != '-')
+        return false;
+    if (!dialect_.dashCommentNeedsBlank || i + 2 >= text_.size())
+        return true;
+    return IsSqlBlank(text_[i + 2]) || text_[i + 2] == '\n';
+}
+
 bool SqlScanner::Next(SqlToken& token)
 {
     if (at_ >= text_.size())
@@ -38,25 +139,35 @@ bool SqlScanner::Next(SqlToken& token)
     const std::size_t i = at_;
     const char c = text_[i];
     const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
+    const char third = i + 2 < text_.size() ? text_[i + 2] : '\0';
     std::size_t end = i + 1;
     SqlTokenKind kind = SqlTokenKind::Mark;
+    bool escapes = false;
     if (c == '\n') {
         kind = SqlTokenKind::LineBreak;
     } else if (IsSqlBlank(c)) {
         kind = SqlTokenKind::Blank;
         while (end < text_.size() && IsSqlBlank(text_[end]))
             ++end;
-    } else if (options_.comments && c == '-' && next == '-') {
+    } else if (dialect_.comments && LineCommentAt(i)) {
         kind = SqlTokenKind::LineComment;
         const std::size_t eol = text_.find('\n', i);
         end = eol == std::string_view::npos ? text_.size() : eol;
-    } else if (options_.comments && c == '/' && next == '*') {
+    } else if (dialect_.comments && c == '/' && next == '*' &&
+               !(dialect_.versionComments &&
+                 (third == '!' || (third == 'M' && i + 3 < text_.size() && text_[i + 3] == '!')))) {
         kind = SqlTokenKind::BlockComment;
-        end = EndOf("*/", i + 2);
-    } else if (c == '\'' || c == '"' || c == '`') {
+        end = dialect_.nestedComments ? NestedCommentEnd(i + 2) : EndOf("*/", i + 2);
+    } else if (c == '\'' || c == '"' || (c == '`' && dialect_.backquoteNames)) {
         kind = SqlTokenKind::Quoted;
-        end = EndOf(text_.substr(i, 1), i + 1);
-    } else if (const std::size_t tag = options_.dollarQuotes ? DollarTagAt(i) : 0) {
+        end = QuotedEnd(i + 1, c, dialect_.backslashEscapes && c != '`');
+    } else if (c == '[' && dialect_.bracketNames) {
+        kind = SqlTokenKind::Quoted;
+        end = EndOf("]", i + 1);
+    } else if (const std::size_t prefix = PrefixedQuote(i, escapes)) {
+        kind = SqlTokenKind::Quoted;
+        end = QuotedEnd(i + prefix + 1, text_[i + prefix], escapes);
+    } else if (const std::size_t tag = dialect_.dollarQuotes ? DollarTagAt(i) : 0) {
         kind = SqlTokenKind::DollarQuoted;
         end = EndOf(text_.substr(i, tag), i + tag);
     } else if (IsNameByte(c)) {
@@ -64,8 +175,8 @@ bool SqlScanner::Next(SqlToken& token)
         while (end < text_.size() && IsNameByte(text_[end]))
             ++end;
     }
-    token = {kind, i, end};
-    at_ = end;
+    token = {kind, i, end < text_.size() ? end : text_.size()};
+    at_ = token.end;
     return true;
 }
 

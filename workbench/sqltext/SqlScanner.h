@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one reading of SQL text that the editor's services share: the text cut
-// into words, quoted texts ('...', "...", `...`), comments (-- to the line's
-// end, /* */), PostgreSQL dollar-quoted bodies ($$...$$, $tag$...$tag$),
-// blanks, line breaks and single marks. A quoted text, comment or body left
-// open runs to the end of the text; a doubled quote closes and reopens (two
-// tokens, the same reading). Each service keeps its own rule on top: the
-// statement at the caret cuts at ";" and blank lines, completion reads names,
-// the parameter check looks for ":name" outside quotes (comments and dollar
-// quotes are not its business: it reads with them off).
+// into words, quoted texts and names, comments, dollar-quoted bodies, blanks,
+// line breaks and single marks, as a dialect (SqlDialect.h) says its engine
+// reads them. A quoted text, comment or body left open runs to the end of
+// the text; a doubled quote stays inside its quoted text. Each service keeps
+// its own rule on top: the statement at the caret cuts at ";" (and at blank
+// lines), completion reads names, the parameter check looks for ":name"
+// outside quotes (comments and dollar quotes are not its business: it reads
+// with them off).
+#include "workbench/sqltext/SqlDialect.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -27,9 +29,9 @@ constexpr bool IsSqlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' ||
 
 enum class SqlTokenKind {
     Word,         // a run of name bytes
-    Quoted,       // quotes included; the quote is the first byte
+    Quoted,       // quotes included: '...', "...", `...`, [...]; a prefix (E, U&, ...) first where the dialect has one
     DollarQuoted, // the tags included
-    LineComment,  // "--" up to the line break, which is not part of it
+    LineComment,  // "--" or "#" up to the line break, which is not part of it
     BlockComment, // "/*" to "*/" included
     Blank,        // a run of blanks within a line
     LineBreak,    // one "\n"
@@ -44,13 +46,8 @@ struct SqlToken {
 
 class SqlScanner {
 public:
-    struct Options {
-        bool comments = true;
-        bool dollarQuotes = true;
-    };
-
-    explicit SqlScanner(std::string_view text) : SqlScanner(text, Options{}) {}
-    SqlScanner(std::string_view text, Options options) : text_(text), options_(options) {}
+    explicit SqlScanner(std::string_view text, const SqlDialect& dialect = kGenericSql) : text_(text), dialect_(dialect)
+    {}
 
     // The next token, or false at the end of the text.
     bool Next(SqlToken& token);
@@ -60,9 +57,14 @@ public:
 private:
     std::size_t DollarTagAt(std::size_t i) const;
     std::size_t EndOf(std::string_view closer, std::size_t from) const;
+    std::size_t QuotedEnd(std::size_t from, char quote, bool escapes) const;
+    std::size_t ContinuedQuote(std::size_t from) const;
+    std::size_t NestedCommentEnd(std::size_t from) const;
+    std::size_t PrefixedQuote(std::size_t i, bool& escapes) const;
+    bool LineCommentAt(std::size_t i) const;
 
     std::string_view text_;
-    Options options_;
+    SqlDialect dialect_;
     std::size_t at_ = 0;
 };
 
