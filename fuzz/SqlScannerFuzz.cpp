@@ -52,7 +52,8 @@ void Check(std::string_view text, const SqlDialect& d)
             Require(part == "\n");
             break;
         case SqlTokenKind::Mark:
-            Require(part.size() == 1 && !vostrel::IsNameByte(part[0]) && !vostrel::IsSqlBlank(part[0]));
+            Require(part.size() == 1 || (d.backslashCommands && part[0] == '\\' && part.size() == 2));
+            Require(!vostrel::IsNameByte(part[0]) && !vostrel::IsSqlBlank(part[0]));
             Require(part[0] != '\n' && !IsQuote(part[0], d));
             break;
         case SqlTokenKind::Quoted: {
@@ -75,7 +76,6 @@ void Check(std::string_view text, const SqlDialect& d)
         case SqlTokenKind::LineComment:
             Require(d.comments && (part.starts_with("--") || (d.hashComments && part[0] == '#')));
             Require(part.find('\n') == std::string_view::npos);
-            Require(!d.dashCommentNeedsBlank || part[0] == '#' || part.size() == 2 || vostrel::IsSqlBlank(part[2]));
             Require(atEnd || text[token.end] == '\n');
             break;
         case SqlTokenKind::BlockComment:

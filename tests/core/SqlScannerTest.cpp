@@ -67,14 +67,18 @@ TEST(SqlScanner, EachEngineReadsItsOwnWay)
         {"generic", kGenericSql, "'a\\'b' # c", "Q['a\\']W[b]Q[' # c]"},
         {"MariaDB", kMariaSql, "'a\\'b' \"c\\\"\" `d\\`", "Q['a\\'b']B[ ]Q[\"c\\\"\"]B[ ]Q[`d\\`]"},
         {"MariaDB", kMariaSql, "a # b;\n--x -- y\n--", "W[a]B[ ]L[# b;]N[\n]M[-]M[-]W[x]B[ ]L[-- y]N[\n]L[--]"},
+        // Leading a statement, "--" is a comment all the same, as the client reads it.
+        {"MariaDB", kMariaSql, "--x\n/**/ --y\na;--z", "L[--x]N[\n]C[/**/]B[ ]L[--y]N[\n]W[a]M[;]L[--z]"},
         {"MariaDB", kMariaSql, "/*!40101 x */ /*M!1 y */ /* z */",
          "M[/]M[*]M[!]W[40101]B[ ]W[x]B[ ]M[*]M[/]B[ ]M[/]M[*]W[M]M[!]W[1]B[ ]W[y]B[ ]M[*]M[/]B[ ]C[/* z */]"},
         {"MariaDB", mariaPlain, "'a\\'b'", "Q['a\\']W[b]Q[']"},
+        // Outside quotes a backslash takes the next byte along, as the client reads it.
+        {"MariaDB", mariaPlain, "\\'a", "M[\\']W[a]"},
         {"PostgreSQL", kPostgresSql, "E'a\\'b' e'' 'c\\' x'1' U&'d' U&\"e\" `f`",
          "Q[E'a\\'b']B[ ]Q[e'']B[ ]Q['c\\']B[ ]Q[x'1']B[ ]Q[U&'d']B[ ]Q[U&\"e\"]B[ ]M[`]W[f]M[`]"},
         {"PostgreSQL", kPostgresSql, "xE'a\\'", "W[xE]Q['a\\']"},
-        // A closed E'...' goes on in a quote after a line break.
-        {"PostgreSQL", kPostgresSql, "E'a' -- c\n  'b\\'c' 'd'", "Q[E'a' -- c\n  'b\\'c']B[ ]Q['d']"},
+        // A quote after a line break is a text of its own, as psql reads it.
+        {"PostgreSQL", kPostgresSql, "E'a'\n'b\\'c'", "Q[E'a']N[\n]Q['b\\']W[c]Q[']"},
         {"PostgreSQL", kPostgresSql, "E'a' 'b'", "Q[E'a']B[ ]Q['b']"},
         {"PostgreSQL", kPostgresSql, "/* a /* b; */ c; */d /* open /* */",
          "C[/* a /* b; */ c; */]W[d]B[ ]C[/* open /* */]"},

@@ -15,10 +15,14 @@ struct SqlDialect {
     // A backslash escapes the next byte in '...' and "..." (MariaDB, MySQL
     // unless the session's sql_mode has NO_BACKSLASH_ESCAPES).
     bool backslashEscapes = false;
+    // A backslash outside quoted texts takes the next byte with it: the
+    // mariadb client reads "\x" as a command of its own, whatever sql_mode
+    // says (MariaDB, MySQL).
+    bool backslashCommands = false;
     // E'...' holds backslash escapes, and B'...', X'...', N'...', U&'...'
-    // are quoted texts with their prefix (PostgreSQL). A closed E'...'
-    // goes on in a quote after a line break, as the engine's own quote
-    // continuation does.
+    // are quoted texts with their prefix (PostgreSQL). A quote after a
+    // line break does not go on with a closed E'...': psql reads the text a
+    // line at a time and never sees the server's quote continuation.
     bool escapeStrings = false;
     // $$...$$ and $tag$...$tag$ bodies.
     bool dollarQuotes = true;
@@ -27,7 +31,9 @@ struct SqlDialect {
     bool comments = true;
     // "#" to the line's end is a comment (MariaDB, MySQL).
     bool hashComments = false;
-    // "--" is a comment only when a blank, a line break or the end follows.
+    // "--" is a comment only when a blank, a line break or the end follows,
+    // or when nothing but blanks and comments stands before it since the
+    // last ";" (the mariadb client takes such a line for a comment).
     bool dashCommentNeedsBlank = false;
     // "/* /* */ */" is one comment.
     bool nestedComments = false;
@@ -66,6 +72,7 @@ inline constexpr SqlDialect kPostgresSql = [] {
 inline constexpr SqlDialect kMariaSql = [] {
     SqlDialect d;
     d.backslashEscapes = true;
+    d.backslashCommands = true;
     d.dollarQuotes = false;
     d.hashComments = true;
     d.dashCommentNeedsBlank = true;

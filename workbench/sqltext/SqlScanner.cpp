@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbench/sqltext/SqlScanner.h"
 
-#include <algorithm>
-
 namespace vostrel {
 
 namespace {
@@ -50,36 +48,8 @@ std::size_t SqlScanner::QuotedEnd(std::size_t from, char quote, bool escapes) co
             j += 2;
             continue;
         }
-        if (escapes && dialect_.escapeStrings)
-            if (const std::size_t next = ContinuedQuote(j + 1)) {
-                j = next + 1;
-                continue;
-            }
         return j + 1;
     }
-}
-
-// PostgreSQL's quote continuation: blanks and "--" comments, at least one
-// line break, then a quote go on with the text closed before them. The
-// offset of that quote, or 0.
-std::size_t SqlScanner::ContinuedQuote(std::size_t from) const
-{
-    const std::size_t n = text_.size();
-    const auto commentAt = [&](std::size_t k) { return k + 1 < n && text_[k] == '-' && text_[k + 1] == '-'; };
-    std::size_t k = from;
-    while (k < n && (IsOneOf(text_[k], " \t\f") || commentAt(k)))
-        k = commentAt(k) ? std::min(text_.find_first_of("\r\n", k), n) : k + 1;
-    if (k >= n || !IsOneOf(text_[k], "\r\n"))
-        return 0;
-    while (k < n && (IsOneOf(text_[k], " \t\n\r\f") || commentAt(k))) {
-        if (commentAt(k)) {
-            k = text_.find_first_of("\r\n", k);
-            if (k == std::string_view::npos)
-                return 0;
-        }
-        ++k;
-    }
-    return k < n && text_[k] == '\'' ? k : 0;
 }
 
 // Past the "*/" that closes a comment opened before from, each "/*" inside
@@ -127,7 +97,7 @@ bool SqlScanner::LineCommentAt(std::size_t i) const
         return dialect_.hashComments;
     if (c != '-' || i + 1 >= text_.size() || text_[i + 1] != '-')
         return false;
-    if (!dialect_.dashCommentNeedsBlank || i + 2 >= text_.size())
+    if (!dialect_.dashCommentNeedsBlank || i + 2 >= text_.size() || statementStart_)
         return true;
     return IsSqlBlank(text_[i + 2]) || text_[i + 2] == '\n';
 }
@@ -164,6 +134,8 @@ bool SqlScanner::Next(SqlToken& token)
     } else if (c == '[' && dialect_.bracketNames) {
         kind = SqlTokenKind::Quoted;
         end = EndOf("]", i + 1);
+    } else if (c == '\\' && dialect_.backslashCommands) {
+        end = i + 2; // a mark of two bytes
     } else if (const std::size_t prefix = PrefixedQuote(i, escapes)) {
         kind = SqlTokenKind::Quoted;
         end = QuotedEnd(i + prefix + 1, text_[i + prefix], escapes);
@@ -177,6 +149,11 @@ bool SqlScanner::Next(SqlToken& token)
     }
     token = {kind, i, end < text_.size() ? end : text_.size()};
     at_ = token.end;
+    if (kind == SqlTokenKind::Mark && c == ';')
+        statementStart_ = true;
+    else if (kind != SqlTokenKind::Blank && kind != SqlTokenKind::LineBreak && kind != SqlTokenKind::LineComment &&
+             kind != SqlTokenKind::BlockComment)
+        statementStart_ = false;
     return true;
 }
 

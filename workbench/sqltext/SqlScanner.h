@@ -35,7 +35,7 @@ enum class SqlTokenKind {
     BlockComment, // "/*" to "*/" included
     Blank,        // a run of blanks within a line
     LineBreak,    // one "\n"
-    Mark,         // any other single byte
+    Mark,         // any other single byte; a backslash and the byte after it where the dialect pairs them
 };
 
 struct SqlToken {
@@ -58,7 +58,6 @@ private:
     std::size_t DollarTagAt(std::size_t i) const;
     std::size_t EndOf(std::string_view closer, std::size_t from) const;
     std::size_t QuotedEnd(std::size_t from, char quote, bool escapes) const;
-    std::size_t ContinuedQuote(std::size_t from) const;
     std::size_t NestedCommentEnd(std::size_t from) const;
     std::size_t PrefixedQuote(std::size_t i, bool& escapes) const;
     bool LineCommentAt(std::size_t i) const;
@@ -66,6 +65,8 @@ private:
     std::string_view text_;
     SqlDialect dialect_;
     std::size_t at_ = 0;
+    // Only blanks and comments since the text's start or the last ";".
+    bool statementStart_ = true;
 };
 
 } // namespace vostrel

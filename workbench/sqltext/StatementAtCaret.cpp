@@ -20,9 +20,10 @@ class EndRule {
 public:
     explicit EndRule(const SqlDialect& dialect) : dialect_(dialect) {}
 
-    void Word(std::string_view word)
+    // variable: the word follows a single ":" (psql reads ":name" as one of its variables).
+    void Word(std::string_view word, bool variable)
     {
-        if (dialect_.psqlBlocks)
+        if (dialect_.psqlBlocks && !variable)
             PsqlWord(word);
         if (dialect_.triggerBodies)
             Trigger(TriggerToken(word));
@@ -172,7 +173,9 @@ std::vector<Piece> Pieces(std::string_view text, const SqlDialect& dialect, bool
         case SqlTokenKind::Word:
             lineBlank = false;
             piece.code = true;
-            rule.Word(text.substr(token.begin, token.end - token.begin));
+            rule.Word(text.substr(token.begin, token.end - token.begin),
+                      token.begin > 0 && text[token.begin - 1] == ':' &&
+                          (token.begin == 1 || text[token.begin - 2] != ':'));
             break;
         default:
             lineBlank = false;
