@@ -8,6 +8,7 @@
 #include "workbench/rows/RowCache.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace vostrel {
