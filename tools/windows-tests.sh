@@ -10,6 +10,7 @@
 #   windows-tests.sh run PREFIX EXE [ARGS]    run one test program under Wine
 #   windows-tests.sh build-app ARCH QT BUILD_DIR   cross-build the program with Qt for Windows, and its zip
 #   windows-tests.sh run-window ARCH PREFIX QT EXE  run the window tests under Wine (on an X display)
+#   windows-tests.sh run-window-dark ARCH PREFIX QT EXE  the same in the system's dark mode
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -108,7 +109,7 @@ build_app() {
         -DCMAKE_TOOLCHAIN_FILE="$VOSTREL_ROOT/cmake/mingw-w64-$arch-qt.cmake" -DVOSTREL_QT_MINGW="$qt" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DCMAKE_BUILD_TYPE=Release -DVOSTREL_BUILD_TESTS=OFF -DVOSTREL_BUILD_WINDOWS_WINDOW_TESTS=ON >/dev/null
-    cmake --build "$dir" -- Vostrel window_tests
+    cmake --build "$dir" -- Vostrel window_tests look_tests
     rm -rf "$dir/package"
     (cd "$dir" && cpack -G ZIP >/dev/null)
     ls "$dir"/package/*.zip
@@ -140,6 +141,25 @@ run_window() {
     return $rc
 }
 
+# The same in the system's dark mode: apps asked for the dark theme in the
+# prefix's registry for the run (where Windows 10 and 11 keep the choice),
+# the light theme again after it. The registry is written on the run's
+# display: the first program of a prefix starts Wine's desktop, on the
+# display it has, and the window shares that desktop.
+run_window_dark() {
+    local prefix=$2 display=${DISPLAY:?run under xvfb-run}
+    local personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+    apps_use_light_theme() {
+        (wine_env "$prefix" && export DISPLAY=$display &&
+            "$WINE_LOADER" reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d "$1" /f >/dev/null 2>&1)
+    }
+    apps_use_light_theme 0
+    local rc=0
+    (run_window "$@") || rc=$?
+    apps_use_light_theme 1
+    return $rc
+}
+
 case ${1:-} in
     prepare) prepare ;;
     build) build "$2" "$3" ;;
@@ -148,5 +168,6 @@ case ${1:-} in
     run) shift; run "$@" ;;
     build-app) build_app "$2" "$3" "$4" ;;
     run-window) shift; run_window "$@" ;;
-    *) sed -n '2,11p' "$0" >&2; exit 2 ;;
+    run-window-dark) shift; run_window_dark "$@" ;;
+    *) sed -n '3,13p' "$0" >&2; exit 2 ;;
 esac

@@ -5,9 +5,9 @@
 
 Vostrel.exe: a GUI program for the zip's Windows (-win32: PE32 for x86,
 -win64: PE32+ for x64) whose version resource says 1.0.0.0 and whose
-manifest asks for common controls 6 and "asInvoker". The DLLs: every file
-is of the same machine, every DLL that a file of the zip imports is in the
-zip or is one of Windows' own (SYSTEM_DLL_DIR: Wine's DLLs of that
+manifest asks for common controls 6, "asInvoker" and per-monitor DPI
+awareness (v2). The DLLs: every file is of the same machine, every DLL that
+a file of the zip imports is in the zip or is one of Windows' own (SYSTEM_DLL_DIR: Wine's DLLs of that
 bitness), and every DLL of the zip is imported by the program or by a DLL
 it loads; the plugins are the windows platform and the native style,
 nothing else; no file carries a symbol table or debugging sections; and
@@ -19,6 +19,7 @@ import sys
 import tempfile
 import unittest
 import zipfile
+from xml.etree import ElementTree
 
 import pefile
 
@@ -129,6 +130,13 @@ class PackageTest(unittest.TestCase):
         text = self.exe.get_data(data.OffsetToData, data.Size).decode("utf-8")
         self.assertIn('level="asInvoker"', text)
         self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', text)
+        # Per-monitor DPI awareness, v2 where Windows knows it (10 from 1703),
+        # the first form before: moved to a screen of another density, the
+        # window is drawn again at that density rather than stretched.
+        root = ElementTree.fromstring(text)
+        settings = "{http://schemas.microsoft.com/SMI/%s/WindowsSettings}%s"
+        self.assertEqual([e.text for e in root.iter(settings % ("2016", "dpiAwareness"))], ["PerMonitorV2"])
+        self.assertEqual([e.text for e in root.iter(settings % ("2005", "dpiAware"))], ["true/pm"])
 
     def imports(self, relpath):
         pe = pefile.PE(os.path.join(self.root, relpath), fast_load=True)
