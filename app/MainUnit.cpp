@@ -7,6 +7,7 @@
 #include "app/DataSourceWindow.h"
 #include "app/EventLoopWaiter.h"
 #include "app/PageControl.h"
+#include "app/PlanCommand.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
 #include "app/ResultExport.h"
@@ -124,6 +125,16 @@ void TMainForm::CreateComponents()
     acSaveAs = makeAction("acSaveAs", QStringLiteral("Zapisz jako…"), &TMainForm::acSaveAsExecute);
     acSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
+    acPlan = makeAction("acPlan", QStringLiteral("Pokaż plan"), &TMainForm::acPlanExecute);
+    acPlan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    acPlan->setToolTip(QStringLiteral("Plan instrukcji bez jej wykonania (Ctrl+E)"));
+    acPlanWithExecution = makeAction("acPlanWithExecution", QStringLiteral("Pokaż plan z wykonaniem"),
+                                     &TMainForm::acPlanWithExecutionExecute);
+    acPlanWithExecution->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    // It runs the statement: the caption says so, and the tip says what for.
+    acPlanWithExecution->setToolTip(
+        QStringLiteral("Wykonuje instrukcję i pokazuje, co naprawdę zaszło (Ctrl+Shift+E)"));
+
     // The client area: no menu, tool or status bar around it.
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -138,10 +149,11 @@ void TMainForm::CreateComponents()
     completer_ = std::make_unique<Completer>(*DBCatalogue);
     DBCatalogue->Changed = [this] { SQLMmo->CatalogueChanged(); };
     SQLMmo->SetCompleter(completer_.get());
-    SQLMmo->Editor()->ReserveKeys(QList<QKeySequence>{acQuery->shortcut(), acScript->shortcut(),
-                                                      acClosePage->shortcut(), acOpen->shortcut(), acSave->shortcut(),
-                                                      acSaveAs->shortcut()} +
-                                  acQueryAtCaret->shortcuts());
+    SQLMmo->Editor()->ReserveKeys(
+        QList<QKeySequence>{acQuery->shortcut(), acScript->shortcut(), acClosePage->shortcut(), acOpen->shortcut(),
+                            acSave->shortcut(), acSaveAs->shortcut()} +
+        acQueryAtCaret->shortcuts() + QList<QKeySequence>{acPlan->shortcut(), acPlanWithExecution->shortcut()});
+    SQLMmo->Editor()->AddMenuActions({acPlan, acPlanWithExecution});
 
     Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -202,6 +214,7 @@ void TMainForm::CreateComponents()
     Runner = std::make_unique<StatementRunner>(
         DB, *Pages, *LogMmo, ticks_, [this] { acConnect->trigger(); },
         [this](std::string_view message) { ShowErrorBox(message); });
+    Plans = std::make_unique<PlanCommand>(DB, *Runner, PageControl1);
     connect(Pages.get(), &ResultPages::FetchFailed, this, &TMainForm::FetchFailed);
     Export = std::make_unique<ResultExport>(this, *Pages, *LogMmo,
                                             [this](std::string_view message) { ReportFailure(message); });
@@ -316,6 +329,20 @@ void TMainForm::acQueryAtCaretExecute()
     const std::string statement = SQLMmo->StatementToRun();
     if (!TrimControl(statement).empty())
         Runner->Run(statement);
+}
+
+void TMainForm::acPlanExecute()
+{
+    const std::string statement = SQLMmo->StatementToRun();
+    if (!TrimControl(statement).empty())
+        Plans->Explain(statement, false);
+}
+
+void TMainForm::acPlanWithExecutionExecute()
+{
+    const std::string statement = SQLMmo->StatementToRun();
+    if (!TrimControl(statement).empty())
+        Plans->Explain(statement, true);
 }
 
 void TMainForm::acClosePageExecute() { Pages->CloseShown(); }

@@ -27,6 +27,7 @@ class TAliasList;
 class Completer;
 class TEventLoopWaiter;
 class SecretStore;
+class PlanCommand;
 class StatementRunner;
 class StructureListing;
 class TDBGrid;
@@ -90,6 +91,10 @@ public:
     QAction* acOpen;
     QAction* acSave;
     QAction* acSaveAs;
+    // Ctrl+E and Ctrl+Shift+E: the plan of the selection, or else of the
+    // statement at the caret, without running it and with running it.
+    QAction* acPlan;
+    QAction* acPlanWithExecution;
     // "Dane" and the result pages a script adds beside it.
     std::unique_ptr<ResultPages> Pages;
     // "Zapisz jako CSV…" of the page shown.
@@ -98,6 +103,8 @@ public:
     std::unique_ptr<StructureListing> Structure;
     // How every command runs a statement into a result page.
     std::unique_ptr<StatementRunner> Runner;
+    // The plan commands and the "Plan" page they show.
+    std::unique_ptr<PlanCommand> Plans;
     // The file the editor's text comes from, if any.
     std::unique_ptr<SqlFile> File;
     // Waits for the connection's engine thread with the event loop turning.
@@ -119,6 +126,8 @@ public Q_SLOTS:
     void acSaveExecute();
     void acSaveAsExecute();
     void acODBCExecute();
+    void acPlanExecute();
+    void acPlanWithExecutionExecute();
     // Asks for the file and its format, then writes the whole result there.
     void acSaveCsvExecute();
 

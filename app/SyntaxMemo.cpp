@@ -14,12 +14,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPalette>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace vostrel {
 
@@ -62,6 +65,20 @@ void TSqlEditor::ReserveKeys(const QList<QKeySequence>& keys)
 }
 
 bool TSqlEditor::IsReserved(int keyWithModifiers) const { return reserved_.contains(keyWithModifiers); }
+
+void TSqlEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (menuActions_.isEmpty()) {
+        QsciScintilla::contextMenuEvent(event);
+        return;
+    }
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (!menu)
+        menu = std::make_unique<QMenu>();
+    menu->addSeparator();
+    menu->addActions(menuActions_);
+    menu->exec(event->globalPos());
+}
 
 bool TSqlEditor::event(QEvent* event)
 {

@@ -31,12 +31,16 @@ public:
 
     void ReserveKeys(const QList<QKeySequence>& keys);
     bool IsReserved(int keyWithModifiers) const;
+    // The window's commands the editor's context menu offers after its own.
+    void AddMenuActions(const QList<QAction*>& actions) { menuActions_ += actions; }
 
 protected:
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QList<int> reserved_;
+    QList<QAction*> menuActions_;
 };
 
 class TSyntaxMemo : public QFrame {

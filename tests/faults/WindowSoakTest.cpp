@@ -46,13 +46,6 @@ constexpr qint64 kActionBoundMs = 30000;
 constexpr qint64 kCloseBoundMs = 10000;
 constexpr std::size_t kResidentSlack = 64u << 20;
 
-DataSourceLogin LoginOf(const QString& engine)
-{
-    return engine == QLatin1String("postgres")  ? PostgresLogin()
-           : engine == QLatin1String("mariadb") ? MariaLogin()
-                                                : SqliteLogin();
-}
-
 // The window, its boxes closed as they come, and the soak's record of them.
 struct SoakForm {
     explicit SoakForm(const DataSourceLogin& login)

@@ -41,13 +41,6 @@ const QString kManySqliteRows =
     QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000000) "
                    "select i, 'row ' || i as name from n");
 
-DataSourceLogin SourceOf(const QString& engine)
-{
-    return engine == QLatin1String("postgres")  ? PostgresLogin()
-           : engine == QLatin1String("mariadb") ? MariaLogin()
-                                                : SqliteLogin();
-}
-
 void Fill(TMainForm& form, const DataSourceLogin& source, const QString& sql)
 {
     form.AliasEdt->setText(source.alias);
@@ -143,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(QString, message);
         RunWindow f;
-        const DataSourceLogin source = SourceOf(engine);
+        const DataSourceLogin source = LoginOf(engine);
         Fill(f.w, source, sql);
         // Connected first: however long the connect takes, it is not the statement's progress.
         f.w.acConnect->trigger();

@@ -41,13 +41,6 @@ using namespace vostrel::test;
 
 namespace {
 
-DataSourceLogin SourceOf(const QString& engine)
-{
-    return engine == QLatin1String("postgres")  ? PostgresLogin()
-           : engine == QLatin1String("mariadb") ? MariaLogin()
-                                                : SqliteLogin();
-}
-
 // n rows of one column i (1..n) on each engine.
 QString Rows(const QString& engine, int n)
 {
@@ -74,7 +67,7 @@ struct ScriptWindow : FormFixture {
         active = Activate();
         for (int i = 0; i < 50; ++i)
             ticks.Push({0, 1});
-        const DataSourceLogin source = SourceOf(engine);
+        const DataSourceLogin source = LoginOf(engine);
         w.AliasEdt->setText(source.alias);
         w.UserEdt->setText(source.user);
         w.PassEdt->setText(source.password);
@@ -195,7 +188,7 @@ private Q_SLOTS:
     void theScriptRunsOnItsPartsAlone()
     {
         QFETCH(QString, engine);
-        ScriptParts parts(SourceOf(engine));
+        ScriptParts parts(LoginOf(engine));
         const ScriptRun::Summary summary =
             ScriptRun(parts.runner, parts.pages, parts.db, parts.history, parts.waiter)
                 .Run((Rows(engine, 5000) + QStringLiteral(";\nselect 'two' as b;\nselect * from no_such_table;\n"

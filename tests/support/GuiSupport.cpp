@@ -139,6 +139,13 @@ DataSourceLogin MariaLogin()
             qEnvironmentVariable("VOSTREL_TEST_MARIA_PASSWORD")};
 }
 
+DataSourceLogin LoginOf(const QString& engine)
+{
+    return engine == QLatin1String("postgres")  ? PostgresLogin()
+           : engine == QLatin1String("mariadb") ? MariaLogin()
+                                                : SqliteLogin();
+}
+
 QStringList MemoLines(const QString& text) { return text.split(QLatin1Char('\n')); }
 
 QString OnOneLine(QString text)

@@ -113,6 +113,8 @@ struct DataSourceLogin {
 DataSourceLogin SqliteLogin();
 DataSourceLogin PostgresLogin();
 DataSourceLogin MariaLogin();
+// The login of "sqlite", "postgres" or "mariadb".
+DataSourceLogin LoginOf(const QString& engine);
 
 // The lines of a memo as the user sees them (its text split at line breaks).
 QStringList MemoLines(const QString& text);
