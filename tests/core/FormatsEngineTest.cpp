@@ -8,10 +8,12 @@
 #include "tests/support/CsvCases.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestFiles.h"
+#include "workbench/export/ExportFormats.h"
 #include "workbench/export/FileSink.h"
 #include "workbench/export/HtmlFormat.h"
 #include "workbench/export/JsonFormat.h"
 #include "workbench/export/MarkdownFormat.h"
+#include "workbench/export/SelectionCopy.h"
 #include "workbench/export/SqlInsertFormat.h"
 #ifdef VOSTREL_XLSX
 #include "workbench/export/XlsxFormat.h"
@@ -216,6 +218,11 @@ TEST_P(FormatsEngineTest, JsonAndJsonLinesKeepEveryValueAndItsKind)
     const CsvCells expected = Expected(cell, name);
     ExpectSame(ReadFormatCells("json", Save<JsonSink>("r.json", JsonLayout::Array), {"bin"}), expected);
     ExpectSame(ReadFormatCells("jsonl", Save<JsonSink>("r.jsonl", JsonLayout::Lines), {"bin"}), expected);
+    // The copy of a selection goes through the same writer: its rows and columns.
+    const std::string copy = dir_ / "copy.json";
+    SaveFile(copy, CopySelectionAs(query_, {{0, 1, 1, 2}, {1, 2, 1, 2}}, ExportFormat::Json, {}));
+    ExpectSame(ReadFormatCells("json", copy),
+               {{"S:txt", "S:num"}, {expected[1][1], expected[1][2]}, {expected[2][1], expected[2][2]}});
     // The decimal keeps its digits where the engine keeps them.
     if (!IsSqlite()) {
         EXPECT_EQ(expected[1][2], "D:12.50");
@@ -263,6 +270,8 @@ TEST_P(FormatsEngineTest, ExcelCellsAreNumbersDatesAndTextsWithTheTitleBoldAndFr
 
 TEST_P(FormatsEngineTest, InsertStatementsRunByTheEnginesClientMakeTheSameTable)
 {
+    // The dialog offers the result's own table.
+    EXPECT_EQ(ResultTable(fields_), "fmt_source");
     for (const std::size_t batch : {std::size_t(1), kMaxInsertBatch}) {
         SCOPED_TRACE("rows a statement: " + std::to_string(batch));
         RunClient("DROP TABLE IF EXISTS fmt_target;\n" + Create("fmt_target"));

@@ -191,6 +191,17 @@ std::vector<TField> ColumnReader::Describe(SQLSMALLINT count, bool narrowTextIsU
                 isUnsigned = flag == SQL_TRUE;
         }
         const FieldTypeInfo info = MapOdbcType(sqlType, isUnsigned, size, digits);
+        // The length is in bytes; a name longer than the room is left out.
+        SQLSMALLINT tableBytes = 0;
+        std::string tableName;
+        if (odbc::Succeeded(
+                Traced(SQLColAttributeW(stmt_, i, SQL_DESC_BASE_TABLE_NAME, odbc::W(wideName),
+                                        SQLSMALLINT(wideName.size() * sizeof(char16_t)), &tableBytes, nullptr),
+                       "SQLColAttribute")) &&
+            tableBytes > 0 && std::size_t(tableBytes) / sizeof(char16_t) < wideName.size()) {
+            const std::u16string_view name(wideName.data(), std::size_t(tableBytes) / sizeof(char16_t));
+            tableName = Utf16ToUtf8(name.substr(0, name.find(u'\0')));
+        }
         ColumnPlan columnPlan;
         columnPlan.sqlType = sqlType;
         columnPlan.capacity = BoundWidth(sqlType, size, narrowTextIsUtf8, columnPlan.cType);
@@ -199,6 +210,7 @@ std::vector<TField> ColumnReader::Describe(SQLSMALLINT count, bool narrowTextIsU
         field.FieldName = std::move(fieldName);
         field.DataType = info.type;
         field.Size = info.size;
+        field.TableName = std::move(tableName);
         fields.push_back(std::move(field));
     }
     return fields;

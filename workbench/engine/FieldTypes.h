@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vostrel {
 
@@ -83,9 +84,18 @@ FieldTypeInfo MapOdbcType(int sqlType, bool isUnsigned, unsigned long long colum
 
 // One column of a result: its name, type and size.
 struct TField {
+    TField() = default;
+    TField(std::string name, TFieldType type, std::int32_t size, std::string table = {})
+        : FieldName(std::move(name)), DataType(type), Size(size), TableName(std::move(table))
+    {}
+
     std::string FieldName;
     TFieldType DataType = TFieldType::ftUnknown;
     std::int32_t Size = 0;
+    // The table the column's values come from, as the driver reports it
+    // (SQL_DESC_BASE_TABLE_NAME); empty for an expression or where the
+    // driver does not say. INSERT statements of the result go to it.
+    std::string TableName;
 
     // Numbers are right-aligned by the grid.
     bool IsNumeric() const;

@@ -32,14 +32,23 @@ private:
     StagedFile file_;
 };
 
-// Bytes kept in a string.
+// Bytes kept in a string, up to a bound.
 class StringOutput final : public ByteOutput {
 public:
-    void Write(std::string_view bytes) override { text_ += bytes; }
+    // tooLarge throws when the text would pass limit bytes.
+    StringOutput(std::size_t limit, void (*tooLarge)()) : limit_(limit), tooLarge_(tooLarge) {}
+    void Write(std::string_view bytes) override
+    {
+        if (text_.size() + bytes.size() > limit_)
+            tooLarge_();
+        text_ += bytes;
+    }
     void Commit() override {}
     std::string Take() { return std::move(text_); }
 
 private:
+    std::size_t limit_;
+    void (*tooLarge_)();
     std::string text_;
 };
 

@@ -129,13 +129,18 @@ void SelectionCopy::Row(const CellView* cells)
     }
     EndLine();
     if (copy_.text.size() + copy_.html.size() > kMaxSelectionCopyBytes)
-        throw Exception("The selection is too large to copy: its text passes " +
-                        std::to_string(kMaxSelectionCopyBytes >> 20) +
-                        " MB. Save the result with \"Zapisz jako CSV…\" instead.");
+        ThrowSelectionTooLarge();
     ++copy_.rows;
 }
 
 void SelectionCopy::End() { copy_.html += "</table>\n"; }
+
+void ThrowSelectionTooLarge()
+{
+    throw Exception("The selection is too large to copy: its text passes " +
+                    std::to_string(kMaxSelectionCopyBytes >> 20) +
+                    " MB. Save the result with \"Zapisz jako…\" instead.");
+}
 
 SelectionText CopySelection(TQuery& query, const std::vector<CellRange>& ranges)
 {

@@ -48,6 +48,8 @@ public:
     bool Empty() const { return bands_.empty(); }
     // The rows holding a chosen cell, in grid order: what the reading hands on.
     RowsToRead Rows() const;
+    // The columns holding a chosen cell, in order.
+    const std::vector<std::size_t>& Columns() const { return columns_; }
 
     // The header line of the chosen columns' names.
     void Begin(const std::vector<TField>& fields) override;
@@ -83,5 +85,7 @@ SelectionText CopySelection(TQuery& query, const std::vector<CellRange>& ranges)
 
 // What a copy may take: the text and the HTML together.
 inline constexpr std::size_t kMaxSelectionCopyBytes = std::size_t(256) << 20;
+// Throws the Exception of a copy that passes kMaxSelectionCopyBytes.
+[[noreturn]] void ThrowSelectionTooLarge();
 
 } // namespace vostrel
