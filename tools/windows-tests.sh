@@ -10,7 +10,7 @@
 #   windows-tests.sh run PREFIX EXE [ARGS]    run one test program under Wine
 #   windows-tests.sh build-app ARCH QT BUILD_DIR   cross-build the program with Qt for Windows, and its zip
 #   windows-tests.sh run-window ARCH PREFIX QT EXE  run the window tests under Wine (on an X display)
-#   windows-tests.sh run-window-dark ARCH PREFIX QT EXE  the same in the system's dark mode
+#   windows-tests.sh run-window-look LOOK ARCH PREFIX QT EXE  the same in dark mode (dark) or at N dpi (dpi=N)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -141,22 +141,33 @@ run_window() {
     return $rc
 }
 
-# The same in the system's dark mode: apps asked for the dark theme in the
-# prefix's registry for the run (where Windows 10 and 11 keep the choice),
-# the light theme again after it. The registry is written on the run's
-# display: the first program of a prefix starts Wine's desktop, on the
-# display it has, and the window shares that desktop.
-run_window_dark() {
-    local prefix=$2 display=${DISPLAY:?run under xvfb-run}
-    local personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
-    apps_use_light_theme() {
+# The same on a desktop of another look, set in the prefix's registry for
+# the run and set back after it: "dark", the apps' dark theme (where Windows
+# 10 and 11 keep the choice), or "dpi=N", the screen's dots per inch (144 is
+# 150 %). The registry is written on the run's display: the first program of
+# a prefix starts Wine's desktop, on the display it has, and the window
+# shares that desktop.
+run_window_look() {
+    local look=$1 prefix=$3 display=${DISPLAY:?run under xvfb-run}
+    shift
+    local key value on off
+    case $look in
+        dark) key='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+              value=AppsUseLightTheme on=0 off=1 ;;
+        dpi=*) key='HKCU\Control Panel\Desktop' value=LogPixels on=${look#dpi=} off=96 ;;
+        *) echo "no such look: $look" >&2; return 2 ;;
+    esac
+    set_look() {
         (wine_env "$prefix" && export DISPLAY=$display &&
-            "$WINE_LOADER" reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d "$1" /f >/dev/null 2>&1)
+            "$WINE_LOADER" reg add "$key" /v $value /t REG_DWORD /d "$1" /f >/dev/null 2>&1)
     }
-    apps_use_light_theme 0
+    # Set back also when the run is stopped (ctest's time limit).
+    trap 'set_look $off' INT TERM
+    set_look $on
     local rc=0
     (run_window "$@") || rc=$?
-    apps_use_light_theme 1
+    trap - INT TERM
+    set_look $off
     return $rc
 }
 
@@ -168,6 +179,6 @@ case ${1:-} in
     run) shift; run "$@" ;;
     build-app) build_app "$2" "$3" "$4" ;;
     run-window) shift; run_window "$@" ;;
-    run-window-dark) shift; run_window_dark "$@" ;;
+    run-window-look) shift; run_window_look "$@" ;;
     *) sed -n '3,13p' "$0" >&2; exit 2 ;;
 esac
