@@ -372,7 +372,7 @@ protected:
 
     void CatalogueStep()
     {
-        const auto count = [reads = catalogue](std::optional<std::vector<std::string>>) { ++reads->answered; };
+        const auto count = [reads = catalogue](const auto&) { ++reads->answered; };
         catalogue->asked += 2;
         ReadTableNames(*db, random->Between(1, 1000), count);
         ReadColumnNames(*db, "", random->Chance(0.5) ? "items" : "soak_no_such_table", 100, count);

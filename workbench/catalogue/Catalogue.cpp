@@ -32,19 +32,28 @@ void Catalogue::Sync()
         return;
     serial_ = serial;
     tables_.clear();
+    places_.clear();
     tablesRead_ = false;
+    ++tablesSerial_;
     columns_.clear();
     if (serial == 0)
         return;
     // The engine thread sees only copies: the catalogue may be gone when it answers.
-    ReadTableNames(db_, kMaxTables, [deliver = deliver_, self = std::weak_ptr(self_), serial](auto names) {
+    ReadTableNames(db_, kMaxTables, [deliver = deliver_, self = std::weak_ptr(self_), serial](auto read) {
         // On the reading thread: the sorting too, so that the owner only swaps.
         // Without the tables completion offers keywords until the next connect.
-        std::vector<std::string> tables = names ? std::move(*names) : std::vector<std::string>();
-        SortIgnoringCase(tables);
-        deliver(Answer(self, serial, [tables = std::move(tables)](Catalogue& c) mutable {
+        std::vector<TableName> places = read ? std::move(*read) : std::vector<TableName>();
+        std::stable_sort(places.begin(), places.end(),
+                         [](const TableName& a, const TableName& b) { return LessIgnoringCase(a.name, b.name); });
+        std::vector<std::string> tables;
+        tables.reserve(places.size());
+        for (const TableName& t : places)
+            tables.push_back(t.name);
+        deliver(Answer(self, serial, [tables = std::move(tables), places = std::move(places)](Catalogue& c) mutable {
             c.tables_ = std::move(tables);
+            c.places_ = std::move(places);
             c.tablesRead_ = true;
+            ++c.tablesSerial_;
             return true;
         }));
     });

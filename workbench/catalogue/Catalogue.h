@@ -8,6 +8,7 @@
 // answers come back through the owner's deliver function (the window queues
 // them to its own thread). What was read from one connection is dropped when
 // it ends.
+#include "workbench/catalogue/CatalogueNames.h"
 #include "workbench/engine/Database.h"
 
 #include <cstdint>
@@ -43,6 +44,10 @@ public:
     // The tables and views read so far, sorted without regard to ASCII case.
     const std::vector<std::string>& Tables() const { return tables_; }
     bool TablesRead() const { return tablesRead_; }
+    // The same tables with where they are, in the same order.
+    const std::vector<TableName>& TablePlaces() const { return places_; }
+    // Counts the table lists that arrived: a reader of Tables() knows when to look again.
+    std::uint64_t TablesSerial() const { return tablesSerial_; }
     // Those of Tables() that start with prefix without regard to ASCII case, at most max.
     std::vector<std::string> TablesStartingWith(std::string_view prefix, std::size_t max) const;
     // The table as the catalogue spells it, found without regard to ASCII case; empty when unknown.
@@ -68,7 +73,9 @@ private:
     std::shared_ptr<Catalogue*> self_;
     std::uint64_t serial_ = 0; // the connection read from; 0 for none
     std::vector<std::string> tables_;
+    std::vector<TableName> places_;
     bool tablesRead_ = false;
+    std::uint64_t tablesSerial_ = 0;
     // By schema and table; no value while the columns are being read.
     std::map<std::pair<std::string, std::string>, std::optional<std::vector<std::string>>> columns_;
 };

@@ -178,7 +178,8 @@ void TDatabase::Abandon()
     dialect_ = kGenericSql;
 }
 
-void TDatabase::ReadCatalogue(std::function<void(Session&)> read, std::function<void(bool succeeded)> done)
+void TDatabase::ReadCatalogue(std::function<void(Session&)> read,
+                              std::function<void(std::optional<std::string> failure)> done)
 {
     if (!connected_)
         return;
@@ -188,21 +189,21 @@ void TDatabase::ReadCatalogue(std::function<void(Session&)> read, std::function<
     }
     catalogueEngine_->PostAndForget([session = catalogueSession_, login = login_, readOnly = ReadOnly,
                                      read = std::move(read), done = std::move(done)] {
-        bool succeeded = true;
+        std::optional<std::string> failure;
         try {
             if (session->stopReading)
                 return;
             if (!session->connected)
                 session->Connect(login.alias, login.params, readOnly, login.connection);
             read(*session);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // The reader goes without this answer and asks again later, on a
             // connection made afresh: this one may be what failed.
-            succeeded = false;
+            failure = e.what();
             session->Drop();
         }
         if (!session->stopReading)
-            done(succeeded);
+            done(std::move(failure));
     });
 }
 

@@ -82,12 +82,13 @@ public:
     // reads): a connection of its own, made by its first read with the data
     // source and parameters of the last connect, on a thread of its own, so
     // that the user's statements never wait behind it. read gets that
-    // connection's session; then done runs on the same thread, with false
-    // when the connect or read threw (the connection is dropped then, and
-    // the next read connects afresh). Neither runs once the connection is
-    // closed (a read under way stops at its next row), and nothing while it
-    // is not connected.
-    void ReadCatalogue(std::function<void(Session&)> read, std::function<void(bool succeeded)> done);
+    // connection's session; then done runs on the same thread, with the
+    // message of what threw when the connect or read did (the connection is
+    // dropped then, and the next read connects afresh), with none when it
+    // succeeded. Neither runs once the connection is closed (a read under
+    // way stops at its next row), and nothing while it is not connected.
+    void ReadCatalogue(std::function<void(Session&)> read,
+                       std::function<void(std::optional<std::string> failure)> done);
 
     // Work nobody waits for (the queries' releases; tests: a queued job that
     // holds the thread). Runs job later on the engine thread, in order with

@@ -49,6 +49,15 @@ enum class BinaryLiteral {
     ByteaHex,  // decode('00FF', 'hex'), PostgreSQL's bytea
 };
 
+// What the engine does to the letters of a name written without quotes.
+enum class NameFold {
+    // Nothing: the name is found as written, or without regard to case.
+    None,
+    // Upper-case letters become lower case (PostgreSQL): a name that has
+    // them is found only when quoted.
+    ToLower,
+};
+
 struct DriverOption {
     std::string_view name;
     std::string_view value;
@@ -108,6 +117,19 @@ struct EngineRow {
     std::string_view explainPrefix;
     std::string_view explainWithExecutionPrefix;
     PlanText planText = PlanText::None;
+
+    // Names written into a statement: what the engine does to the letters
+    // of an unquoted name, and its words that an unquoted name cannot be
+    // (upper case, one blank between two). A statement whose one value
+    // is the connection's current schema (empty: none is asked for).
+    NameFold nameFold = NameFold::None;
+    std::string_view reservedWords;
+    std::string_view currentSchemaQuery;
+    // Where the driver's SQLForeignKeys lists only the keys that refer to a
+    // primary key (MariaDB Connector/ODBC): a statement that lists a table's
+    // foreign keys in the columns of SQLForeignKeys, its two parameters the
+    // table's catalog and name. Empty: SQLForeignKeys lists them all.
+    std::string_view foreignKeysStatement;
 };
 
 // Every row, Other's first.
