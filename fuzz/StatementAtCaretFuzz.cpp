@@ -3,7 +3,7 @@
 // at a caret is a piece of the text, never past its end, without blanks at
 // its ends; a caret past the end is at the end. A script's statements are
 // pieces of the text in order, never overlapping, none empty nor with
-// blanks at its ends; a caret at one that holds no blank line finds it.
+// blanks at its ends; a caret at the end of one on a single line finds it.
 // Neither holds a ";" that the scanner reads as one outside the bodies the
 // dialect keeps together.
 #include "fuzz/Require.h"
@@ -53,8 +53,9 @@ void Check(std::string_view text, std::size_t caret, const vostrel::SqlDialect& 
             for (const std::size_t at : semicolons)
                 Require(at < r.begin || at >= r.end);
         if (text.substr(r.begin, r.end - r.begin).find('\n') == std::string_view::npos) {
-            const vostrel::TextRange at = vostrel::StatementAt(text, r.begin, dialect);
-            Require(at.begin <= r.begin && at.end >= r.end);
+            // At its end: a caret at its beginning may stand right after the ";" before it.
+            const vostrel::TextRange at = vostrel::StatementAt(text, r.end, dialect);
+            Require(at.begin == r.begin && at.end == r.end);
         }
     }
 }

@@ -46,6 +46,8 @@ TEST(StatementAtCaret, TableOfCases)
         {"select \"a;b\"| from t; x", "select \"a;b\" from t"},
         {"select 'a\n\nb' |from t", "select 'a\n\nb' from t"}, // a blank line in a string
         {"select 1 -- one; |two\nfrom t; select 2", "select 1 -- one; two\nfrom t"},
+        {"select 1 -- one;\n\nselect| 2", "select 2"},
+        {"select| 1 -- one;\n\nselect 2", "select 1 -- one;"}, // a blank line ends it, not the ";" of its comment
         {"select 1 /* a; \n\n b| */ from t; select 2", "select 1 /* a; \n\n b */ from t"},
         {"select 1;\n-- a no|te\nselect 2", "-- a note\nselect 2"}, // a comment leads the next statement
         {"select 1;\n-- a no|te", "select 1"},                      // a comment alone is no statement
@@ -125,10 +127,11 @@ TEST(StatementAtCaret, EachEngineEndsAStatementWhereItsClientDoes)
         const char* text;
         List statements;
     } cases[] = {
-        {"generic", kGenericSql, "select 'it\\'s; fine';", List{"select 'it\\'s", "fine'"}},
+        {"generic", kGenericSql, "select 'it\\'s; fine';",
+         List{"select 'it\\'s", "fine';"}}, // the last quote runs to the end
         {"MariaDB", kMariaSql, "select 'it\\'s; fine';", List{"select 'it\\'s; fine'"}},
         {"MariaDB", kMariaSql, "select \"a\\\";b\", `c\\`; select 2", List{"select \"a\\\";b\", `c\\`", "select 2"}},
-        {"MariaDB", mariaPlain, "select 'it\\'s; fine';", List{"select 'it\\'s", "fine'"}},
+        {"MariaDB", mariaPlain, "select 'it\\'s; fine';", List{"select 'it\\'s", "fine';"}},
         {"MariaDB", kMariaSql, "select 1 # one; two\n, 2; select 3", List{"select 1 # one; two\n, 2", "select 3"}},
         {"MariaDB", kMariaSql, "select 1 --x;\nselect 2 -- y;\n;", List{"select 1 --x", "select 2 -- y;"}},
         {"MariaDB", kMariaSql, "/*!40101 set @a = 1 */;\n/* c */;select 2", List{"/*!40101 set @a = 1 */", "select 2"}},

@@ -133,7 +133,8 @@ private:
 struct Piece {
     std::size_t begin;
     std::size_t end;
-    bool code; // holds something besides blanks and comments
+    bool code;      // holds something besides blanks and comments
+    bool semicolon; // ended by a ";" (not a blank line or the text's end)
 };
 
 // Cuts the text at every ";" that ends a statement, and with blankLines at
@@ -141,13 +142,14 @@ struct Piece {
 std::vector<Piece> Pieces(std::string_view text, const SqlDialect& dialect, bool blankLines)
 {
     std::vector<Piece> pieces;
-    Piece piece{0, 0, false};
+    Piece piece{0, 0, false, false};
     EndRule rule(dialect);
     bool lineBlank = true; // the current line so far holds only blanks, outside any literal
-    const auto close = [&](std::size_t end, std::size_t next) {
+    const auto close = [&](std::size_t end, std::size_t next, bool semicolon = false) {
         piece.end = end;
+        piece.semicolon = semicolon;
         pieces.push_back(piece);
-        piece = Piece{next, next, false};
+        piece = Piece{next, next, false, false};
         rule.Reset();
     };
     SqlScanner scanner(text, dialect);
@@ -181,7 +183,7 @@ std::vector<Piece> Pieces(std::string_view text, const SqlDialect& dialect, bool
             lineBlank = false;
             if (token.kind == SqlTokenKind::Mark && text[token.begin] == ';') {
                 if (rule.Semicolon())
-                    close(token.end, token.end);
+                    close(token.end, token.end, true);
                 else
                     piece.code = true; // inside a body, which is code already
             } else {
@@ -198,7 +200,7 @@ TextRange Trimmed(std::string_view text, const Piece& piece)
 {
     std::size_t begin = piece.begin;
     std::size_t end = piece.end;
-    if (end > begin && text[end - 1] == ';')
+    if (piece.semicolon)
         --end;
     while (begin < end && IsBlank(text[begin]))
         ++begin;
