@@ -28,6 +28,10 @@ QColor Mixed(const QColor& from, const QColor& to, double share)
                             static_cast<float>(mix(from.blueF(), to.blueF())));
 }
 
+// The platform option set for the application object alone: the programs
+// it starts (the ODBC administrator, a browser) choose for themselves.
+bool askedForDarkMode = false;
+
 // The design's navy, and the light blue that takes its place on a dark background.
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kLightNavy(0x8c, 0xb4, 0xff);
@@ -121,8 +125,10 @@ int& WithDesktopDarkMode(int& argc, char** argv)
         chosen = std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0;
     // Qt 6.4 follows the system's dark mode only when asked: 2 is dark
     // window frames and a dark palette.
-    if (!chosen)
+    if (!chosen) {
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("windows:darkmode=2"));
+        askedForDarkMode = true;
+    }
 #else
     (void)argv;
 #endif
@@ -131,6 +137,10 @@ int& WithDesktopDarkMode(int& argc, char** argv)
 
 void FollowDesktopPalette()
 {
+    if (askedForDarkMode) {
+        qunsetenv("QT_QPA_PLATFORM");
+        askedForDarkMode = false;
+    }
     if (!IsDark(QApplication::palette()))
         return;
 #ifdef _WIN32
