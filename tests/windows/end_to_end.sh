@@ -22,21 +22,7 @@ prefix=$1 zip=$2 reader=$3 screenshot=${4:-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vostrel-e2e.XXXXXX")
 log=$work/wine.log
-pid=
-finish() {
-    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    # What the screen showed, for whoever reads the failure.
-    local shot=${TMPDIR:-/tmp}/vostrel-e2e-failure.png
-    xwd -root -silent 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng >"$shot" 2>/dev/null && echo "screen: $shot" >&2
-    echo "--- Wine's output" >&2
-    grep -v "qemu-i386-static: warning" "$log" | tail -n 40 >&2 || true
-    exit 1
-}
+source "$(dirname "$0")/drive.sh"
 
 case $zip in
     *-win64.zip) odbcad32='system32\\\\odbcad32.exe' ;;
@@ -51,89 +37,18 @@ dir=$(dirname "$exe")
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 # The shell's start of odbcad32.exe is logged by the process channel.
 export WINEDEBUG=-all,trace+process
-# qemu announces AVX2 it cannot carry out, and Qt's drawing would pick it.
-export QEMU_CPU=Westmere
-# Under qemu the native (Vista) style's drawing kills the program at its
-# first paint; Qt's plain Windows style draws.
-[ -e /proc/sys/fs/binfmt_misc/vostrel-i386 ] && export QT_STYLE_OVERRIDE=windows
-/usr/lib/wine/wine64 "$exe" >"$log" 2>&1 </dev/null &
-pid=$!
+start_program "$exe"
 
-# The window, once Wine has started the emulated 32-bit program (a minute or more).
-window=
-for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || fail "Vostrel.exe ended before its window appeared"
-    window=$(xdotool search --onlyvisible --name '^Vostrel' 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && break
-    sleep 1
-done
-[ -n "$window" ] || fail "no Vostrel window after 300 s"
-echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
-sleep 5 # the first paint
-
-# Positions in the window's client area (the layout the window tests check).
-click() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1 2>/dev/null || fail "the window is gone"
-    sleep 1
-}
-type_text() { xdotool type --delay 50 "$1"; sleep 1; }
-
-# wait_window TITLE_PATTERN FAILURE: found is the window, within 30 s.
-found=
-wait_window() {
-    for _ in $(seq 1 30); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-        [ -n "$found" ] && return 0
-        sleep 1
-    done
-    fail "$2"
-}
-
-grid_x=30 grid_y=310 # a cell of the grid (page Dane)
-editor_x=400 editor_y=150
 statement="select id, name from items order by id"
-click 400 150 # the editor
-type_text "$statement"
-click 190 34 # User
-type_text anna
-click 320 34 # Password
-type_text sekret-e2e
-# The alias last: typing it opens the alias list's drop-down of matching
-# data sources, which takes the next click (or Esc) to close it; the second
-# click reaches the editor, where F9 starts the run.
-click 60 34 # Alias
-type_text "$VOSTREL_TEST_SQLITE_DSN"
-xdotool key Escape
-sleep 1
-click $editor_x $editor_y
-click $editor_x $editor_y
-xdotool key F9
+run_statement "$VOSTREL_TEST_SQLITE_DSN" anna sekret-e2e "$statement"
+copy_until "grid" $grid_x $grid_y $'id\tname\n1\tfirst\n2\tsecond\n3\tthird'
 
-# The text of the focused control through the clipboard, retried until it
-# is what is expected (a run or a fetch may still be under way).
-copied() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true; }
-# copy_until WHAT X Y EXPECTED [KEYS]: click at X,Y, select all (or press
-# KEYS), copy; up to 60 tries.
-got=
-copy_until() {
-    local what=$1 x=$2 y=$3 expected=$4 keys=${5:-ctrl+a}
-    for _ in $(seq 1 60); do
-        click "$x" "$y"
-        xdotool key $keys ctrl+c
-        sleep 1
-        got=$(copied)
-        [ "${got%$'\n'}" = "$expected" ] && { echo "$what: OK"; return 0; }
-    done
-    fail "$what: '$got', not '$expected'"
-}
 # The editor's whole text replaced by typing.
 type_statement() {
     click $editor_x $editor_y
     xdotool key ctrl+a Delete
     type_text "$1"
 }
-
-copy_until "grid" $grid_x $grid_y $'id\tname\n1\tfirst\n2\tsecond\n3\tthird'
 
 # The history: its tab at the bottom (the grid keeps Ctrl+Tab to itself),
 # then back to Dane.
@@ -242,33 +157,11 @@ grep -i 'odbcad32' "$log" | head -n 3
 grep -qi "$odbcad32" "$log" || fail "the ODBC button started no $odbcad32"
 echo "ODBC button: OK"
 
-# Close with Alt+F4 on the main window; the settings are written on the way out.
-for second in $(seq 1 120); do
-    kill -0 "$pid" 2>/dev/null || break
-    if [ $((second % 20)) = 1 ]; then
-        click 700 34 # the panel, away from every control
-        xdotool key alt+F4
-    fi
-    sleep 1
-done
-kill -0 "$pid" 2>/dev/null && fail "Vostrel.exe still runs 120 s after Alt+F4"
-wait "$pid" || fail "Vostrel.exe ended with status $?"
-pid=
-
+close_program
 ini=$dir/Vostrel.INI
-[ -f "$ini" ] || fail "no Vostrel.INI beside Vostrel.exe: $(ls "$dir")"
-echo "Vostrel.INI: $(od -c "$ini" | head -n 3)"
-# The profile functions' format: a section line and key lines ending in CR
-# LF, in UTF-16 with its byte-order mark, as the program makes the file.
-[ "$(head -c 2 "$ini" | od -An -tx1 | tr -d ' ')" = fffe ] || fail "Vostrel.INI is not UTF-16"
-expected_ini=$'[Settings]\r\nAlias='"$VOSTREL_TEST_SQLITE_DSN"$'\r\nUser=anna\r\n'
-ini_text=$(tail -c +3 "$ini" | iconv -f UTF-16LE -t UTF-8; echo .)
-[ "$ini_text" = "$expected_ini." ] || fail "Vostrel.INI is not as expected"
-grep -q sekret <<<"$ini_text" && fail "the password is in Vostrel.INI"
+check_settings "$ini" "$VOSTREL_TEST_SQLITE_DSN" anna
 
-# The password, read back by the core's Credential Manager code. Qt names
-# the program by a path with forward slashes; its settings file likewise.
-winpath="Z:${ini}"
-stored=$(WINEDEBUG=-all /usr/lib/wine/wine64 "$reader" "$winpath" 2>/dev/null | tr -d '\r')
-[ "$stored" = sekret-e2e ] || fail "the Credential Manager holds '$stored' for $winpath"
+# The password, read back by the core's Credential Manager code.
+stored=$(stored_password "$reader" "Z:${ini}")
+[ "$stored" = sekret-e2e ] || fail "the Credential Manager holds '$stored' for Z:$ini"
 echo "password in the Credential Manager: OK"
