@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks that every tracked source file (C++, CMake, shell, Python, SQL and
+# Checks that every tracked source file (C++, CMake, shell, Python, SQL, NSIS and
 # the suppression lists) names its licence in its opening comment: the SPDX
 # line in its first two lines (the second after a "#!" line). Prints the
 # files without it and exits 1 when there is one.
@@ -8,7 +8,7 @@ import subprocess
 import sys
 
 SPDX = "SPDX-License-Identifier: GPL-3.0-or-later"
-SUFFIXES = (".cpp", ".h", ".cmake", ".sh", ".py", ".sql", ".supp")
+SUFFIXES = (".cpp", ".h", ".cmake", ".sh", ".py", ".sql", ".supp", ".nsi")
 NAMES = {"CMakeLists.txt", "run", "test", "Vostrel.rc.in"}
 
 

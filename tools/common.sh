@@ -34,6 +34,8 @@ VOSTREL_WINDOWS_PACKAGES=(
     # without them the dialog font (MS Shell Dlg, which Wine maps to Tahoma)
     # falls back to a serif font in the progress window and the message boxes.
     fonts-wine
+    # The Windows installers are made with NSIS.
+    nsis
 )
 
 as_root() {

@@ -102,7 +102,8 @@ run() {
 
 # The whole project for Windows (ARCH i686 or x86_64) against the Qt in
 # $2 (see cmake/mingw-w64-ARCH-qt.cmake): Vostrel.exe, the window tests as
-# a Windows program, and the zip CPack makes of the installed program.
+# a Windows program, the zip CPack makes of the installed program, and the
+# installer NSIS makes of the same files.
 build_app() {
     local arch=$1 qt=$2 dir=$3
     cmake -S "$VOSTREL_ROOT" -B "$dir" -G Ninja \
@@ -112,7 +113,8 @@ build_app() {
     cmake --build "$dir" -- Vostrel window_tests look_tests
     rm -rf "$dir/package"
     (cd "$dir" && cpack -G ZIP >/dev/null)
-    ls "$dir"/package/*.zip
+    cmake --build "$dir" --target installer >/dev/null
+    ls "$dir"/package/*.zip "$dir"/package/*-setup.exe
 }
 
 # The window tests find Qt's DLLs and plugins in the toolchain and MinGW's

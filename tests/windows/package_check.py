@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The Windows zip as a Windows loader sees it, read with pefile on Linux.
 
-    package_check.py ZIP SYSTEM_DLL_DIR
+    package_check.py ZIP SYSTEM_DLL_DIR SETUP
 
 Vostrel.exe: a GUI program for the zip's Windows (-win32: PE32 for x86,
 -win64: PE32+ for x64) whose version resource says 1.0.0.0 and whose
@@ -12,7 +12,10 @@ bitness), and every DLL of the zip is imported by the program or by a DLL
 it loads; the plugins are the windows platform and the native style,
 nothing else; no file carries a symbol table or debugging sections; and
 beside the program are Vostrel's GPL and, for every DLL, the licence of the
-part it belongs to (LICENCES), with the texts that licence needs.
+part it belongs to (LICENCES), with the texts that licence needs. The
+installer SETUP: a 32-bit GUI program (so that the 64-bit one can tell a
+32-bit Windows that it is the wrong one) whose manifest asks for no
+elevation ("asInvoker") and whose version resource says 1.0.0.0.
 """
 import os
 import sys
@@ -23,8 +26,8 @@ from xml.etree import ElementTree
 
 import pefile
 
-ZIP, SYSTEM_DLLS = sys.argv[1], sys.argv[2]
-del sys.argv[1:3]
+ZIP, SYSTEM_DLLS, SETUP = sys.argv[1], sys.argv[2], sys.argv[3]
+del sys.argv[1:4]
 MACHINE, MAGIC = {
     "win32": ("IMAGE_FILE_MACHINE_I386", pefile.OPTIONAL_HEADER_MAGIC_PE),
     "win64": ("IMAGE_FILE_MACHINE_AMD64", pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS),
@@ -120,14 +123,17 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(strings[b"ProductVersion"], b"1.0.0.0")
         self.assertEqual(strings[b"OriginalFilename"], b"Vostrel.exe")
 
-    def test_manifest(self):
-        manifests = [e for e in self.exe.DIRECTORY_ENTRY_RESOURCE.entries
+    def manifest(self, pe):
+        manifests = [e for e in pe.DIRECTORY_ENTRY_RESOURCE.entries
                      if e.id == pefile.RESOURCE_TYPE["RT_MANIFEST"]]
         self.assertEqual(len(manifests), 1)
         (name,) = manifests[0].directory.entries
         self.assertEqual(name.id, 1)  # CREATEPROCESS_MANIFEST_RESOURCE_ID
         data = name.directory.entries[0].data.struct
-        text = self.exe.get_data(data.OffsetToData, data.Size).decode("utf-8")
+        return pe.get_data(data.OffsetToData, data.Size).decode("utf-8")
+
+    def test_manifest(self):
+        text = self.manifest(self.exe)
         self.assertIn('level="asInvoker"', text)
         self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', text)
         # Per-monitor DPI awareness, v2 where Windows knows it (10 from 1703),
@@ -137,6 +143,15 @@ class PackageTest(unittest.TestCase):
         settings = "{http://schemas.microsoft.com/SMI/%s/WindowsSettings}%s"
         self.assertEqual([e.text for e in root.iter(settings % ("2016", "dpiAwareness"))], ["PerMonitorV2"])
         self.assertEqual([e.text for e in root.iter(settings % ("2005", "dpiAware"))], ["true/pm"])
+
+    def test_installer(self):
+        setup = pefile.PE(SETUP)
+        self.assertEqual(setup.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
+        self.assertEqual(setup.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
+        self.assertIn('level="asInvoker"', self.manifest(setup))
+        fixed = setup.VS_FIXEDFILEINFO[0]
+        ms, ls = fixed.FileVersionMS, fixed.FileVersionLS
+        self.assertEqual((ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF), (1, 0, 0, 0))
 
     def imports(self, relpath):
         pe = pefile.PE(os.path.join(self.root, relpath), fast_load=True)
