@@ -34,8 +34,9 @@ VOSTREL_WINDOWS_PACKAGES=(
     # without them the dialog font (MS Shell Dlg, which Wine maps to Tahoma)
     # falls back to a serif font in the progress window and the message boxes.
     fonts-wine
-    # The Windows installers are made with NSIS.
-    nsis
+    # The Windows installers are made with NSIS; libxlsxwriter for Windows
+    # is linked with MinGW's static zlib.
+    nsis libz-mingw-w64-dev
 )
 
 as_root() {

@@ -11,8 +11,9 @@ a file of the zip imports is in the zip or is one of Windows' own (SYSTEM_DLL_DI
 bitness), and every DLL of the zip is imported by the program or by a DLL
 it loads; the plugins are the windows platform and the native style,
 nothing else; no file carries a symbol table or debugging sections; and
-beside the program are Vostrel's GPL and, for every DLL, the licence of the
-part it belongs to (LICENCES), with the texts that licence needs. The
+beside the program are Vostrel's GPL and, for every DLL and for each part
+built into the program (BUILT_IN), the licence of the part it belongs to
+(LICENCES), with the texts that licence needs. The
 installer SETUP: a 32-bit GUI program (so that the 64-bit one can tell a
 32-bit Windows that it is the wrong one) whose manifest asks for no
 elevation ("asInvoker") and whose version resource says 1.0.0.0.
@@ -45,6 +46,14 @@ LICENCE_TEXTS = {
     "MinGW-runtime.txt": ("GCC RUNTIME LIBRARY EXCEPTION", "Version 3.1, 31 March 2009"),
     "winpthreads.txt": ("Files: mingw-w64-libraries/winpthreads/*", "Permission is hereby granted",
                         "Lockless Inc."),
+    "nlohmann-json.txt": ("Niels Lohmann", "Permission is hereby granted"),
+    "libxlsxwriter.txt": ("John McNamara", "License:   BSD-2-Clause", "Mozilla Public License Version 2.0",
+                          "snapshot.debian.org/package/libxlsxwriter/", "Jean-loup Gailly"),
+}
+# Parts built into Vostrel.exe, each known by text that its code puts there.
+BUILT_IN = {
+    b"[json.exception.": "nlohmann-json.txt",
+    b"docProps/app.xml": "libxlsxwriter.txt",
 }
 LICENCES = {
     "qt6core.dll": "Qt.txt",
@@ -190,9 +199,13 @@ class PackageTest(unittest.TestCase):
                 with self.subTest(relpath):
                     self.assertIn(relpath.lower(), LICENCES, "a DLL without a known licence")
                     needed.add(LICENCES[relpath.lower()])
-        self.assertEqual(set(self.licences) - {"LICENSE.txt"}, {"licenses/" + n for n in needed},
-                         "the licences are those of the DLLs shipped")
-        for name in needed:
+        with open(os.path.join(self.root, "Vostrel.exe"), "rb") as f:
+            program = f.read()
+        needed |= {name for marker, name in BUILT_IN.items() if marker in program}
+        shipped = {f[len("licenses/"):] for f in self.licences if f != "LICENSE.txt"}
+        self.assertLessEqual(needed, shipped, "the licences of what is shipped")
+        self.assertLessEqual(shipped, set(LICENCE_TEXTS), "licence files of parts unknown here")
+        for name in shipped:
             text = self.read("licenses/" + name)
             for phrase in LICENCE_TEXTS[name]:
                 with self.subTest(name, phrase=phrase):
