@@ -147,7 +147,6 @@ public:
         }
     }
 
-    const QImage& Picture() const { return picture_; }
     QStringList Failures() const { return failures_; }
     QString Report() const { return lines_.join(QLatin1Char('\n')); }
 
@@ -162,7 +161,6 @@ private:
 struct LookedAtWindow : FormFixture {
     LookedAtWindow()
     {
-        form->resize(947, 519);
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -373,6 +371,7 @@ private slots:
         TMainForm& form = *f.form;
         const qreal ratio = form.devicePixelRatioF();
         QCOMPARE(ratio, qApp->devicePixelRatio());
+        QCOMPARE(form.size(), QSize(947, 519));
         QCOMPARE(form.Panel1->geometry(), QRect(0, 0, 947, 57));
         QCOMPARE(form.SQLMmo->geometry(), QRect(0, 57, 947, 200));
         const struct {
