@@ -3,10 +3,10 @@
 
 #include "app/Application.h"
 #include "app/Controls.h"
-#include "app/CsvSaveDialog.h"
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
 #include "app/ResultPages.h"
+#include "app/ResultSaveDialog.h"
 #include "workbench/engine/Query.h"
 #include "workbench/export/CsvWriter.h"
 #include "workbench/texts/Texts.h"

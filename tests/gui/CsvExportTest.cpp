@@ -7,11 +7,11 @@
 // as the export writes them, and a large one can be watched and stopped.
 #include "app/Application.h"
 #include "app/Controls.h"
-#include "app/CsvSaveDialog.h"
 #include "app/EventLoopWaiter.h"
 #include "app/MainUnit.h"
 #include "app/ProgressWindow.h"
 #include "app/QueryGrid.h"
+#include "app/ResultSaveDialog.h"
 #include "app/SyntaxMemo.h"
 #include "tests/support/Blocker.h"
 #include "tests/support/CsvCases.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/GuiSupport.h"
 
-#include "app/CsvSaveDialog.h"
+#include "app/ResultSaveDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

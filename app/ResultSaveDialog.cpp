@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CsvSaveDialog.h"
+#include "app/ResultSaveDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
