@@ -113,7 +113,7 @@ void TMainForm::CreateComponents()
          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))});
     acConnect = makeAction("acConnect", QStringLiteral("Połącz"), &TMainForm::acConnectExecute);
     acODBC = makeAction("acODBC", QStringLiteral("ODBC"), &TMainForm::acODBCExecute);
-    acSaveCsv = makeAction("acSaveCsv", QStringLiteral("Zapisz jako CSV…"), &TMainForm::acSaveCsvExecute);
+    acSaveResult = makeAction("acSaveResult", QStringLiteral("Zapisz jako…"), &TMainForm::acSaveResultExecute);
     acScript = makeAction("acScript", QStringLiteral("Wykonaj skrypt"), &TMainForm::acScriptExecute);
     acScript->setShortcut(QKeySequence(Qt::Key_F5));
     acClosePage = makeAction("acClosePage", QStringLiteral("Zamknij stronę wyników"), &TMainForm::acClosePageExecute);
@@ -195,7 +195,7 @@ void TMainForm::CreateComponents()
     DataSource1 = new TQueryModel(Q, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DBGrid1->setModel(DataSource1);
-    DBGrid1->SetMenuActions({acSaveCsv});
+    DBGrid1->SetMenuActions({acSaveResult});
     connect(DataSource1, &QAbstractItemModel::modelReset, DBGrid1, &TDBGrid::FitColumns);
     connect(DataSource1, &TQueryModel::FetchFailed, this, &TMainForm::FetchFailed);
     TabSheet1 = AddPage(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Dane"), DBGrid1);
@@ -209,7 +209,7 @@ void TMainForm::CreateComponents()
     Historia = AddPage(PageControl1, QStringLiteral("Historia"), QStringLiteral("Historia"), LogMmo);
     PageControl1->setCurrentWidget(TabSheet1);
     Pages = std::make_unique<ResultPages>(PageControl1, DB, TabSheet1, ResultPages::Page{&Q, DataSource1, DBGrid1},
-                                          QList<QAction*>{acSaveCsv});
+                                          QList<QAction*>{acSaveResult});
     Structure = std::make_unique<StructureListing>(*Pages, *StrukturaMmo);
     Runner = std::make_unique<StatementRunner>(
         DB, *Pages, *LogMmo, ticks_, [this] { acConnect->trigger(); },
@@ -364,7 +364,7 @@ void TMainForm::acODBCExecute()
 #endif
 }
 
-void TMainForm::acSaveCsvExecute() { Export->SaveCsv(); }
+void TMainForm::acSaveResultExecute() { Export->SaveAs(); }
 
 void TMainForm::FetchFailed(const QString& message)
 {

@@ -81,8 +81,8 @@ public:
     QAction* acODBC;
     // The connection's catalogue: tables and columns for completion, read on the engine thread.
     std::unique_ptr<Catalogue> DBCatalogue;
-    // "Zapisz jako CSV…", offered by the grid's context menu.
-    QAction* acSaveCsv;
+    // "Zapisz jako…", offered by the grid's context menu.
+    QAction* acSaveResult;
     // F5: the statements of the selection, or else of the whole text, one after another.
     QAction* acScript;
     // Ctrl+W: closes the result page shown, when it is one beside "Dane".
@@ -97,7 +97,7 @@ public:
     QAction* acPlanWithExecution;
     // "Dane" and the result pages a script adds beside it.
     std::unique_ptr<ResultPages> Pages;
-    // "Zapisz jako CSV…" of the page shown.
+    // "Zapisz jako…" of the page shown.
     std::unique_ptr<ResultExport> Export;
     // The fields of the result page shown, in StrukturaMmo.
     std::unique_ptr<StructureListing> Structure;
@@ -129,7 +129,7 @@ public Q_SLOTS:
     void acPlanExecute();
     void acPlanWithExecutionExecute();
     // Asks for the file and its format, then writes the whole result there.
-    void acSaveCsvExecute();
+    void acSaveResultExecute();
 
     // Fills the password field from the system's store, where that has not
     // been done yet and nothing has set the field meanwhile. Done once the

@@ -23,7 +23,7 @@ QString WhatRuns(EngineWork work)
     case EngineWork::Fetch:
         return QStringLiteral("Pobieranie wierszy…");
     case EngineWork::Export:
-        return QStringLiteral("Zapisywanie do pliku CSV…");
+        return QStringLiteral("Zapisywanie do pliku…");
     case EngineWork::Release:
         return QStringLiteral("Zamykanie poprzedniego wyniku…");
     case EngineWork::Disconnect:

@@ -6,6 +6,7 @@
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
 #include "workbench/engine/Query.h"
+#include "workbench/export/ExportFormats.h"
 #include "workbench/export/SelectionCopy.h"
 #include "workbench/texts/Texts.h"
 
@@ -16,7 +17,9 @@
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -283,6 +286,15 @@ TDBGrid::TDBGrid(QWidget* parent)
     copyAction_->setShortcut(QKeySequence::Copy);
     copyAction_->setShortcutContext(Qt::WidgetShortcut);
     connect(copyAction_, &QAction::triggered, this, &TDBGrid::CopySelection);
+    copyAsMenu_ = new QMenu(QStringLiteral("Kopiuj jako"), this);
+    copyAsMenu_->setObjectName(QStringLiteral("CopyAsMenu"));
+    const auto addCopyAs = [this](const char* name, const QString& caption, ExportFormat format) {
+        QAction* action = copyAsMenu_->addAction(caption, this, [this, format] { CopySelectionAs(format); });
+        action->setObjectName(QLatin1String(name));
+    };
+    addCopyAs("acCopyJson", QStringLiteral("JSON"), ExportFormat::Json);
+    addCopyAs("acCopyMarkdown", QStringLiteral("Markdown"), ExportFormat::Markdown);
+    addCopyAs("acCopyInsert", QStringLiteral("Instrukcje INSERT…"), ExportFormat::SqlInsert);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -718,16 +730,52 @@ void TDBGrid::FitColumns()
     updateGeometries();
 }
 
-void TDBGrid::CopySelection()
+std::vector<CellRange> TDBGrid::SelectedRanges() const
 {
-    auto* rows = qobject_cast<TQueryModel*>(model());
-    if (!rows || !selectionModel() || !selectionModel()->hasSelection())
-        return;
     // The selection's rectangles, not its cells: Ctrl+A over a million rows is one.
     std::vector<CellRange> ranges;
     for (const QItemSelectionRange& r : selectionModel()->selection())
         ranges.push_back(
             CellRange{std::size_t(r.top()), std::size_t(r.left()), std::size_t(r.bottom()), std::size_t(r.right())});
+    return ranges;
+}
+
+void TDBGrid::CopySelectionAs(ExportFormat format)
+{
+    auto* rows = qobject_cast<TQueryModel*>(model());
+    if (!rows || !selectionModel() || !selectionModel()->hasSelection())
+        return;
+    TQuery& query = rows->Query();
+    ExportOptions options;
+    if (format == ExportFormat::SqlInsert) {
+        bool accepted = false;
+        const QString table = QInputDialog::getText(window(), QStringLiteral("Kopiuj jako INSERT"),
+                                                    QStringLiteral("&Tabela:"), QLineEdit::Normal,
+                                                    ToQString(ResultTable(query.Fields())), &accepted);
+        if (!accepted)
+            return;
+        options.insert.table = table.trimmed().toStdString();
+        options.insert.engine = query.Database().Dbms();
+    }
+    std::string text;
+    try {
+        text = vostrel::CopySelectionAs(query, SelectedRanges(), format, options);
+    } catch (const std::exception& e) {
+        // Stopped by the user: nothing to say, the clipboard is as it was.
+        if (e.what() != kCancelledMessage)
+            ShowErrorMessage(window(), QStringLiteral("Error"), ToQString(e.what()));
+        return;
+    }
+    if (!text.empty())
+        QApplication::clipboard()->setText(ToQString(text));
+}
+
+void TDBGrid::CopySelection()
+{
+    auto* rows = qobject_cast<TQueryModel*>(model());
+    if (!rows || !selectionModel() || !selectionModel()->hasSelection())
+        return;
+    const std::vector<CellRange> ranges = SelectedRanges();
     SelectionText copy;
     try {
         copy = vostrel::CopySelection(rows->Query(), ranges);
@@ -757,6 +805,8 @@ void TDBGrid::contextMenuEvent(QContextMenuEvent* event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     copyAction_->setEnabled(selectionModel() && selectionModel()->hasSelection());
     menu->addAction(copyAction_);
+    copyAsMenu_->setEnabled(copyAction_->isEnabled());
+    menu->addMenu(copyAsMenu_);
     const bool hasResult = model() && model()->columnCount() > 0;
     for (QAction* action : menuActions_) {
         action->setEnabled(hasResult);

@@ -2,10 +2,13 @@
 #pragma once
 // The result grid: one table model over the query, reset whenever the query
 // opens or closes, fetching further rows in blocks as the view asks for them.
+#include "workbench/export/ExportFormats.h"
+
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QHeaderView>
 #include <QList>
+#include <QMenu>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -16,6 +19,7 @@
 namespace vostrel {
 
 class TQuery;
+struct CellRange;
 
 class TQueryModel : public QAbstractTableModel {
     Q_OBJECT
@@ -116,8 +120,16 @@ public:
     // export.
     void CopySelection();
 
+    // "Kopiuj jako": the selected cells (the rows and columns holding one)
+    // on the clipboard as JSON, a Markdown table or INSERT statements (for
+    // which the table's name is asked, the result's own offered), written
+    // on the engine thread by the export's own writers.
+    void CopySelectionAs(ExportFormat format);
+
     // The copy of Ctrl+C, as the context menu offers it.
     QAction* CopyAction() const { return copyAction_; }
+    // The context menu's "Kopiuj jako" and its formats.
+    QMenu* CopyAsMenu() const { return copyAsMenu_; }
     // Commands the context menu offers after the copy.
     void SetMenuActions(QList<QAction*> actions) { menuActions_ = std::move(actions); }
 
@@ -168,7 +180,11 @@ private:
 
     QHeaderView* header_;
     int rowHeight_;
+    // The selection's rectangles.
+    std::vector<CellRange> SelectedRanges() const;
+
     QAction* copyAction_;
+    QMenu* copyAsMenu_;
     QList<QAction*> menuActions_;
     // The column a press on the header began a selection of columns at.
     int pressedColumn_ = -1;

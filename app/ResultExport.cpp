@@ -7,8 +7,9 @@
 #include "app/QueryGrid.h"
 #include "app/ResultPages.h"
 #include "app/ResultSaveDialog.h"
+#include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
-#include "workbench/export/CsvWriter.h"
+#include "workbench/export/ExportFormats.h"
 #include "workbench/texts/Texts.h"
 
 #include <QDir>
@@ -22,15 +23,18 @@ ResultExport::ResultExport(QWidget* owner, ResultPages& pages, TMemo& history, F
     : owner_(owner), pages_(pages), history_(history), reportFailure_(std::move(reportFailure))
 {}
 
-void ResultExport::SaveCsv()
+void ResultExport::SaveAs()
 {
-    if (!pages_.Shown().query->Active())
+    TQuery& query = *pages_.Shown().query;
+    if (!query.Active())
         return;
     // The dialog gives "/" on every system; the history and the messages name the file as the system does.
-    if (const std::optional<CsvTarget> target = TCsvSaveDialog::Ask(owner_)) {
-        const CsvOptions options = target->options;
-        Save(QDir::toNativeSeparators(target->path), QStringLiteral("Zapisz jako CSV"),
-             [options](const std::string& path) { return std::make_shared<CsvWriter>(path, options); });
+    if (std::optional<ResultTarget> target = TResultSaveDialog::Ask(owner_, ToQString(ResultTable(query.Fields())))) {
+        const ExportFormat format = target->format;
+        ExportOptions options = target->options;
+        options.insert.engine = query.Database().Dbms();
+        Save(QDir::toNativeSeparators(target->path), QStringLiteral("Zapisz jako"),
+             [format, options](const std::string& path) { return MakeFileSink(format, path, options); });
     }
 }
 
@@ -42,11 +46,14 @@ void ResultExport::Save(const QString& path, const QString& title, const SinkMak
         const ExportSummary summary = SaveResult(*page.query, make(path.toStdString()));
         page.model->TakeNewRows();
         history_.AppendLine(ExportLine(CurrentTimestamp(), path.toStdString(), summary.rows, summary.cutValues));
-        if (summary.cutValues > 0) {
-            // The file holds less than the data source: the user must hear it, not only the history.
-            ShowMessage(owner_, QMessageBox::Information, title,
-                        ToQString(CutValuesNote(summary.cutValues, page.query->BlobSizeBytes())));
-        }
+        // The file holds less than the data source: the user must hear it, not only the history.
+        std::string notes;
+        if (summary.cutValues > 0)
+            notes = CutValuesNote(summary.cutValues, page.query->BlobSizeBytes());
+        if (summary.cutToCell > 0)
+            notes += (notes.empty() ? "" : "\n") + CutToCellNote(summary.cutToCell, kXlsxCellChars);
+        if (!notes.empty())
+            ShowMessage(owner_, QMessageBox::Information, title, ToQString(notes));
     } catch (const std::exception& e) {
         // The rows fetched before a cancel or a failure stay in the grid.
         page.model->TakeNewRows();

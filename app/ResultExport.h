@@ -33,9 +33,9 @@ public:
     // owner is the dialogs' and messages' window.
     ResultExport(QWidget* owner, ResultPages& pages, TMemo& history, FailureReport reportFailure);
 
-    // "Zapisz jako CSV…": asks for the file and its format, then writes the
+    // "Zapisz jako…": asks for the file and its format, then writes the
     // whole result of the page shown there.
-    void SaveCsv();
+    void SaveAs();
     // Writes the whole result of the page shown to path (as the system
     // names it) with the sink make gives; title is the caption of the
     // command's messages. The grid gets the rows fetched meanwhile, also

@@ -9,7 +9,7 @@
 //                                              end with Ctrl+End and closed, waiting for
 //                                              the engine as the window does
 //   bench_grid export_csv DSN SQL FILE         the result opened and saved as CSV
-//                                              to FILE as "Zapisz jako CSV…" saves it
+//                                              to FILE as "Zapisz jako…" saves it as CSV
 //   bench_grid huge_result DSN SQL             the result opened and taken to its end
 //                                              with Ctrl+End, then scrolled back to its
 //                                              first rows and to its middle

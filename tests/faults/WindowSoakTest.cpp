@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A soak of the window over the engine thread: for a bounded time, rounds of
 // what a user does (F9 on a random statement, then Ctrl+End, scrolling for
-// more rows, Ctrl+C, "Zapisz jako CSV…", Connect), with Esc pressed at random
+// more rows, Ctrl+C, "Zapisz jako…" as CSV, Connect), with Esc pressed at random
 // moments, the window closed during a run now and then, and a driver that
 // ignores the cancel given up with "Rozłącz". After every action: it ended
 // within its bound, no box stayed open, a box came only where a run was
@@ -197,7 +197,7 @@ void WindowSoak::Export()
     DialogFiller filler(path, CsvFormat::Comma, false);
     const bool active = w.Q.Active();
     Act(
-        "Zapisz jako CSV", [&] { w.acSaveCsv->trigger(); }, statement_.kind == SoakKind::Wide);
+        "Zapisz jako", [&] { w.acSaveResult->trigger(); }, statement_.kind == SoakKind::Wide);
     if (!active)
         return;
     QFile file(path);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Zapisz jako CSV…" as the user runs it: the grid's context menu, the save
+// "Zapisz jako…" in its CSV formats as the user runs it: the grid's context menu, the save
 // dialog, the export through the engine thread with its progress window.
 // Every file is read back by Python's csv module, cell by cell; a cancelled
 // export and failing ones leave the old file as it was and nothing else.
@@ -124,7 +124,7 @@ struct ExportWindow : FormFixture {
     void Save(const QString& path, CsvFormat format = CsvFormat::Comma, bool quoteAll = false)
     {
         DialogFiller filler(path, format, quoteAll);
-        w.acSaveCsv->trigger();
+        w.acSaveResult->trigger();
         QCOMPARE(filler.shown, 1);
     }
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
@@ -261,7 +261,8 @@ private Q_SLOTS:
         QStringList captions;
         for (QAction* action : menu->actions())
             captions << action->text();
-        QCOMPARE(captions, (QStringList{QStringLiteral("Kopiuj"), QStringLiteral("Zapisz jako CSV…")}));
+        QCOMPARE(captions, (QStringList{QStringLiteral("Kopiuj"), QStringLiteral("Kopiuj jako"),
+                                        QStringLiteral("Zapisz jako…")}));
 
         QApplication::clipboard()->clear();
         menu->actions()[0]->trigger();
@@ -280,7 +281,7 @@ private Q_SLOTS:
         QApplication::sendEvent(f.w.DBGrid1->viewport(), &click);
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        QAction* save = menu->actions().value(1);
+        QAction* save = menu->actions().value(2);
         QVERIFY(save && save->isEnabled());
         menu->close();
         const QString path = f.Path(QStringLiteral("menu.tsv"));
@@ -437,7 +438,7 @@ private Q_SLOTS:
         });
         poll.start(50);
         f.Save(path);
-        QCOMPARE(what, QStringLiteral("Zapisywanie do pliku CSV…"));
+        QCOMPARE(what, QStringLiteral("Zapisywanie do pliku…"));
         QVERIFY2(rows.startsWith(QStringLiteral("Pobrane wiersze: ")), qPrintable(rows));
         QCOMPARE(f.closer.boxes.size(), 1u);
         QVERIFY2(f.closer.boxes[0].text.contains(QString::fromUtf8(kCancelledMessage.data())) ||

@@ -478,12 +478,12 @@ private Q_SLOTS:
         f.w.Pages->Show(pages[1]);
         {
             CsvDialogFiller filler(QString::fromStdString(dir / "second.csv"));
-            f.w.acSaveCsv->trigger();
+            f.w.acSaveResult->trigger();
         }
         f.w.Pages->Show(pages[2]);
         {
             CsvDialogFiller filler(QString::fromStdString(dir / "third.csv"));
-            f.w.acSaveCsv->trigger();
+            f.w.acSaveResult->trigger();
         }
         QCOMPARE(f.closer.boxes.size(), 0u);
         const std::string second = ReadFile(dir / "second.csv");

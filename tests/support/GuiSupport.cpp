@@ -41,25 +41,34 @@ TickSource QueuedTicks::Source()
     };
 }
 
-DialogFiller::DialogFiller(QString path, CsvFormat format, bool quoteAll)
-    : path_(std::move(path)), format_(format), quoteAll_(quoteAll)
+DialogFiller::DialogFiller(QString path, QString filter, std::function<void(TResultSaveDialog&)> options)
+    : path_(std::move(path)), filter_(std::move(filter)), options_(std::move(options))
 {
     qApp->installEventFilter(this);
 }
+
+DialogFiller::DialogFiller(QString path, CsvFormat format, bool quoteAll)
+    : DialogFiller(std::move(path), TResultSaveDialog::FilterOf(format),
+                   [quoteAll](TResultSaveDialog& dialog) { dialog.QuoteEveryFieldBox()->setChecked(quoteAll); })
+{}
 
 DialogFiller::~DialogFiller() { qApp->removeEventFilter(this); }
 
 bool DialogFiller::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* dialog = qobject_cast<TCsvSaveDialog*>(watched);
+    auto* dialog = qobject_cast<TResultSaveDialog*>(watched);
     if (!dialog || event->type() != QEvent::Show)
         return false;
     ++shown;
+    filters = dialog->nameFilters();
     // The user has said yes to replacing the file.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->selectNameFilter(TCsvSaveDialog::FilterOf(format_));
+    // As a click on the file type does: the type's extension and options follow.
+    dialog->selectNameFilter(filter_);
+    Q_EMIT dialog->filterSelected(filter_);
     dialog->selectFile(path_);
-    dialog->QuoteEveryFieldBox()->setChecked(quoteAll_);
+    if (options_)
+        options_(*dialog);
     QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
     return false;
 }

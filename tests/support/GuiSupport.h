@@ -5,6 +5,7 @@
 // modal boxes that records what they showed, and the filler of the CSV
 // save dialog.
 #include "app/MainUnit.h"
+#include "app/ResultSaveDialog.h"
 #include "settings/SecretStore.h"
 #include "workbench/export/CsvFormat.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,21 +49,26 @@ private:
     std::deque<std::uint32_t> readings_;
 };
 
-// Fills the save dialog of "Zapisz jako CSV…" as the user would, the
-// moment it shows, and accepts it.
+// Fills the save dialog of "Zapisz jako…" as the user would, the moment it
+// shows, and accepts it: the file type filter, the file path, then what
+// options does to the format's options.
 class DialogFiller : public QObject {
 public:
+    DialogFiller(QString path, QString filter, std::function<void(TResultSaveDialog&)> options = {});
+    // A CSV format and its "quote every field".
     DialogFiller(QString path, CsvFormat format, bool quoteAll);
     ~DialogFiller() override;
     int shown = 0;
+    // The dialog's file types as it offered them.
+    QStringList filters;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString path_;
-    CsvFormat format_;
-    bool quoteAll_;
+    QString filter_;
+    std::function<void(TResultSaveDialog&)> options_;
 };
 
 // A modal box as the user saw it.

@@ -111,12 +111,12 @@ done
 echo "Ctrl+End: OK"
 
 # The whole result saved as CSV: the grid's context menu (the menu key),
-# its second entry, the save dialog with a file name typed, Return.
+# its third entry, the save dialog with a file name typed, Return.
 csv=$work/wynik.csv
 xdotool key Menu
 sleep 1
-xdotool key Down Down Return
-wait_window '^Zapisz jako CSV' "no save dialog"
+xdotool key Down Down Down Return
+wait_window '^Zapisz jako' "no save dialog"
 sleep 2
 type_text "Z:${csv//\//\\}"
 xdotool key Return

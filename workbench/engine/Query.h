@@ -98,6 +98,8 @@ public:
     void ReadRows(const RowsToRead& rows, std::shared_ptr<RowSink> sink, EngineWork work);
     // The BLOB SIZE the open result was fetched with, in bytes.
     std::size_t BlobSizeBytes() const;
+    // The connection the query runs on.
+    TDatabase& Database() const { return database_; }
 
     CellView Cell(std::size_t row, std::size_t column) const;
     // The text the grid shows: the value, with a note when it was cut.

@@ -19,6 +19,10 @@ class ByteOutput;
 
 enum class ExportFormat { Csv, Json, JsonLines, Xlsx, SqlInsert, Markdown, Html };
 
+// What a spreadsheet's sheet holds under its title row, and a cell's text.
+inline constexpr std::size_t kXlsxSheetRows = 1048575;
+inline constexpr std::size_t kXlsxCellChars = 32767;
+
 struct ExportOptions {
     CsvOptions csv;          // for Csv
     SqlInsertOptions insert; // for SqlInsert

@@ -16,6 +16,7 @@
 // into the staged file beside the target, so that a stopped or failed
 // export leaves nothing at the target.
 #include "systools/StagedFile.h"
+#include "workbench/export/ExportFormats.h"
 #include "workbench/export/TextSink.h"
 
 #include <memory>
@@ -27,9 +28,6 @@ struct lxw_worksheet;
 struct lxw_format;
 
 namespace vostrel {
-
-inline constexpr std::size_t kXlsxSheetRows = 1048575;
-inline constexpr std::size_t kXlsxCellChars = 32767;
 
 class XlsxSink final : public FileSink {
 public:

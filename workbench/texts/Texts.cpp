@@ -157,6 +157,12 @@ std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes)
            ". They are given as they were fetched, up to that size.";
 }
 
+std::string CutToCellNote(std::size_t cutTexts, std::size_t cellChars)
+{
+    return "Texts longer than a cell holds (" + std::to_string(cellChars) +
+           " characters), cut there: " + std::to_string(cutTexts) + ".";
+}
+
 std::string DataSourceWindowFailure(std::string_view reason, std::string_view userFile)
 {
     std::string s = "Cannot open the ODBC data source window: ";

@@ -26,7 +26,7 @@ std::string TrimControl(std::string_view text);
 // "[" + timestamp + "] " + message, every line break in message (CR LF, LF
 // or CR) made one blank, so that the failure takes one history line.
 std::string FailureLine(std::string_view timestamp, std::string_view message);
-// The history line of a finished CSV export.
+// The history line of a finished export.
 std::string ExportLine(std::string_view timestamp, std::string_view path, std::size_t rows, std::size_t cutValues);
 // The history line after a script: "[" + timestamp + "] Script: 3 of 5
 // statements, stopped at 4." where statement 4 failed or was cancelled, and
@@ -34,6 +34,9 @@ std::string ExportLine(std::string_view timestamp, std::string_view path, std::s
 std::string ScriptLine(std::string_view timestamp, std::size_t ran, std::size_t total, bool stopped);
 // What the end of an export or a copy says when values were cut at BLOB SIZE.
 std::string CutValuesNote(std::size_t cutValues, std::size_t blobSizeBytes);
+// What the end of an export says when texts were cut to what a cell of its
+// format holds (cellChars characters, a spreadsheet's).
+std::string CutToCellNote(std::size_t cutTexts, std::size_t cellChars);
 
 // What the ODBC command says where neither the data source window nor the
 // user's data source file (userFile) could be opened: why, which file to edit
