@@ -117,35 +117,43 @@ void TLabeledEdit::PlaceLabel()
     label_->setGeometry(x(), y() - kLabelSpacing - kLabelHeight, width, kLabelHeight);
 }
 
-TSplitter::TSplitter(QWidget* controlAbove, QWidget* parent) : QWidget(parent), above_(controlAbove)
+TSplitter::TSplitter(QWidget* controlBefore, QWidget* parent, Qt::Orientation orientation)
+    : QWidget(parent), before_(controlBefore), vertical_(orientation == Qt::Vertical)
 {
-    setCursor(Qt::SizeVerCursor);
-    setFixedHeight(3);
+    setCursor(vertical_ ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+    if (vertical_)
+        setFixedHeight(3);
+    else
+        setFixedWidth(3);
 }
 
 void TSplitter::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    pressY_ = qRound(event->globalPosition().y());
-    startHeight_ = above_->height();
+    pressAt_ = Along(event->globalPosition());
+    startSize_ = vertical_ ? before_->height() : before_->width();
 }
 
 void TSplitter::mouseMoveEvent(QMouseEvent* event)
 {
-    if (pressY_ < 0 || !(event->buttons() & Qt::LeftButton))
+    if (pressAt_ < 0 || !(event->buttons() & Qt::LeftButton))
         return QWidget::mouseMoveEvent(event);
-    // What the control above may take: everything down to kMinSize left below the bar.
+    // What the control before may take: everything up to kMinSize left after the bar.
     const QWidget* owner = parentWidget();
-    const int room = owner->height() - above_->y() - height() - kMinSize;
-    const int wanted = startHeight_ + qRound(event->globalPosition().y()) - pressY_;
-    above_->setFixedHeight(std::max(kMinSize, std::min(wanted, room)));
+    const int room = vertical_ ? owner->height() - before_->y() - height() - kMinSize
+                               : owner->width() - before_->x() - width() - kMinSize;
+    const int size = std::max(kMinSize, std::min(startSize_ + Along(event->globalPosition()) - pressAt_, room));
+    if (vertical_)
+        before_->setFixedHeight(size);
+    else
+        before_->setFixedWidth(size);
 }
 
 void TSplitter::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        pressY_ = -1;
+        pressAt_ = -1;
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -52,13 +52,15 @@ private:
 // Makes edit draw each character of its text as mask, never the character itself.
 void MaskCharacters(QLineEdit* edit, QChar mask);
 
-// A horizontal bar that moves the bottom edge of the control above it.
+// A bar that moves the edge of the control before it: a horizontal bar the
+// bottom edge of the control above it, a vertical one (Qt::Horizontal, the
+// controls side by side) the right edge of the control to its left.
 class TSplitter : public QWidget {
     Q_OBJECT
 public:
-    TSplitter(QWidget* controlAbove, QWidget* parent);
+    TSplitter(QWidget* controlBefore, QWidget* parent, Qt::Orientation orientation = Qt::Vertical);
 
-    // The smallest height left to the control above and to the rest below.
+    // The smallest size left to the control before and to the rest after.
     static constexpr int kMinSize = 30;
 
 protected:
@@ -67,9 +69,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QWidget* above_;
-    int pressY_ = -1;
-    int startHeight_ = 0;
+    // Along the bar's direction of movement.
+    int Along(QPointF point) const { return qRound(vertical_ ? point.y() : point.x()); }
+    QWidget* before_;
+    bool vertical_;
+    int pressAt_ = -1;
+    int startSize_ = 0;
 };
 
 // A plain multi-line text box: lines wrapped at the box's width, no scroll bars.

@@ -6,6 +6,7 @@
 #include "app/Controls.h"
 #include "app/DataSourceWindow.h"
 #include "app/EventLoopWaiter.h"
+#include "app/NavigatorPane.h"
 #include "app/PageControl.h"
 #include "app/PlanCommand.h"
 #include "app/QtText.h"
@@ -26,6 +27,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QMetaObject>
 #include <QVBoxLayout>
@@ -124,6 +126,12 @@ void TMainForm::CreateComponents()
     acSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     acSaveAs = makeAction("acSaveAs", QStringLiteral("Zapisz jako…"), &TMainForm::acSaveAsExecute);
     acSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    acNavigator = new QAction(QStringLiteral("Obiekty"), ActionList1);
+    acNavigator->setObjectName(QStringLiteral("acNavigator"));
+    acNavigator->setCheckable(true);
+    acNavigator->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    acNavigator->setShortcutContext(Qt::WindowShortcut);
+    addAction(acNavigator);
 
     acPlan = makeAction("acPlan", QStringLiteral("Pokaż plan"), &TMainForm::acPlanExecute);
     acPlan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -147,12 +155,17 @@ void TMainForm::CreateComponents()
     // drops answers that come after it has gone.
     DBCatalogue = std::make_unique<Catalogue>(DB, ApplicationThreadDelivery());
     completer_ = std::make_unique<Completer>(*DBCatalogue);
-    DBCatalogue->Changed = [this] { SQLMmo->CatalogueChanged(); };
+    Navigator = new TNavigatorPane(DB, *DBCatalogue, client);
+    DBCatalogue->Changed = [this] {
+        SQLMmo->CatalogueChanged();
+        Navigator->CatalogueChanged();
+    };
     SQLMmo->SetCompleter(completer_.get());
     SQLMmo->Editor()->ReserveKeys(
         QList<QKeySequence>{acQuery->shortcut(), acScript->shortcut(), acClosePage->shortcut(), acOpen->shortcut(),
                             acSave->shortcut(), acSaveAs->shortcut()} +
-        acQueryAtCaret->shortcuts() + QList<QKeySequence>{acPlan->shortcut(), acPlanWithExecution->shortcut()});
+        acQueryAtCaret->shortcuts() +
+        QList<QKeySequence>{acPlan->shortcut(), acPlanWithExecution->shortcut(), acNavigator->shortcut()});
     SQLMmo->Editor()->AddMenuActions({acPlan, acPlanWithExecution});
 
     Panel1 = new QFrame(client);
@@ -183,6 +196,9 @@ void TMainForm::CreateComponents()
     Button1 = makeButton("Button1", acConnect, 389);
     Button2 = makeButton("Button2", acQuery, 470);
     Button3 = makeButton("Button3", acODBC, 551);
+    Button4 = makeButton("Button4", acNavigator, 632);
+    Button4->setCheckable(true);
+    Button4->setToolTip(QStringLiteral("Obiekty bazy danych (Ctrl+Shift+O)"));
 
     Splitter1 = new TSplitter(SQLMmo, client);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -220,13 +236,33 @@ void TMainForm::CreateComponents()
                                             [this](std::string_view message) { ReportFailure(message); });
     File = std::make_unique<SqlFile>(*this);
 
-    auto* layout = new QVBoxLayout(client);
+    // The pane at the left, beside the editor and the pages; closed, it and
+    // its bar take no room, and the window is laid out as it always was.
+    Splitter2 = new TSplitter(Navigator, client, Qt::Horizontal);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setVisible(false);
+    Navigator->Insert = [this](const QString& text) { SQLMmo->Editor()->replaceSelectedText(text); };
+    Navigator->Run = [this](const QString& statement) {
+        if (!Waiter->Busy())
+            RunGuarded([this, statement] { Runner->Run(statement.toStdString()); });
+    };
+    connect(acNavigator, &QAction::toggled, this, [this](bool open) {
+        Button4->setChecked(open);
+        Splitter2->setVisible(open);
+        Navigator->SetOpen(open);
+    });
+
+    auto* layout = new QGridLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Panel1);
-    layout->addWidget(SQLMmo);
-    layout->addWidget(Splitter1);
-    layout->addWidget(PageControl1, 1);
+    layout->addWidget(Panel1, 0, 0, 1, 3);
+    layout->addWidget(Navigator, 1, 0, 3, 1);
+    layout->addWidget(Splitter2, 1, 1, 3, 1);
+    layout->addWidget(SQLMmo, 1, 2);
+    layout->addWidget(Splitter1, 2, 2);
+    layout->addWidget(PageControl1, 3, 2);
+    layout->setRowStretch(3, 1);
+    layout->setColumnStretch(2, 1);
 
     setTabOrder(SQLMmo->Editor(), AliasEdt);
     setTabOrder(AliasEdt, UserEdt);
@@ -234,7 +270,10 @@ void TMainForm::CreateComponents()
     setTabOrder(PassEdt, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
-    setTabOrder(Button3, PageControl1);
+    setTabOrder(Button3, Button4);
+    setTabOrder(Button4, Navigator->Filter);
+    setTabOrder(Navigator->Filter, Navigator->Tree);
+    setTabOrder(Navigator->Tree, PageControl1);
     SQLMmo->Editor()->setFocus();
     DBGrid1->FitColumns();
 }
@@ -316,6 +355,7 @@ void TMainForm::acConnectExecute()
     }
     SQLMmo->SetDialect(DB.Dialect());
     DBCatalogue->Sync();
+    Navigator->FollowConnection();
 }
 
 void TMainForm::acQueryExecute() { Runner->Run(SQLMmo->Text().toStdString()); }

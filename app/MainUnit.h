@@ -33,6 +33,7 @@ class StructureListing;
 class TDBGrid;
 class TLabeledEdit;
 class TMemo;
+class TNavigatorPane;
 class TQueryModel;
 class TSplitter;
 class TSyntaxMemo;
@@ -63,6 +64,8 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button3;
+    // Opens and closes the pane "Obiekty" (acNavigator).
+    QPushButton* Button4;
     TSyntaxMemo* SQLMmo;
     TSplitter* Splitter1;
     TPageControl* PageControl1;
@@ -79,6 +82,11 @@ public:
     QAction* acQueryAtCaret;
     QAction* acConnect;
     QAction* acODBC;
+    // Ctrl+Shift+O: opens and closes the pane "Obiekty", the database as a tree.
+    QAction* acNavigator;
+    TNavigatorPane* Navigator;
+    // Between the pane and the editor with the pages.
+    TSplitter* Splitter2;
     // The connection's catalogue: tables and columns for completion, read on the engine thread.
     std::unique_ptr<Catalogue> DBCatalogue;
     // "Zapisz jako…", offered by the grid's context menu.

@@ -232,13 +232,14 @@ TEST_P(CatalogueTreeTest, EveryNameWrittenIntoAStatementRunsOnTheEngine)
         tables = {Table("nav_orders"), Table("nav_open_orders")};
     }
     for (const CatalogueObject& table : tables) {
-        std::string select;
+        std::vector<std::string> columns;
         for (const ColumnInfo& c : ColumnsOf(table))
-            select += (select.empty() ? "select " : ", ") + SqlName(shape.dbms, shape.quote, c.name);
-        const std::string sql = select + " from " + SqlTableName(shape, table);
-        TQuery q(db);
-        EXPECT_NO_THROW(Run(q, sql)) << sql;
-        EXPECT_GE(q.RecordCount(), 1u) << sql;
+            columns.push_back(c.name);
+        for (const std::string& sql : {SelectStatement(shape, table, columns), SelectStatement(shape, table, {})}) {
+            TQuery q(db);
+            EXPECT_NO_THROW(Run(q, sql)) << sql;
+            EXPECT_GE(q.RecordCount(), 1u) << sql;
+        }
     }
     if (IsPostgres()) // the schema the connection is in needs no qualifier; another does
         EXPECT_EQ(SqlTableName(shape, Table("Ord Ers")), "\"Ord Ers\"");

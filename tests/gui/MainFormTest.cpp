@@ -173,6 +173,7 @@ private Q_SLOTS:
         QTest::newRow("Button1") << "Button1" << QRect(389, 24, 75, 21);
         QTest::newRow("Button2") << "Button2" << QRect(470, 24, 75, 21);
         QTest::newRow("Button3") << "Button3" << QRect(551, 24, 75, 21);
+        QTest::newRow("Button4") << "Button4" << QRect(632, 24, 75, 21);
     }
 
     void layoutFollowsTheTable()
@@ -308,21 +309,21 @@ private Q_SLOTS:
         // The editor has the focus at start and comes first in the order.
         QTRY_COMPARE(QApplication::focusWidget(), form.SQLMmo->Editor());
         QList<QWidget*> chain;
-        for (QWidget* w = form.SQLMmo->Editor(); chain.size() < 9; w = w->nextInFocusChain()) {
+        for (QWidget* w = form.SQLMmo->Editor(); chain.size() < 10; w = w->nextInFocusChain()) {
             QWidget* target = w;
             while (target->focusProxy())
                 target = target->focusProxy();
             if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !chain.contains(target))
                 chain << target;
         }
-        const QList<QWidget*> expected = {
-            form.SQLMmo->Editor(), form.AliasEdt, form.UserEdt, form.PassEdt,
-            form.Button1,          form.Button2,  form.Button3, form.PageControl1->tabBar(),
-            form.DBGrid1};
+        const QList<QWidget*> expected = {form.SQLMmo->Editor(), form.AliasEdt, form.UserEdt,
+                                          form.PassEdt,          form.Button1,  form.Button2,
+                                          form.Button3,          form.Button4,  form.PageControl1->tabBar(),
+                                          form.DBGrid1};
         QCOMPARE(chain, expected);
         // And the Tab key walks it.
         form.AliasEdt->setFocus();
-        for (int i = 2; i < 8; ++i) {
+        for (int i = 2; i < 9; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), expected[i]);
         }

@@ -399,4 +399,15 @@ std::string SqlTableName(const CatalogueShape& shape, const CatalogueObject& tab
     return name;
 }
 
+std::string SelectStatement(const CatalogueShape& shape, const CatalogueObject& table,
+                            const std::vector<std::string>& columns)
+{
+    std::string sql = "select ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + SqlName(shape.dbms, shape.quote, columns[i]);
+    if (columns.empty())
+        sql += '*';
+    return sql + " from " + SqlTableName(shape, table);
+}
+
 } // namespace vostrel

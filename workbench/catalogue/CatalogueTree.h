@@ -91,5 +91,8 @@ std::string SqlName(DbmsKind dbms, const std::string& quote, const std::string& 
 // A table or view as a statement names it: with its schema, or its catalog
 // where the driver has no schemas, when that is not the connection's own.
 std::string SqlTableName(const CatalogueShape& shape, const CatalogueObject& table);
+// "select" and the columns, each named as above, "from" and the table; "*" without columns.
+std::string SelectStatement(const CatalogueShape& shape, const CatalogueObject& table,
+                            const std::vector<std::string>& columns);
 
 } // namespace vostrel

@@ -1,0 +1,697 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/NavigatorPane.h"
+
+#include "app/Application.h"
+#include "app/QtText.h"
+#include "workbench/catalogue/Catalogue.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vostrel {
+
+namespace {
+
+using Node = TNavigatorPane::Node;
+
+// What a screen reader says an item is.
+QString KindWord(Node kind)
+{
+    switch (kind) {
+    case Node::Catalog:
+        return QStringLiteral("baza danych");
+    case Node::Schema:
+        return QStringLiteral("schemat");
+    case Node::Table:
+        return QStringLiteral("tabela");
+    case Node::View:
+        return QStringLiteral("widok");
+    case Node::SystemTable:
+        return QStringLiteral("tabela systemowa");
+    case Node::Column:
+        return QStringLiteral("kolumna");
+    case Node::Index:
+        return QStringLiteral("indeks");
+    case Node::ForeignKey:
+        return QStringLiteral("klucz obcy");
+    case Node::SystemGroup:
+    case Node::IndexGroup:
+    case Node::ForeignKeyGroup:
+        return QStringLiteral("grupa");
+    case Node::Message:
+        break;
+    }
+    return QStringLiteral("komunikat");
+}
+
+Node KindOf(const QTreeWidgetItem* item) { return Node(item->data(0, TNavigatorPane::KindRole).toInt()); }
+
+bool IsTableLike(Node kind) { return kind == Node::Table || kind == Node::View || kind == Node::SystemTable; }
+
+// The names' list: "a, b".
+QString Joined(const std::vector<std::string>& names)
+{
+    QStringList list;
+    for (const std::string& name : names)
+        list << ToQString(name);
+    return list.join(QStringLiteral(", "));
+}
+
+// Draws the part of a name that matches the filter marked: bold on the
+// highlight colour of the palette.
+class TMatchDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QPoint match = index.data(TNavigatorPane::MatchRole).toPoint();
+        if (match.y() <= 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette::ColorRole textRole = selected ? QPalette::HighlightedText : QPalette::Text;
+        const QString parts[3] = {text.left(match.x()), text.mid(match.x(), match.y()),
+                                  text.mid(match.x() + match.y())};
+        painter->save();
+        for (int i = 0; i < 3; ++i) {
+            QFont font = opt.font;
+            font.setBold(i == 1);
+            painter->setFont(font);
+            const int width = QFontMetrics(font).horizontalAdvance(parts[i]);
+            if (i == 1 && !selected)
+                painter->fillRect(QRect(r.left(), r.top() + 1, width, r.height() - 2),
+                                  opt.palette.color(QPalette::Highlight).lighter(160));
+            painter->setPen(opt.palette.color(textRole));
+            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, parts[i]);
+            r.setLeft(r.left() + width);
+        }
+        painter->restore();
+    }
+};
+
+} // namespace
+
+TNavigatorTree::TNavigatorTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+}
+
+QStringList TNavigatorTree::mimeTypes() const { return {QStringLiteral("text/plain")}; }
+
+QMimeData* TNavigatorTree::mimeData(const QList<QTreeWidgetItem*>& items) const
+{
+    if (items.isEmpty() || !DragText)
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setText(DragText(items.front()));
+    return data;
+}
+
+void TNavigatorTree::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        Q_EMIT EnterPressed(currentItem());
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TNavigatorTree::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu key opens the menu of the current item, at that item.
+    QTreeWidgetItem* item = event->reason() == QContextMenuEvent::Keyboard
+                                ? currentItem()
+                                : itemAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (!item)
+        return;
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(visualItemRect(item).bottomLeft())
+                          : event->globalPos();
+    Q_EMIT MenuRequested(item, at);
+}
+
+TNavigatorPane::TNavigatorPane(TDatabase& db, Catalogue& catalogue, QWidget* parent)
+    : QWidget(parent), db_(db), catalogue_(catalogue), deliver_(ApplicationThreadDelivery()),
+      self_(std::make_shared<TNavigatorPane*>(this))
+{
+    setObjectName(QStringLiteral("NavigatorPane"));
+    setAccessibleName(QStringLiteral("Obiekty"));
+    Filter = new QLineEdit(this);
+    Filter->setObjectName(QStringLiteral("NavigatorFilter"));
+    Filter->setPlaceholderText(QStringLiteral("Filtruj tabele i widoki"));
+    Filter->setAccessibleName(QStringLiteral("Filtr obiektów"));
+    Filter->setClearButtonEnabled(true);
+    Filter->installEventFilter(this);
+    Tree = new TNavigatorTree(this);
+    Tree->setObjectName(QStringLiteral("NavigatorTree"));
+    Tree->setAccessibleName(QStringLiteral("Obiekty bazy danych"));
+    Tree->setItemDelegate(new TMatchDelegate(Tree));
+    Tree->DragText = [this](QTreeWidgetItem* item) { return SqlNameOf(item); };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(Filter);
+    layout->addWidget(Tree, 1);
+    setTabOrder(Filter, Tree);
+
+    connect(Filter, &QLineEdit::textChanged, this, [this](const QString& text) { ApplyFilter(text); });
+    connect(Tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Expanded(item); });
+    connect(Tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (!SqlNameOf(item).isEmpty())
+            Activate(item);
+        else
+            item->setExpanded(!item->isExpanded());
+    });
+    connect(Tree, &TNavigatorTree::EnterPressed, this, [this](QTreeWidgetItem* item) {
+        if (!SqlNameOf(item).isEmpty())
+            Activate(item);
+        else
+            item->setExpanded(!item->isExpanded());
+    });
+    connect(Tree, &TNavigatorTree::MenuRequested, this,
+            [this](QTreeWidgetItem* item, const QPoint& at) { ShowMenu(item, at); });
+    setFixedWidth(220);
+    setVisible(false);
+}
+
+TNavigatorPane::~TNavigatorPane()
+{
+    // The kept top level is ours while the filter lists its matches.
+    qDeleteAll(keptTopLevel_);
+}
+
+bool TNavigatorPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Filter && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !Filter->text().isEmpty()) {
+        Filter->clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TNavigatorPane::SetOpen(bool open)
+{
+    setVisible(open);
+    if (!open)
+        return;
+    const std::uint64_t serial = db_.Connected() ? db_.ConnectionSerial() : 0;
+    if (serial != serial_ || Tree->topLevelItemCount() + int(keptTopLevel_.size()) == 0)
+        Reset();
+    Filter->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TNavigatorPane::FollowConnection()
+{
+    // A closed pane reads nothing: it catches up when it is opened.
+    if (isVisible())
+        SetOpen(true);
+}
+
+void TNavigatorPane::CatalogueChanged()
+{
+    if (!Filter->text().isEmpty())
+        ApplyFilter(Filter->text());
+}
+
+void TNavigatorPane::Reset()
+{
+    // The filter's list first: the tree's own items come back, then all go.
+    if (filtering_) {
+        for (int i = Tree->topLevelItemCount(); i-- > 0;)
+            delete Tree->takeTopLevelItem(i);
+        Tree->addTopLevelItems(keptTopLevel_);
+        keptTopLevel_.clear();
+        filtering_ = false;
+    }
+    Tree->clear();
+    items_.clear();
+    objects_.clear();
+    selectWanted_.clear();
+    shapeRead_ = false;
+    shape_ = CatalogueShape();
+    lastFilter_.clear();
+    matches_.clear();
+    serial_ = db_.Connected() ? db_.ConnectionSerial() : 0;
+    items_[kRootId] = Tree->invisibleRootItem();
+    if (serial_ == 0) {
+        Tree->addTopLevelItem(Message(QStringLiteral("Brak połączenia")));
+    } else {
+        ReadTopLevel();
+    }
+    if (!Filter->text().isEmpty())
+        ApplyFilter(Filter->text());
+}
+
+QTreeWidgetItem* TNavigatorPane::NewItem(Node kind, const QString& text, const CatalogueObject* object, bool reads)
+{
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setData(0, KindRole, int(kind));
+    item->setData(0, Qt::AccessibleTextRole, KindWord(kind) + QLatin1Char(' ') + text);
+    item->setData(0, Qt::AccessibleDescriptionRole, KindWord(kind));
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (IsTableLike(kind) || kind == Node::Column)
+        flags |= Qt::ItemIsDragEnabled;
+    item->setFlags(flags);
+    if (object)
+        item->setData(0, NameRole, ToQString(object->name));
+    if (reads || object) {
+        const std::uint64_t id = nextId_++;
+        item->setData(0, IdRole, QVariant::fromValue<qulonglong>(id));
+        if (object)
+            objects_[id] = *object;
+        if (reads) {
+            items_[id] = item;
+            item->setData(0, StateRole, int(NotRead));
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        }
+    }
+    return item;
+}
+
+QTreeWidgetItem* TNavigatorPane::Message(const QString& text)
+{
+    auto* item = NewItem(Node::Message, text, nullptr, false);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setToolTip(0, text);
+    return item;
+}
+
+QTreeWidgetItem* TNavigatorPane::MakeObject(const CatalogueObject& object)
+{
+    const Node kind = object.kind == ObjectKind::Catalog  ? Node::Catalog
+                      : object.kind == ObjectKind::Schema ? Node::Schema
+                      : object.kind == ObjectKind::View   ? Node::View
+                      : object.kind == ObjectKind::Table  ? Node::Table
+                                                          : Node::SystemTable;
+    return NewItem(kind, ToQString(object.name), &object, true);
+}
+
+QList<QTreeWidgetItem*> TNavigatorPane::MakeObjects(const std::vector<CatalogueObject>& objects)
+{
+    QList<QTreeWidgetItem*> items;
+    QList<QTreeWidgetItem*> system;
+    for (const CatalogueObject& o : objects)
+        (o.kind == ObjectKind::SystemTable ? system : items) << MakeObject(o);
+    if (!system.isEmpty()) {
+        // In a group of their own, collapsed: they are rarely what is looked for.
+        QTreeWidgetItem* group = NewItem(Node::SystemGroup, QStringLiteral("Tabele systemowe"), nullptr, false);
+        group->addChildren(system);
+        items << group;
+    }
+    if (items.isEmpty())
+        items << Message(QStringLiteral("(brak)"));
+    return items;
+}
+
+void TNavigatorPane::Forget(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        Forget(item->child(i));
+    const QVariant id = item->data(0, IdRole);
+    if (id.isValid()) {
+        items_.erase(id.toULongLong());
+        objects_.erase(id.toULongLong());
+    }
+}
+
+void TNavigatorPane::SetChildren(QTreeWidgetItem* item, QList<QTreeWidgetItem*> children)
+{
+    // The top level of the tree waits aside while the filter lists its matches.
+    if (item == Tree->invisibleRootItem() && filtering_) {
+        for (QTreeWidgetItem* kept : keptTopLevel_) {
+            Forget(kept);
+            delete kept;
+        }
+        keptTopLevel_ = children;
+        return;
+    }
+    const QList<QTreeWidgetItem*> old = item->takeChildren();
+    for (QTreeWidgetItem* child : old) {
+        Forget(child);
+        delete child;
+    }
+    item->addChildren(children);
+    if (children.isEmpty())
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void TNavigatorPane::ShowMessage(QTreeWidgetItem* item, const QString& message, bool failed)
+{
+    item->setData(0, StateRole, int(failed ? ReadFailed : Reading));
+    SetChildren(item, {Message(message)});
+}
+
+void TNavigatorPane::Failed(QTreeWidgetItem* item, const std::string& message)
+{
+    // The driver's message where the node's children would be: one line of it.
+    QString text = ToQString(message).simplified();
+    if (text.isEmpty())
+        text = QStringLiteral("Nie udało się odczytać");
+    ShowMessage(item, text, true);
+    std::erase(selectWanted_, item->data(0, IdRole).toULongLong());
+}
+
+template <class T>
+TreeDone<T> TNavigatorPane::Answer(QTreeWidgetItem* item, std::function<void(QTreeWidgetItem*, T)> apply)
+{
+    const std::uint64_t id = item == Tree->invisibleRootItem() ? kRootId : item->data(0, IdRole).toULongLong();
+    return [deliver = deliver_, self = std::weak_ptr(self_), id, serial = serial_,
+            apply = std::move(apply)](std::optional<T> read, std::string failure) {
+        deliver([self, id, serial, apply, read = std::move(read), failure = std::move(failure)] {
+            const auto alive = self.lock();
+            if (!alive)
+                return;
+            TNavigatorPane& pane = **alive;
+            const auto it = pane.items_.find(id);
+            // Another connection's tree, or a node that has gone since.
+            if (pane.serial_ != serial || it == pane.items_.end())
+                return;
+            if (!read) {
+                pane.Failed(it->second, failure);
+                return;
+            }
+            if (it->second != pane.Tree->invisibleRootItem())
+                it->second->setData(0, StateRole, int(Read));
+            apply(it->second, *read);
+        });
+    };
+}
+
+void TNavigatorPane::ReadTopLevel()
+{
+    QTreeWidgetItem* root = Tree->invisibleRootItem();
+    SetChildren(root, {Message(QStringLiteral("Wczytywanie…"))});
+    ReadCatalogueShape(db_, Answer<CatalogueShape>(root, [this](QTreeWidgetItem* root, CatalogueShape shape) {
+                           shape_ = std::move(shape);
+                           shapeRead_ = true;
+                           if (!shape_.catalogs.empty()) {
+                               std::vector<CatalogueObject> catalogs;
+                               for (const std::string& c : shape_.catalogs)
+                                   catalogs.push_back({ObjectKind::Catalog, c, {}, c});
+                               SetChildren(root, MakeObjects(catalogs));
+                           } else if (shape_.schemas) {
+                               ReadSchemas(db_, {},
+                                           Answer<std::vector<CatalogueObject>>(
+                                               root, [this](QTreeWidgetItem* root, std::vector<CatalogueObject> s) {
+                                                   SetChildren(root, MakeObjects(s));
+                                               }));
+                           } else {
+                               ReadTables(db_, {}, {},
+                                          Answer<std::vector<CatalogueObject>>(
+                                              root, [this](QTreeWidgetItem* root, std::vector<CatalogueObject> t) {
+                                                  SetChildren(root, MakeObjects(t));
+                                              }));
+                           }
+                       }));
+}
+
+void TNavigatorPane::Expanded(QTreeWidgetItem* item)
+{
+    const QVariant state = item->data(0, StateRole);
+    if (state.isValid() && (state.toInt() == NotRead || state.toInt() == ReadFailed))
+        StartRead(item);
+}
+
+CatalogueObject TNavigatorPane::ObjectOf(QTreeWidgetItem* item) const
+{
+    const QVariant id = item->data(0, IdRole);
+    const auto it = id.isValid() ? objects_.find(id.toULongLong()) : objects_.end();
+    return it == objects_.end() ? CatalogueObject() : it->second;
+}
+
+void TNavigatorPane::StartRead(QTreeWidgetItem* item)
+{
+    const Node kind = KindOf(item);
+    const CatalogueObject object = ObjectOf(item);
+    ShowMessage(item, QStringLiteral("Wczytywanie…"), false);
+    using Objects = std::vector<CatalogueObject>;
+    const auto list = [this](QTreeWidgetItem* node, Objects objects) { SetChildren(node, MakeObjects(objects)); };
+    switch (kind) {
+    case Node::Catalog:
+        if (shape_.schemas)
+            ReadSchemas(db_, object.catalog, Answer<Objects>(item, list));
+        else
+            ReadTables(db_, object.catalog, {}, Answer<Objects>(item, list));
+        break;
+    case Node::Schema:
+        ReadTables(db_, object.catalog, object.schema, Answer<Objects>(item, list));
+        break;
+    case Node::Table:
+    case Node::View:
+    case Node::SystemTable:
+        ReadColumns(db_, object,
+                    Answer<std::vector<ColumnInfo>>(item, [this, kind, object](QTreeWidgetItem* node,
+                                                                               std::vector<ColumnInfo> columns) {
+                        QList<QTreeWidgetItem*> children;
+                        for (const ColumnInfo& c : columns) {
+                            QString text = ToQString(c.name) + QStringLiteral(" — ") + ToQString(c.type) +
+                                           (c.nullable ? QStringLiteral(", NULL") : QStringLiteral(", NOT NULL"));
+                            if (c.primaryKey)
+                                text += QStringLiteral(", klucz główny");
+                            CatalogueObject column = object;
+                            column.name = c.name;
+                            children << NewItem(Node::Column, text, &column, false);
+                        }
+                        if (kind != Node::View && shape_.indexes)
+                            children << NewItem(Node::IndexGroup, QStringLiteral("Indeksy"), &object, true);
+                        if (kind != Node::View && shape_.foreignKeys)
+                            children << NewItem(Node::ForeignKeyGroup, QStringLiteral("Klucze obce"), &object, true);
+                        SetChildren(node, children);
+                        const std::uint64_t id = node->data(0, IdRole).toULongLong();
+                        if (std::find(selectWanted_.begin(), selectWanted_.end(), id) != selectWanted_.end()) {
+                            std::erase(selectWanted_, id);
+                            InsertSelect(node);
+                        }
+                    }));
+        break;
+    case Node::IndexGroup:
+        ReadIndexes(db_, object,
+                    Answer<std::vector<IndexInfo>>(item, [this](QTreeWidgetItem* node, std::vector<IndexInfo> indexes) {
+                        QList<QTreeWidgetItem*> children;
+                        for (const IndexInfo& i : indexes) {
+                            QString text =
+                                ToQString(i.name) + QStringLiteral(" (") + Joined(i.columns) + QLatin1Char(')');
+                            if (i.unique)
+                                text += QStringLiteral(", unikalny");
+                            children << NewItem(Node::Index, text, nullptr, false);
+                        }
+                        if (children.isEmpty())
+                            children << Message(QStringLiteral("(brak)"));
+                        SetChildren(node, children);
+                    }));
+        break;
+    case Node::ForeignKeyGroup:
+        ReadForeignKeys(
+            db_, object,
+            Answer<std::vector<ForeignKeyInfo>>(item, [this](QTreeWidgetItem* node, std::vector<ForeignKeyInfo> keys) {
+                QList<QTreeWidgetItem*> children;
+                for (const ForeignKeyInfo& k : keys) {
+                    const CatalogueObject referred{ObjectKind::Table, k.catalog, k.schema, k.table};
+                    QString text = QLatin1Char('(') + Joined(k.columns) + QStringLiteral(") → ") +
+                                   ToQString(SqlTableName(shape_, referred)) + QStringLiteral(" (") +
+                                   Joined(k.referred) + QLatin1Char(')');
+                    if (!k.name.empty())
+                        text = ToQString(k.name) + QStringLiteral(": ") + text;
+                    children << NewItem(Node::ForeignKey, text, nullptr, false);
+                }
+                if (children.isEmpty())
+                    children << Message(QStringLiteral("(brak)"));
+                SetChildren(node, children);
+            }));
+        break;
+    default:
+        break;
+    }
+}
+
+QString TNavigatorPane::SqlNameOf(QTreeWidgetItem* item) const
+{
+    const Node kind = KindOf(item);
+    if (!IsTableLike(kind) && kind != Node::Column)
+        return {};
+    const CatalogueObject object = ObjectOf(item);
+    if (kind == Node::Column)
+        return ToQString(SqlName(shape_.dbms, shape_.quote, object.name));
+    return ToQString(SqlTableName(shape_, object));
+}
+
+void TNavigatorPane::Activate(QTreeWidgetItem* item)
+{
+    if (Insert)
+        Insert(SqlNameOf(item));
+}
+
+void TNavigatorPane::InsertSelect(QTreeWidgetItem* item)
+{
+    if (item->data(0, StateRole).toInt() != Read) {
+        // The columns first: the select follows when they have come.
+        const std::uint64_t id = item->data(0, IdRole).toULongLong();
+        if (std::find(selectWanted_.begin(), selectWanted_.end(), id) == selectWanted_.end())
+            selectWanted_.push_back(id);
+        if (item->data(0, StateRole).toInt() != Reading)
+            StartRead(item);
+        return;
+    }
+    std::vector<std::string> columns;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (KindOf(item->child(i)) == Node::Column)
+            columns.push_back(ObjectOf(item->child(i)).name);
+    if (Insert)
+        Insert(ToQString(SelectStatement(shape_, ObjectOf(item), columns)));
+}
+
+void TNavigatorPane::Refresh(QTreeWidgetItem* item)
+{
+    if (item == Tree->invisibleRootItem()) {
+        Reset();
+        return;
+    }
+    StartRead(item);
+    item->setExpanded(true);
+}
+
+void TNavigatorPane::ShowMenu(QTreeWidgetItem* item, const QPoint& globalPos)
+{
+    const Node kind = KindOf(item);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("NavigatorMenu"));
+    const QString name = SqlNameOf(item);
+    if (!name.isEmpty()) {
+        menu.addAction(QStringLiteral("Wstaw nazwę"), this, [this, item] { Activate(item); });
+        if (IsTableLike(kind))
+            menu.addAction(QStringLiteral("Wstaw SELECT"), this, [this, item] { InsertSelect(item); });
+        menu.addAction(QStringLiteral("Kopiuj nazwę"), this, [name] { QApplication::clipboard()->setText(name); });
+        if (IsTableLike(kind)) {
+            menu.addAction(QStringLiteral("Pokaż dane"), this, [this, item] {
+                if (Run)
+                    Run(ToQString(SelectStatement(shape_, ObjectOf(item), {})));
+            });
+        }
+    }
+    const bool reads = item->data(0, StateRole).isValid();
+    QTreeWidgetItem* target = reads                                      ? item
+                              : kind == Node::Message && !item->parent() ? Tree->invisibleRootItem()
+                                                                         : nullptr;
+    if (target && serial_ != 0)
+        menu.addAction(QStringLiteral("Odśwież"), this, [this, target] { Refresh(target); });
+    if (menu.isEmpty())
+        return;
+    menu.exec(globalPos);
+}
+
+void TNavigatorPane::RebuildFilterIndex()
+{
+    if (indexedTables_ == catalogue_.TablesSerial())
+        return;
+    indexedTables_ = catalogue_.TablesSerial();
+    lowered_.clear();
+    lowered_.reserve(catalogue_.Tables().size());
+    for (const std::string& name : catalogue_.Tables())
+        lowered_.push_back(ToQString(name).toLower());
+    lastFilter_.clear();
+    matches_.clear();
+}
+
+void TNavigatorPane::ApplyFilter(const QString& text)
+{
+    if (text.isEmpty()) {
+        if (!filtering_)
+            return;
+        Tree->setUpdatesEnabled(false);
+        for (int i = Tree->topLevelItemCount(); i-- > 0;) {
+            QTreeWidgetItem* match = Tree->takeTopLevelItem(i);
+            Forget(match);
+            delete match;
+        }
+        Tree->addTopLevelItems(keptTopLevel_);
+        keptTopLevel_.clear();
+        filtering_ = false;
+        lastFilter_.clear();
+        matches_.clear();
+        Tree->setUpdatesEnabled(true);
+        return;
+    }
+    if (serial_ == 0)
+        return; // "Brak połączenia" stays
+    RebuildFilterIndex();
+    const QString needle = text.toLower();
+    // A longer filter only narrows what the shorter one matched.
+    std::vector<std::uint32_t> found;
+    if (!lastFilter_.isEmpty() && needle.contains(lastFilter_)) {
+        for (const std::uint32_t i : matches_)
+            if (lowered_[i].contains(needle))
+                found.push_back(i);
+    } else {
+        for (std::uint32_t i = 0; i < lowered_.size(); ++i)
+            if (lowered_[i].contains(needle))
+                found.push_back(i);
+    }
+    matches_ = std::move(found);
+    lastFilter_ = needle;
+
+    Tree->setUpdatesEnabled(false);
+    if (!filtering_) {
+        keptTopLevel_.clear();
+        while (Tree->topLevelItemCount() > 0)
+            keptTopLevel_ << Tree->takeTopLevelItem(0);
+        filtering_ = true;
+    } else {
+        for (int i = Tree->topLevelItemCount(); i-- > 0;) {
+            QTreeWidgetItem* match = Tree->takeTopLevelItem(i);
+            Forget(match);
+            delete match;
+        }
+    }
+    QList<QTreeWidgetItem*> items;
+    const std::vector<TableName>& places = catalogue_.TablePlaces();
+    const std::size_t listed = std::min<std::size_t>(matches_.size(), kMaxListed);
+    for (std::size_t n = 0; n < listed; ++n) {
+        const std::uint32_t i = matches_[n];
+        const TableName& t = places[i];
+        const CatalogueObject object{t.view ? ObjectKind::View : ObjectKind::Table, t.catalog, t.schema, t.name};
+        QTreeWidgetItem* item = MakeObject(object);
+        const std::string& place = shape_.schemas || t.catalog.empty() ? t.schema : t.catalog;
+        if (!place.empty()) {
+            item->setText(0, item->text(0) + QStringLiteral("  (") + ToQString(place) + QLatin1Char(')'));
+            item->setData(0, Qt::AccessibleTextRole, KindWord(KindOf(item)) + QLatin1Char(' ') + item->text(0));
+        }
+        item->setData(0, MatchRole, QPoint(int(lowered_[i].indexOf(needle)), int(needle.size())));
+        items << item;
+    }
+    if (!catalogue_.TablesRead())
+        items << Message(QStringLiteral("Wczytywanie…"));
+    else if (matches_.empty())
+        items << Message(QStringLiteral("Brak pasujących tabel i widoków"));
+    else if (matches_.size() > listed)
+        items << Message(QStringLiteral("… i jeszcze %1").arg(matches_.size() - listed));
+    Tree->addTopLevelItems(items);
+    Tree->setUpdatesEnabled(true);
+}
+
+} // namespace vostrel
