@@ -299,7 +299,8 @@ int ExportCsv(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model,
     vostrel::ExportSummary summary;
     FromTheLoop([&] {
         query.Open();
-        summary = vostrel::SaveResult(query, std::make_shared<vostrel::CsvWriter>(path, vostrel::CsvOptions{}));
+        summary = vostrel::SaveResult(
+            query, [path] { return std::make_shared<vostrel::CsvWriter>(path, vostrel::CsvOptions{}); });
         model.TakeNewRows();
     });
     const double ms = bench::NowMs() - start;

@@ -13,6 +13,8 @@
 #include "workbench/engine/Query.h"
 #include "workbench/engine/RowSink.h"
 #include "workbench/engine/Session.h"
+#include "workbench/export/CsvWriter.h"
+#include "workbench/export/FileSink.h"
 #include "workbench/texts/Texts.h"
 
 #include <gtest/gtest.h>
@@ -595,6 +597,36 @@ std::optional<std::vector<std::string>> ReadColumns(TDatabase& db, const std::st
 }
 
 } // namespace
+
+// Stops the call before it begins and gives up waiting for it, as the
+// window does once a call held up by the work before it does not answer its
+// stop: the call stays in the engine's queue after the caller has gone on.
+struct GivingUpWaiter : EngineWaiter {
+    void Wait(EngineCall& call) override
+    {
+        call.Cancel();
+        call.Abandon();
+    }
+};
+
+TEST_P(EngineTest, AnExportStoppedBeforeItBeginsLeavesNoFileWhileItWaitsInTheQueue)
+{
+    TQuery q(db);
+    Run(q, "select id, name from items");
+    vostrel::test::TempDir folder;
+    const std::string path = folder / "rows.csv";
+    Blocker queued;
+    db.Forget([&queued](Session&) { queued.Block(); });
+    GivingUpWaiter waiter;
+    db.SetWaiter(&waiter);
+    EXPECT_THROW(SaveResult(q, [path] { return std::make_shared<CsvWriter>(path, CsvOptions{}); }), Exception);
+    db.SetWaiter(nullptr);
+    // Nothing, not even a temporary file beside it, while the export still
+    // waits behind the work before it (the connection is given up with the
+    // call; its thread runs what it holds and ends).
+    EXPECT_EQ(vostrel::test::ListFolder(folder.Path()), "");
+    queued.Release();
+}
 
 TEST_P(EngineTest, TheOpenIsTimedOnTheEngineThreadWithoutTheWorkQueuedBeforeIt)
 {

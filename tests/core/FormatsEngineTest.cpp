@@ -147,7 +147,7 @@ protected:
     std::string Save(const std::string& name, const std::function<std::shared_ptr<FileSink>(const std::string&)>& make)
     {
         const std::string path = dir_ / name;
-        const ExportSummary summary = SaveResult(query_, make(path));
+        const ExportSummary summary = SaveResult(query_, [make, path] { return make(path); });
         EXPECT_EQ(summary.rows, source_.size());
         return path;
     }

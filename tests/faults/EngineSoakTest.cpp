@@ -322,7 +322,7 @@ protected:
         const std::filesystem::path path = folder.Path() / ("export-" + std::to_string(step) + ".csv");
         ExportSummary summary;
         try {
-            summary = SaveResult(*s.q, std::make_shared<CsvWriter>(path.string(), CsvOptions{}));
+            summary = SaveResult(*s.q, [path] { return std::make_shared<CsvWriter>(path.string(), CsvOptions{}); });
         } catch (...) {
             // The file is not there (nor a half-written one beside it: the step's check).
             EXPECT_FALSE(std::filesystem::exists(path)) << Where();

@@ -6,10 +6,34 @@
 
 namespace vostrel {
 
-ExportSummary SaveResult(TQuery& query, std::shared_ptr<FileSink> sink)
+namespace {
+
+// The file sink, made as the reading begins.
+class SinkMadeAtBegin : public RowSink {
+public:
+    explicit SinkMadeAtBegin(FileSinkMaker make) : make_(std::move(make)) {}
+    void Begin(const std::vector<TField>& fields) override
+    {
+        made_ = make_();
+        made_->Begin(fields);
+    }
+    void Row(const CellView* cells) override { made_->Row(cells); }
+    void End() override { made_->End(); }
+    // The sink once the reading has ended (nothing without a Begin).
+    const std::shared_ptr<FileSink>& Made() const { return made_; }
+
+private:
+    FileSinkMaker make_;
+    std::shared_ptr<FileSink> made_;
+};
+
+} // namespace
+
+ExportSummary SaveResult(TQuery& query, FileSinkMaker make)
 {
+    auto sink = std::make_shared<SinkMadeAtBegin>(std::move(make));
     query.ReadRows(RowsToRead::All(true), sink, EngineWork::Export);
-    return sink->Summary();
+    return sink->Made() ? sink->Made()->Summary() : ExportSummary{};
 }
 
 } // namespace vostrel

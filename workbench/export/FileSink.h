@@ -5,6 +5,7 @@
 #include "workbench/engine/RowSink.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace vostrel {
@@ -29,9 +30,15 @@ public:
     virtual ExportSummary Summary() const = 0;
 };
 
-// Writes the whole of query's result with sink: the rows fetched so far,
-// then the rest of the cursor as it comes (the progress window says "saving
-// to a file"). Throws as TQuery::ReadRows does; the file is left as it was then.
-ExportSummary SaveResult(TQuery& query, std::shared_ptr<FileSink> sink);
+// Writes the whole of query's result with the sink make gives: the rows
+// fetched so far, then the rest of the cursor as it comes (the progress
+// window says "saving to a file"). The sink is made on the engine thread
+// when the reading begins, so that a reading stopped before it began (a
+// cancel while work before it runs) makes no file at all, even while the
+// call waits in the engine's queue after the caller has been told.
+// Throws as TQuery::ReadRows does, or as make does; the file is left as it
+// was then.
+using FileSinkMaker = std::function<std::shared_ptr<FileSink>()>;
+ExportSummary SaveResult(TQuery& query, FileSinkMaker make);
 
 } // namespace vostrel
