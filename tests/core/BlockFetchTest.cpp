@@ -144,6 +144,14 @@ Cell Held(std::string text, bool binary)
     return cell;
 }
 
+// A double as the engine wrote it, against the one written: the same number.
+void ExpectSameNumber(const Cell& got, const Cell& written)
+{
+    EXPECT_EQ(got.flags, 0);
+    EXPECT_EQ(std::strtod(got.text.c_str(), nullptr), std::strtod(written.text.c_str(), nullptr))
+        << got.text << " read, " << written.text << " written";
+}
+
 class BlockFetchTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
@@ -350,8 +358,55 @@ TEST_P(BlockFetchTest, EveryValueOfRandomTablesComesAsRowByRowAndAsWritten)
             for (std::size_t c = 0; c < expected[r].size(); ++c) {
                 if (exact[c] || expected[r][c].flags == 1) {
                     ASSERT_EQ(inBlocks[r][c], expected[r][c]) << "row " << r << ", column " << c;
+                } else {
+                    ExpectSameNumber(inBlocks[r][c], expected[r][c]);
                 }
             }
+        }
+    }
+}
+
+// A binary value as long as the driver's own buffer for a text value cut
+// before it in a block (two bytes a UTF-16 unit and the terminator): the
+// driver must not be handed it bound, as it writes past that buffer.
+TEST_P(BlockFetchTest, BinaryValuesAsLongAsACutTextBeforeThemComeWhole)
+{
+    const std::string engine = Engine();
+    const std::string binary = engine == "postgres" ? "BYTEA" : "BLOB";
+    const std::string real = engine == "postgres" ? "DOUBLE PRECISION" : engine == "sqlite" ? "REAL" : "DOUBLE";
+    session.Execute("CREATE TEMPORARY TABLE cut (id INTEGER, t TEXT, b " + binary + ", d " + real + ")");
+    Rows expected;
+    std::string insert;
+    for (std::size_t r = 0; r < 300; ++r) {
+        // Past the 127 units of a long column's first buffer, through every
+        // length the heap rounds its blocks to.
+        const std::size_t units = 128 + r % 64;
+        const std::string text(units, 'a');
+        std::string bytes;
+        for (std::size_t i = 0; i < 2 * units + 2; ++i)
+            bytes.push_back(char(i * 7 + r));
+        const std::string number = std::to_string(r) + ".5";
+        expected.push_back({{std::to_string(r), 0}, Held(text, false), Held(bytes, true), {number, 0}});
+        insert += (insert.empty() ? "INSERT INTO cut VALUES " : ", ") + ("(" + std::to_string(r) + ", ") +
+                  Literal(text, false) + ", " + Literal(bytes, true) + ", " + number + ")";
+        if (r % 100 == 99) {
+            session.Execute(insert);
+            insert.clear();
+        }
+    }
+    RandomValues random(7);
+    for (std::size_t blockRows : {kBlockRows, std::size_t(1)}) {
+        std::size_t planned = 0;
+        const Rows rows = Read("SELECT id, t, b, d FROM cut ORDER BY id", blockRows, random, planned);
+        ASSERT_EQ(rows.size(), expected.size());
+        if (engine == "postgres") {
+            EXPECT_EQ(planned > 1, blockRows > 1); // still in blocks
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t c = 0; c < 3; ++c)
+                ASSERT_EQ(rows[r][c], expected[r][c])
+                    << "row " << r << ", column " << c << ", " << planned << " rows a block";
+            ExpectSameNumber(rows[r][3], expected[r][3]);
         }
     }
 }

@@ -236,8 +236,22 @@ void ColumnReader::BindColumns(const Options& options)
     // instructions). Elsewhere a result with a long column comes row by row,
     // and so does one from an engine that gives values wider than described.
     const bool blocks = options.blockRows > 1 && (options.positionedReads || (!anyLong && options.widthsHold));
+    // psqlODBC 13 converts the bound values of a fetch through one buffer
+    // of its own, which it keeps while the value in it is cut; a binary
+    // value exactly as long as that buffer then gets a terminator one byte
+    // past its end, and the heap is corrupted: a value of a later row or
+    // result read wrong, or the process aborted. So where a text value may
+    // be cut in a block, binary columns are not bound but read on their row.
+    const bool textMayBeCut = blocks && options.positionedReads &&
+                              std::any_of(plan_.begin(), plan_.end(), [&](const ColumnPlan& p) {
+                                  return !IsBinary(p.sqlType) && (p.capacity == 0 || !options.widthsHold);
+                              });
     std::size_t rowBytes = 0;
     for (ColumnPlan& p : plan_) {
+        if (textMayBeCut && IsBinary(p.sqlType)) {
+            p.capacity = 0;
+            continue;
+        }
         if (p.capacity == 0) {
             if (!blocks)
                 continue;
