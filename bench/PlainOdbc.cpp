@@ -5,6 +5,7 @@
 //
 //   bench_plain first_screen DSN SQL [REPEATS]  execute, then the first 100 rows
 //   bench_plain fetch_all DSN SQL               every row
+//   bench_plain fetch_all_kept DSN SQL          every row, each value kept
 //   bench_plain script DSN PREFIX COUNT          the statements PREFIX + 1 ...
 //                                                PREFIX + COUNT, each executed
 //                                                and read to its end
@@ -15,6 +16,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,8 +55,28 @@ struct Result {
     std::size_t cut = 0; // values longer than their buffer (must stay 0)
 };
 
+// Appends the rows of a block to store, row by row, each value after its length.
+void Keep(const std::vector<Column>& columns, SQLULEN rows, std::vector<char>& store)
+{
+    for (SQLULEN i = 0; i < rows; ++i) {
+        for (const Column& col : columns) {
+            const SQLLEN n = col.lengths[i];
+            const std::int32_t length = n == SQL_NULL_DATA ? -1 : std::int32_t(std::min(n, col.width - 1));
+            const char* bytes = reinterpret_cast<const char*>(&length);
+            store.insert(store.end(), bytes, bytes + sizeof length);
+            if (length > 0) {
+                const char* value = col.values.data() + std::size_t(col.width) * i;
+                store.insert(store.end(), value, value + length);
+            }
+        }
+    }
+}
+
 // Runs sql and fetches up to maxRows rows (all when 0) in blocks of arraySize.
-Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows)
+// With a store, each block's values are appended to it as they came, each
+// after its length (-1: NULL): the least a program that keeps what it
+// fetches does.
+Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows, std::vector<char>* store = nullptr)
 {
     Result r;
     SQLHSTMT stmt = SQL_NULL_HSTMT;
@@ -93,6 +116,8 @@ Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows)
         if (rc == SQL_NO_DATA)
             break;
         Check(rc, SQL_HANDLE_STMT, stmt, "SQLFetch");
+        if (store)
+            Keep(columns, fetched, *store);
         for (const Column& col : columns) {
             for (SQLULEN i = 0; i < fetched; ++i) {
                 const SQLLEN n = col.lengths[i];
@@ -117,7 +142,7 @@ Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows)
 int main(int argc, char** argv)
 {
     if (argc < 4)
-        return bench::Usage("bench_plain first_screen|fetch_all|script DSN SQL [REPEATS|COUNT]");
+        return bench::Usage("bench_plain first_screen|fetch_all|fetch_all_kept|script DSN SQL [REPEATS|COUNT]");
     const std::string mode = argv[1];
     const std::string dsn = argv[2];
     const char* sql = argv[3];
@@ -142,8 +167,9 @@ int main(int argc, char** argv)
             rows = r.rows;
         }
         std::printf("ms=%.3f execute_ms=%.3f rows=%zu\n", bench::Median(total), bench::Median(execute), rows);
-    } else if (mode == "fetch_all") {
-        const Result r = Run(dbc, sql, 1000, 0);
+    } else if (mode == "fetch_all" || mode == "fetch_all_kept") {
+        std::vector<char> store;
+        const Result r = Run(dbc, sql, 1000, 0, mode == "fetch_all_kept" ? &store : nullptr);
         std::printf("ms=%.3f execute_ms=%.3f rows=%zu bytes=%zu cut=%zu peak_kb=%ld\n", r.totalMs, r.executeMs, r.rows,
                     r.bytes, r.cut, bench::PeakRssKb());
     } else if (mode == "script") {
@@ -157,7 +183,7 @@ int main(int argc, char** argv)
             rows += Run(dbc, statement.c_str(), 100, 0).rows;
         std::printf("ms=%.3f statements=%d rows=%zu\n", bench::NowMs() - start, count, rows);
     } else {
-        return bench::Usage("bench_plain first_screen|fetch_all|script DSN SQL [REPEATS|COUNT]");
+        return bench::Usage("bench_plain first_screen|fetch_all|fetch_all_kept|script DSN SQL [REPEATS|COUNT]");
     }
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
