@@ -107,8 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     SqlDialect mariaPlain = vostrel::kMariaSql;
     mariaPlain.backslashEscapes = false;
-    for (const SqlDialect& dialect :
-         {vostrel::kGenericSql, vostrel::kSqliteSql, vostrel::kPostgresSql, vostrel::kMariaSql, mariaPlain})
+    mariaPlain.doubleQuotedNames = true;
+    SqlDialect postgresEscapes = vostrel::kPostgresSql;
+    postgresEscapes.backslashEscapes = true;
+    for (const SqlDialect& dialect : {vostrel::kGenericSql, vostrel::kSqliteSql, vostrel::kPostgresSql,
+                                      vostrel::kMariaSql, mariaPlain, postgresEscapes})
         for (const bool comments : {true, false})
             for (const bool dollarQuotes : {true, false}) {
                 SqlDialect d = dialect;

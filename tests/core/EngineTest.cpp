@@ -282,14 +282,26 @@ TEST_P(EngineTest, TheTextIsReadAsTheEngineReadsIt)
                      : IsPostgres() ? "select E'it\\'s :x'"
                                     : "select 'it''s :x'"),
               "it's :x");
-    if (!IsMaria())
+    if (IsSqlite())
         return;
-    // A session whose sql_mode says NO_BACKSLASH_ESCAPES reads a backslash as itself.
-    db.ConnectToDriver("DSN=" + source.dsn +
-                       ";InitStmt={SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')}");
-    EXPECT_FALSE(db.Dialect().backslashEscapes);
-    EXPECT_TRUE(db.Dialect().hashComments);
-    EXPECT_EQ(Scalar("select 'a\\'"), "a\\");
+    if (IsMaria()) {
+        // A session whose sql_mode says NO_BACKSLASH_ESCAPES reads a backslash as itself, one with
+        // ANSI_QUOTES "..." as a name.
+        db.ConnectToDriver(
+            "DSN=" + source.dsn +
+            ";InitStmt={SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES,ANSI_QUOTES')}");
+        EXPECT_FALSE(db.Dialect().backslashEscapes);
+        EXPECT_TRUE(db.Dialect().doubleQuotedNames);
+        EXPECT_TRUE(db.Dialect().hashComments);
+        EXPECT_EQ(Scalar("select 'a\\'"), "a\\");
+    } else {
+        // One whose standard_conforming_strings is off reads a backslash in '...' as an escape.
+        EXPECT_FALSE(db.Dialect().backslashEscapes);
+        db.ConnectToDriver("DSN=" + source.dsn + ";ConnSettings={SET standard_conforming_strings = off}");
+        EXPECT_TRUE(db.Dialect().backslashEscapes);
+        EXPECT_TRUE(db.Dialect().doubleQuotedNames);
+        EXPECT_EQ(Scalar("select 'it\\'s :x'"), "it's :x");
+    }
     db.SetConnected(false);
     EXPECT_FALSE(db.Dialect().hashComments);
 }

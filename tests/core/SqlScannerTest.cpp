@@ -58,6 +58,10 @@ TEST(SqlScanner, EachEngineReadsItsOwnWay)
 {
     SqlDialect mariaPlain = kMariaSql;
     mariaPlain.backslashEscapes = false; // sql_mode NO_BACKSLASH_ESCAPES
+    SqlDialect mariaAnsi = kMariaSql;
+    mariaAnsi.doubleQuotedNames = true; // sql_mode ANSI_QUOTES
+    SqlDialect postgresEscapes = kPostgresSql;
+    postgresEscapes.backslashEscapes = true; // standard_conforming_strings off
     const struct {
         const char* engine;
         const SqlDialect& dialect;
@@ -72,6 +76,9 @@ TEST(SqlScanner, EachEngineReadsItsOwnWay)
         {"MariaDB", kMariaSql, "/*!40101 x */ /*M!1 y */ /* z */",
          "M[/]M[*]M[!]W[40101]B[ ]W[x]B[ ]M[*]M[/]B[ ]M[/]M[*]W[M]M[!]W[1]B[ ]W[y]B[ ]M[*]M[/]B[ ]C[/* z */]"},
         {"MariaDB", mariaPlain, "'a\\'b'", "Q['a\\']W[b]Q[']"},
+        {"MariaDB", mariaAnsi, "\"a\\\"b\" 'c\\''", "Q[\"a\\\"]W[b]Q[\" 'c\\'']"},
+        {"PostgreSQL", postgresEscapes, "'a\\'b' n'\\'' x'\\' \"c\\\"",
+         "Q['a\\'b']B[ ]Q[n'\\'']B[ ]Q[x'\\']B[ ]Q[\"c\\\"]"},
         // Outside quotes a backslash takes the next byte along, as the client reads it.
         {"MariaDB", mariaPlain, "\\'a", "M[\\']W[a]"},
         {"PostgreSQL", kPostgresSql, "E'a\\'b' e'' 'c\\' x'1' U&'d' U&\"e\" `f`",

@@ -58,6 +58,17 @@ enum class NameFold {
     ToLower,
 };
 
+// Settings of a session that change how its text is read.
+enum class SessionQuoting {
+    None,
+    // sql_mode: NO_BACKSLASH_ESCAPES turns the backslash escapes off,
+    // ANSI_QUOTES makes "..." a name (MariaDB, MySQL).
+    SqlMode,
+    // standard_conforming_strings off: '...' holds backslash escapes
+    // (PostgreSQL).
+    StandardStrings,
+};
+
 struct DriverOption {
     std::string_view name;
     std::string_view value;
@@ -78,9 +89,8 @@ struct EngineRow {
     // How the engine and its own client read SQL text: where a statement
     // ends, its quotes, escapes and comments.
     SqlDialect dialect = kGenericSql;
-    // The dialect's backslash escapes are off where the session's sql_mode
-    // says NO_BACKSLASH_ESCAPES (read at connect).
-    bool sqlModeEscapes = false;
+    // What of the dialect the session's settings change, read at connect.
+    SessionQuoting sessionQuoting = SessionQuoting::None;
 
     // How the statements written for it (an export as INSERT) quote a name
     // and write literals: the identifier quote, a backslash in a text

@@ -138,36 +138,53 @@ void Session::EnforceReadOnly()
         Execute(statement);
 }
 
-// MariaDB and MySQL read backslashes in quoted texts as escapes unless
-// the session's sql_mode says NO_BACKSLASH_ESCAPES; their client asks the
-// server the same.
-void Session::ReadDialect()
+// The first value of a one-row answer, as text.
+std::string Session::SettingValue(std::string_view sql)
 {
-    const EngineRow& engine = EngineOf(dbms);
-    dialect = engine.dialect;
-    if (!engine.sqlModeEscapes)
-        return;
     odbc::Handle stmt(SQL_HANDLE_STMT, dbc.get());
-    odbc::Check(odbc::ExecDirect(stmt.get(), "SELECT @@SESSION.sql_mode", narrowStatements), SQL_HANDLE_STMT,
-                stmt.get(), "sql_mode");
-    odbc::Check(SQLFetch(stmt.get()), SQL_HANDLE_STMT, stmt.get(), "sql_mode");
-    std::string mode;
+    odbc::Check(odbc::ExecDirect(stmt.get(), sql, narrowStatements), SQL_HANDLE_STMT, stmt.get(), "Setting");
+    odbc::Check(SQLFetch(stmt.get()), SQL_HANDLE_STMT, stmt.get(), "Setting");
+    std::string value;
     char buffer[512];
     SQLLEN indicator = 0;
     for (;;) {
         const SQLRETURN rc = SQLGetData(stmt.get(), 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
         if (rc == SQL_NO_DATA || indicator == SQL_NULL_DATA)
             break;
-        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "sql_mode");
+        odbc::Check(rc, SQL_HANDLE_STMT, stmt.get(), "Setting");
         const std::size_t got = indicator == SQL_NO_TOTAL || std::size_t(indicator) >= sizeof buffer
                                     ? sizeof buffer - 1
                                     : std::size_t(indicator);
-        mode.append(buffer, got);
+        value.append(buffer, got);
         if (rc == SQL_SUCCESS)
             break;
     }
-    if (ContainsIgnoringCase(mode, "NO_BACKSLASH_ESCAPES"))
-        dialect.backslashEscapes = false;
+    return value;
+}
+
+// Where a session's settings change the reading, the engine's own client
+// asks the server the same at connect: MariaDB's sql_mode, PostgreSQL's
+// standard_conforming_strings.
+void Session::ReadDialect()
+{
+    const EngineRow& engine = EngineOf(dbms);
+    dialect = engine.dialect;
+    switch (engine.sessionQuoting) {
+    case SessionQuoting::None:
+        break;
+    case SessionQuoting::SqlMode: {
+        const std::string mode = SettingValue("SELECT @@SESSION.sql_mode");
+        if (ContainsIgnoringCase(mode, "NO_BACKSLASH_ESCAPES"))
+            dialect.backslashEscapes = false;
+        if (ContainsIgnoringCase(mode, "ANSI_QUOTES"))
+            dialect.doubleQuotedNames = true;
+        break;
+    }
+    case SessionQuoting::StandardStrings:
+        if (EqualIgnoringAsciiCase(SettingValue("SHOW standard_conforming_strings"), "off"))
+            dialect.backslashEscapes = true;
+        break;
+    }
 }
 
 void Session::Drop() noexcept

@@ -12,9 +12,14 @@ struct SqlDialect {
     bool backquoteNames = true;
     // [a b] names (SQLite).
     bool bracketNames = false;
-    // A backslash escapes the next byte in '...' and "..." (MariaDB, MySQL
-    // unless the session's sql_mode has NO_BACKSLASH_ESCAPES).
+    // A backslash escapes the next byte in '...' and, unless they are
+    // names, "..." (MariaDB, MySQL unless the session's sql_mode has
+    // NO_BACKSLASH_ESCAPES; PostgreSQL's '...' where the session's
+    // standard_conforming_strings is off).
     bool backslashEscapes = false;
+    // "..." is a name, with no escapes (PostgreSQL, SQLite; MariaDB and
+    // MySQL where sql_mode has ANSI_QUOTES).
+    bool doubleQuotedNames = false;
     // A backslash outside quoted texts takes the next byte with it: the
     // mariadb client reads "\x" as a command of its own, whatever sql_mode
     // says (MariaDB, MySQL).
@@ -55,6 +60,7 @@ inline constexpr SqlDialect kGenericSql{};
 inline constexpr SqlDialect kSqliteSql = [] {
     SqlDialect d;
     d.bracketNames = true;
+    d.doubleQuotedNames = true;
     d.dollarQuotes = false;
     d.triggerBodies = true;
     return d;
@@ -63,6 +69,7 @@ inline constexpr SqlDialect kSqliteSql = [] {
 inline constexpr SqlDialect kPostgresSql = [] {
     SqlDialect d;
     d.backquoteNames = false;
+    d.doubleQuotedNames = true;
     d.escapeStrings = true;
     d.nestedComments = true;
     d.psqlBlocks = true;

@@ -82,7 +82,8 @@ std::size_t SqlScanner::PrefixedQuote(std::size_t i, bool& escapes) const
         return 0;
     const auto at = [&](std::size_t k) { return k < text_.size() ? text_[k] : '\0'; };
     const char c = text_[i];
-    escapes = c == 'e' || c == 'E';
+    // N'...' is read as '...' is.
+    escapes = c == 'e' || c == 'E' || ((c == 'n' || c == 'N') && dialect_.backslashEscapes);
     if (IsOneOf(c, "eEbBxXnN") && at(i + 1) == '\'')
         return 1;
     if ((c == 'u' || c == 'U') && at(i + 1) == '&' && (at(i + 2) == '\'' || at(i + 2) == '"'))
@@ -130,7 +131,7 @@ bool SqlScanner::Next(SqlToken& token)
         end = dialect_.nestedComments ? NestedCommentEnd(i + 2) : EndOf("*/", i + 2);
     } else if (c == '\'' || c == '"' || (c == '`' && dialect_.backquoteNames)) {
         kind = SqlTokenKind::Quoted;
-        end = QuotedEnd(i + 1, c, dialect_.backslashEscapes && c != '`');
+        end = QuotedEnd(i + 1, c, dialect_.backslashEscapes && c != '`' && !(c == '"' && dialect_.doubleQuotedNames));
     } else if (c == '[' && dialect_.bracketNames) {
         kind = SqlTokenKind::Quoted;
         end = EndOf("]", i + 1);
