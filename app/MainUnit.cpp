@@ -273,7 +273,8 @@ void TMainForm::CreateComponents()
     setTabOrder(Button3, Button4);
     setTabOrder(Button4, Navigator->Filter);
     setTabOrder(Navigator->Filter, Navigator->Tree);
-    setTabOrder(Navigator->Tree, PageControl1);
+    setTabOrder(Navigator->Tree, Navigator->Matches);
+    setTabOrder(Navigator->Matches, PageControl1);
     SQLMmo->Editor()->setFocus();
     DBGrid1->FitColumns();
 }

@@ -170,40 +170,41 @@ TNavigatorPane::TNavigatorPane(TDatabase& db, Catalogue& catalogue, QWidget* par
     Tree = new TNavigatorTree(this);
     Tree->setObjectName(QStringLiteral("NavigatorTree"));
     Tree->setAccessibleName(QStringLiteral("Obiekty bazy danych"));
-    Tree->setItemDelegate(new TMatchDelegate(Tree));
-    Tree->DragText = [this](QTreeWidgetItem* item) { return SqlNameOf(item); };
+    // A tree of its own: the database's stays as it is, however large, while the filter is used.
+    Matches = new TNavigatorTree(this);
+    Matches->setObjectName(QStringLiteral("NavigatorMatches"));
+    Matches->setAccessibleName(QStringLiteral("Pasujące tabele i widoki"));
+    Matches->setVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(Filter);
     layout->addWidget(Tree, 1);
+    layout->addWidget(Matches, 1);
     setTabOrder(Filter, Tree);
+    setTabOrder(Tree, Matches);
 
     connect(Filter, &QLineEdit::textChanged, this, [this](const QString& text) { ApplyFilter(text); });
-    connect(Tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Expanded(item); });
-    connect(Tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (!SqlNameOf(item).isEmpty())
-            Activate(item);
-        else
-            item->setExpanded(!item->isExpanded());
-    });
-    connect(Tree, &TNavigatorTree::EnterPressed, this, [this](QTreeWidgetItem* item) {
-        if (!SqlNameOf(item).isEmpty())
-            Activate(item);
-        else
-            item->setExpanded(!item->isExpanded());
-    });
-    connect(Tree, &TNavigatorTree::MenuRequested, this,
-            [this](QTreeWidgetItem* item, const QPoint& at) { ShowMenu(item, at); });
+    for (TNavigatorTree* tree : {Tree, Matches}) {
+        tree->setItemDelegate(new TMatchDelegate(tree));
+        tree->DragText = [this](QTreeWidgetItem* item) { return SqlNameOf(item); };
+        connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Expanded(item); });
+        const auto activate = [this](QTreeWidgetItem* item) {
+            if (!SqlNameOf(item).isEmpty())
+                Activate(item);
+            else
+                item->setExpanded(!item->isExpanded());
+        };
+        connect(tree, &QTreeWidget::itemDoubleClicked, this, activate);
+        connect(tree, &TNavigatorTree::EnterPressed, this, activate);
+        connect(tree, &TNavigatorTree::MenuRequested, this,
+                [this](QTreeWidgetItem* item, const QPoint& at) { ShowMenu(item, at); });
+    }
     setFixedWidth(220);
     setVisible(false);
 }
 
-TNavigatorPane::~TNavigatorPane()
-{
-    // The kept top level is ours while the filter lists its matches.
-    qDeleteAll(keptTopLevel_);
-}
+TNavigatorPane::~TNavigatorPane() = default;
 
 bool TNavigatorPane::eventFilter(QObject* watched, QEvent* event)
 {
@@ -221,7 +222,7 @@ void TNavigatorPane::SetOpen(bool open)
     if (!open)
         return;
     const std::uint64_t serial = db_.Connected() ? db_.ConnectionSerial() : 0;
-    if (serial != serial_ || Tree->topLevelItemCount() + int(keptTopLevel_.size()) == 0)
+    if (serial != serial_ || Tree->topLevelItemCount() == 0)
         Reset();
     Filter->setFocus(Qt::ShortcutFocusReason);
 }
@@ -241,14 +242,7 @@ void TNavigatorPane::CatalogueChanged()
 
 void TNavigatorPane::Reset()
 {
-    // The filter's list first: the tree's own items come back, then all go.
-    if (filtering_) {
-        for (int i = Tree->topLevelItemCount(); i-- > 0;)
-            delete Tree->takeTopLevelItem(i);
-        Tree->addTopLevelItems(keptTopLevel_);
-        keptTopLevel_.clear();
-        filtering_ = false;
-    }
+    Matches->clear();
     Tree->clear();
     items_.clear();
     objects_.clear();
@@ -342,15 +336,6 @@ void TNavigatorPane::Forget(QTreeWidgetItem* item)
 
 void TNavigatorPane::SetChildren(QTreeWidgetItem* item, QList<QTreeWidgetItem*> children)
 {
-    // The top level of the tree waits aside while the filter lists its matches.
-    if (item == Tree->invisibleRootItem() && filtering_) {
-        for (QTreeWidgetItem* kept : keptTopLevel_) {
-            Forget(kept);
-            delete kept;
-        }
-        keptTopLevel_ = children;
-        return;
-    }
     const QList<QTreeWidgetItem*> old = item->takeChildren();
     for (QTreeWidgetItem* child : old) {
         Forget(child);
@@ -618,27 +603,26 @@ void TNavigatorPane::RebuildFilterIndex()
     matches_.clear();
 }
 
+void TNavigatorPane::ClearMatches()
+{
+    for (int i = 0; i < Matches->topLevelItemCount(); ++i)
+        Forget(Matches->topLevelItem(i));
+    Matches->clear();
+}
+
 void TNavigatorPane::ApplyFilter(const QString& text)
 {
-    if (text.isEmpty()) {
-        if (!filtering_)
-            return;
-        Tree->setUpdatesEnabled(false);
-        for (int i = Tree->topLevelItemCount(); i-- > 0;) {
-            QTreeWidgetItem* match = Tree->takeTopLevelItem(i);
-            Forget(match);
-            delete match;
-        }
-        Tree->addTopLevelItems(keptTopLevel_);
-        keptTopLevel_.clear();
-        filtering_ = false;
+    if (text.isEmpty() || serial_ == 0) { // without a connection "Brak połączenia" stays
+        const bool hadFocus = Matches->hasFocus();
+        ClearMatches();
+        Matches->setVisible(false);
+        Tree->setVisible(true);
+        if (hadFocus)
+            Tree->setFocus();
         lastFilter_.clear();
         matches_.clear();
-        Tree->setUpdatesEnabled(true);
         return;
     }
-    if (serial_ == 0)
-        return; // "Brak połączenia" stays
     RebuildFilterIndex();
     const QString needle = text.toLower();
     // A longer filter only narrows what the shorter one matched.
@@ -655,19 +639,8 @@ void TNavigatorPane::ApplyFilter(const QString& text)
     matches_ = std::move(found);
     lastFilter_ = needle;
 
-    Tree->setUpdatesEnabled(false);
-    if (!filtering_) {
-        keptTopLevel_.clear();
-        while (Tree->topLevelItemCount() > 0)
-            keptTopLevel_ << Tree->takeTopLevelItem(0);
-        filtering_ = true;
-    } else {
-        for (int i = Tree->topLevelItemCount(); i-- > 0;) {
-            QTreeWidgetItem* match = Tree->takeTopLevelItem(i);
-            Forget(match);
-            delete match;
-        }
-    }
+    Matches->setUpdatesEnabled(false);
+    ClearMatches();
     QList<QTreeWidgetItem*> items;
     const std::vector<TableName>& places = catalogue_.TablePlaces();
     const std::size_t listed = std::min<std::size_t>(matches_.size(), kMaxListed);
@@ -690,8 +663,15 @@ void TNavigatorPane::ApplyFilter(const QString& text)
         items << Message(QStringLiteral("Brak pasujących tabel i widoków"));
     else if (matches_.size() > listed)
         items << Message(QStringLiteral("… i jeszcze %1").arg(matches_.size() - listed));
-    Tree->addTopLevelItems(items);
-    Tree->setUpdatesEnabled(true);
+    Matches->addTopLevelItems(items);
+    Matches->setUpdatesEnabled(true);
+    if (!Matches->isVisible()) {
+        const bool hadFocus = Tree->hasFocus();
+        Tree->setVisible(false);
+        Matches->setVisible(true);
+        if (hadFocus)
+            Matches->setFocus();
+    }
 }
 
 } // namespace vostrel

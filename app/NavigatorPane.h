@@ -74,13 +74,17 @@ public:
     ~TNavigatorPane() override;
 
     QLineEdit* Filter;
+    // The database; in its place while the filter holds text, the tables and views that match.
     TNavigatorTree* Tree;
+    TNavigatorTree* Matches;
 
     // Called after every Connect: what an earlier connection gave goes, and
     // an open pane reads the new one's top level.
     void FollowConnection();
     // Shows or hides the pane; shown, it reads what it lacks, and the focus goes to the filter.
     void SetOpen(bool open);
+    // "Odśwież": reads the node again (the whole tree for the tree's root).
+    void Refresh(QTreeWidgetItem* item);
     // Lists the matches of the filter now (the filter field does as it is typed).
     void ApplyFilter(const QString& text);
 
@@ -110,7 +114,6 @@ private:
     QTreeWidgetItem* NewItem(Node kind, const QString& text, const CatalogueObject* object, bool reads);
     QTreeWidgetItem* Message(const QString& text);
     void Forget(QTreeWidgetItem* item);
-    void Refresh(QTreeWidgetItem* item);
     void Activate(QTreeWidgetItem* item);
     void ShowMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     void InsertSelect(QTreeWidgetItem* item);
@@ -120,6 +123,7 @@ private:
     TreeDone<T> Answer(QTreeWidgetItem* item, std::function<void(QTreeWidgetItem*, T)> apply);
     void Failed(QTreeWidgetItem* item, const std::string& message);
     void RebuildFilterIndex();
+    void ClearMatches();
 
     TDatabase& db_;
     Catalogue& catalogue_;
@@ -137,9 +141,6 @@ private:
     std::map<std::uint64_t, CatalogueObject> objects_;
     // Items whose columns are read for "Wstaw SELECT".
     std::vector<std::uint64_t> selectWanted_;
-    // While the filter lists matches: the tree's own top level, kept aside.
-    QList<QTreeWidgetItem*> keptTopLevel_;
-    bool filtering_ = false;
     // The catalogue's names in lower case, and the matches of the filter so far.
     std::uint64_t indexedTables_ = ~std::uint64_t(0);
     std::vector<QString> lowered_;

@@ -84,10 +84,10 @@ struct NavWindow : FormFixture {
     QTreeWidget& tree = *w.Navigator->Tree;
     ModalCloser closer{form.get()};
 
-    // The item named so among the children of parent (the top level when null).
-    QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& name) const
+    // The item named so among the children of parent (the top level of the tree when null).
+    QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& name, QTreeWidget* in = nullptr) const
     {
-        QTreeWidgetItem* root = parent ? parent : tree.invisibleRootItem();
+        QTreeWidgetItem* root = parent ? parent : (in ? in : &tree)->invisibleRootItem();
         for (int i = 0; i < root->childCount(); ++i) {
             QTreeWidgetItem* item = root->child(i);
             if (item->data(0, TNavigatorPane::NameRole).toString() == name || item->text(0) == name)
@@ -95,9 +95,9 @@ struct NavWindow : FormFixture {
         }
         return nullptr;
     }
-    QStringList Texts(QTreeWidgetItem* parent) const
+    QStringList Texts(QTreeWidgetItem* parent, QTreeWidget* in = nullptr) const
     {
-        QTreeWidgetItem* root = parent ? parent : tree.invisibleRootItem();
+        QTreeWidgetItem* root = parent ? parent : (in ? in : &tree)->invisibleRootItem();
         QStringList texts;
         for (int i = 0; i < root->childCount(); ++i)
             texts << root->child(i)->text(0);
@@ -357,16 +357,23 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.w.DBCatalogue->TablesRead(), 20000);
         f.pane.Filter->setFocus();
         QTest::keyClicks(f.pane.Filter, "ORD");
-        QStringList shown = f.Texts(nullptr);
+        QVERIFY(f.pane.Matches->isVisible());
+        QVERIFY(!f.tree.isVisible());
+        QStringList shown = f.Texts(nullptr, f.pane.Matches);
         shown.sort();
         QCOMPARE(shown, (QStringList{"nav_open_orders", "nav_orders", "plan_orders"}));
-        QTreeWidgetItem* open = f.Child(nullptr, "nav_open_orders");
+        QTreeWidgetItem* open = f.Child(nullptr, "nav_open_orders", f.pane.Matches);
+        // Tab goes from the filter to the matches.
+        QTest::keyClick(f.pane.Filter, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.pane.Matches));
         QCOMPARE(open->data(0, TNavigatorPane::MatchRole).toPoint(), QPoint(9, 3));
         // A match is a table like any other: expanded, it reads its columns.
         QVERIFY(f.Expand(open));
         QVERIFY(f.Child(open, "customer_id — integer, NULL") || f.Child(open, "customer_id — integer, NOT NULL"));
+        f.pane.Filter->setFocus();
         QTest::keyClick(f.pane.Filter, Qt::Key_Escape);
         QVERIFY(f.pane.Filter->text().isEmpty());
+        QVERIFY(f.tree.isVisible());
         QVERIFY(f.Child(nullptr, "nav_customers"));
         QVERIFY(f.Child(nullptr, "kinds"));
     }
