@@ -14,8 +14,12 @@
 #
 # PASSWORD_READER is the 64-bit stored_password.exe of the core's Windows
 # build (see end_to_end.sh). Where 32-bit Windows programs run through qemu,
+# every start of the installers (32-bit programs) takes a minute or more and
 # the 32-bit program cannot draw its window (tests/windows/CMakeLists.txt):
-# there the round leaves out its run and puts a settings file in its place.
+# there the round is leaner. The 32-bit round leaves out the program's run,
+# putting a settings file in its place, and the install again (the 64-bit
+# round makes it with the same script); both uninstall in place (_?=), which
+# saves the uninstaller's second start from a copy of itself.
 set -euo pipefail
 prefix=$1 setup=$2 zip=$3 reader=$4
 : "${VOSTREL_TEST_SQLITE_DSN:?run through ./test}"
@@ -23,6 +27,9 @@ prefix=$1 setup=$2 zip=$3 reader=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/vostrel-setup.XXXXXX")
 log=$work/wine.log
 source "$(dirname "$0")/drive.sh"
+
+emulated=
+[ -e /proc/sys/fs/binfmt_misc/vostrel-i386 ] && emulated=1
 
 # Wine's menu builder would copy the shortcut into this machine's own menus.
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -55,7 +62,7 @@ install() {
 # beside the other): its message, closed with Return, and no install.
 if [[ $setup = *-win64-setup.exe ]]; then
     step "the 64-bit installer on a 32-bit Windows"
-    if [ -e /proc/sys/fs/binfmt_misc/vostrel-i386 ]; then
+    if [ -n "$emulated" ]; then
         echo "left out where 32-bit Wine runs through qemu: a 32-bit prefix takes minutes to make there"
     else
         (
@@ -112,7 +119,7 @@ step "the shortcut's target"
 echo "$lnk_win -> $target (in $start_in)"
 [ "$target" = "$dir_win\\Vostrel.exe" ] || fail "the shortcut starts $target"
 [ "$start_in" = "$dir_win" ] || fail "the shortcut starts in $start_in"
-if [[ $setup = *-win32-setup.exe && -e /proc/sys/fs/binfmt_misc/vostrel-i386 ]]; then
+if [[ $setup = *-win32-setup.exe && -n $emulated ]]; then
     echo "the 32-bit program is not run under qemu: a settings file stands in for the one it writes"
     printf '[Settings]\r\nAlias=%s\r\nUser=anna\r\n' "$VOSTREL_TEST_SQLITE_DSN" | iconv -f UTF-8 -t UTF-16LE |
         { printf '\xff\xfe'; cat; } >"$ini"
@@ -131,21 +138,32 @@ check_settings "$ini" "$VOSTREL_TEST_SQLITE_DSN" anna
 settings=$(od -An -tx1 "$ini")
 
 step "install again over it"
-install
-[ "$(od -An -tx1 "$ini")" = "$settings" ] || fail "installing again changed Vostrel.INI"
-[ -f "$dir/Vostrel.exe" ] && [ -f "$lnk" ] || fail "installing again lost the program or its shortcut"
-echo "Vostrel.INI kept"
+if [[ $setup = *-win32-setup.exe && -n $emulated ]]; then
+    echo "left out under qemu: the 64-bit round installs again with the same script"
+else
+    install
+    [ "$(od -An -tx1 "$ini")" = "$settings" ] || fail "installing again changed Vostrel.INI"
+    [ -f "$dir/Vostrel.exe" ] && [ -f "$lnk" ] || fail "installing again lost the program or its shortcut"
+    echo "Vostrel.INI kept"
+fi
 
 step "uninstall with /S"
-# The uninstaller copies itself to the temporary folder and returns at once;
-# the copy removes the program.
-wine "$dir/uninstall.exe" /S >/dev/null || fail "the uninstaller ended with status $?"
-for _ in $(seq 1 120); do
-    [ -e "$dir/uninstall.exe" ] || [ -e "$lnk" ] || wine reg.exe query "$key" >/dev/null || break
-    sleep 1
-done
-left=$(cd "$dir" && find . -mindepth 1 | sed 's|^\./||')
-[ "$left" = Vostrel.INI ] || fail "the uninstaller left $(tr '\n' ' ' <<<"$left") in $dir_win"
+expected_left=Vostrel.INI
+if [ -n "$emulated" ]; then
+    # In place the uninstaller cannot remove itself: that one is left.
+    wine "$dir/uninstall.exe" /S "_?=$dir_win" >/dev/null || fail "the uninstaller ended with status $?"
+    expected_left=$'Vostrel.INI\nuninstall.exe'
+else
+    # As the list of programs runs it: the uninstaller copies itself to the
+    # temporary folder and returns at once; the copy removes the program.
+    wine "$dir/uninstall.exe" /S >/dev/null || fail "the uninstaller ended with status $?"
+    for _ in $(seq 1 120); do
+        [ -e "$dir/uninstall.exe" ] || [ -e "$lnk" ] || wine reg.exe query "$key" >/dev/null || break
+        sleep 1
+    done
+fi
+left=$(cd "$dir" && find . -mindepth 1 | sed 's|^\./||' | sort)
+[ "$left" = "$expected_left" ] || fail "the uninstaller left $(tr '\n' ' ' <<<"$left") in $dir_win"
 [ ! -e "$lnk" ] || fail "the shortcut is still there"
 ! wine reg.exe query "$key" >/dev/null || fail "the uninstall entry is still there"
 [ "$(od -An -tx1 "$ini")" = "$settings" ] || fail "the uninstaller changed Vostrel.INI"
