@@ -169,7 +169,18 @@ void Session::ReadDialect()
 {
     const EngineRow& engine = EngineOf(dbms);
     dialect = engine.dialect;
-    switch (engine.sessionQuoting) {
+    try {
+        ReadSessionQuoting(engine.sessionQuoting);
+    } catch (const Exception&) {
+        // A server that will not say keeps its engine's usual reading: the
+        // connection itself is sound.
+        dialect = engine.dialect;
+    }
+}
+
+void Session::ReadSessionQuoting(SessionQuoting quoting)
+{
+    switch (quoting) {
     case SessionQuoting::None:
         break;
     case SessionQuoting::SqlMode: {

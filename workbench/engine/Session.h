@@ -55,6 +55,7 @@ struct Session {
     void ProbeBlockFetch();
     void EnforceReadOnly();
     void ReadDialect();
+    void ReadSessionQuoting(SessionQuoting quoting);
     std::string SettingValue(std::string_view sql);
     void PrepareInterrupt();
     // Ends the driver's connection and forgets what was found out about it.
