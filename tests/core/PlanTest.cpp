@@ -111,8 +111,9 @@ TEST_P(PlanTest, AJoinThroughAnIndexAndOneWithout)
         return (n.operation == "SCAN" && Reads(n, "o")) || (n.operation == "Seq Scan" && Reads(n, "plan_orders")) ||
                (n.operation == "ALL" && Reads(n, "o"));
     })) << unindexed.engineText;
-    if (!IsSqlite())
+    if (!IsSqlite()) {
         EXPECT_TRUE(AnyNode(unindexed, [](const PlanNode& n) { return n.estimatedRows.has_value(); }));
+    }
     // Every node keeps what the engine said of it.
     Visit(unindexed.roots, [](const PlanNode& n) { EXPECT_FALSE(n.fields.empty()) << n.operation; });
 }
