@@ -54,8 +54,8 @@ TEST(ChartData, CellsReadAsValues)
 TEST(ChartData, PointsReadFromTheRowCacheSkipNulls)
 {
     RowCache rows(2);
-    const char* cells[][2] = {{"2024-01-01", "10"}, {"2024-01-02", nullptr}, {nullptr, "7"},
-                              {"2024-01-03", "-3.5"}, {"2024-01-04", "x"}, {"2024-01-05", "99"}};
+    const char* cells[][2] = {{"2024-01-01", "10"},   {"2024-01-02", nullptr}, {nullptr, "7"},
+                              {"2024-01-03", "-3.5"}, {"2024-01-04", "x"},     {"2024-01-05", "99"}};
     for (const auto& row : cells)
         for (const char* cell : row)
             rows.AppendCell(cell ? cell : "", cell == nullptr, false);
