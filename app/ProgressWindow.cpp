@@ -30,6 +30,10 @@ QString WhatRuns(EngineWork work)
         return QStringLiteral("Rozłączanie…");
     case EngineWork::Copy:
         return QStringLiteral("Kopiowanie…");
+    case EngineWork::Sort:
+        return QStringLiteral("Sortowanie…");
+    case EngineWork::Find:
+        return QStringLiteral("Wyszukiwanie…");
     }
     return {};
 }

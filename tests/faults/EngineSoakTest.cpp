@@ -175,6 +175,10 @@ private:
             return "export";
         case EngineWork::Copy:
             return "copy";
+        case EngineWork::Sort:
+            return "sort";
+        case EngineWork::Find:
+            return "find";
         case EngineWork::Release:
             return "release";
         case EngineWork::Disconnect:

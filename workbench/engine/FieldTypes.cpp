@@ -85,6 +85,47 @@ FieldTypeInfo MapOdbcType(int sqlType, bool isUnsigned, unsigned long long colum
     }
 }
 
+CellKind TField::Kind() const
+{
+    using enum TFieldType;
+    switch (DataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftBoolean:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        return CellKind::Exact;
+    case ftFloat:
+    case ftSingle:
+    case ftExtended:
+        return CellKind::Float;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+    case ftOraTimeStamp:
+    case ftTimeStampOffset:
+        return CellKind::Time;
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftGuid:
+        return CellKind::Bytes;
+    default:
+        return CellKind::Text;
+    }
+}
+
 bool TField::IsNumeric() const
 {
     using enum TFieldType;

@@ -3,6 +3,8 @@
 // The field types a result column can have, with the names the field
 // listing prints. The order of the values is fixed: listings and stored
 // outputs rely on it.
+#include "workbench/rows/CellOrder.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -99,6 +101,8 @@ struct TField {
 
     // Numbers are right-aligned by the grid.
     bool IsNumeric() const;
+    // How the column's values compare when sorted.
+    CellKind Kind() const;
 };
 
 } // namespace vostrel

@@ -472,6 +472,19 @@ void TQuery::ReadRows(const RowsToRead& rows, std::shared_ptr<RowSink> sink, Eng
     }
 }
 
+void TQuery::PassOverRows(EngineWork work,
+                          std::function<void(const RowCache& rows, const std::function<void()>& checkpoint)> pass)
+{
+    Impl& d = *impl_;
+    if (!d.active)
+        throw Exception(Name + ": Cannot perform this operation on a closed dataset");
+    const ReadingRows reading(d.reading);
+    database_.Call(work, [cache = d.cache, pass = std::move(pass)](Session&, EngineCall& c) {
+        StopIfCancelled(c);
+        pass(*cache, [&c] { StopIfCancelled(c); });
+    });
+}
+
 std::size_t TQuery::BlobSizeBytes() const { return impl_->blobBytes; }
 
 void TQuery::FinishIfAllFetched()

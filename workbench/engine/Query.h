@@ -96,6 +96,13 @@ public:
     // closed, when a row asked for is not among those fetched and when
     // stopped, what the sink throws, and EDatabaseError for the engine.
     void ReadRows(const RowsToRead& rows, std::shared_ptr<RowSink> sink, EngineWork work);
+    // Runs pass over the rows fetched on the engine thread while the caller
+    // waits as for a fetch (a sort or a search of the whole result): the
+    // window keeps answering, and after a while shows the progress window,
+    // whose stop throws from the checkpoint pass calls now and then. Throws
+    // Exception when the query is closed or stopped, and what pass throws.
+    void PassOverRows(EngineWork work,
+                      std::function<void(const RowCache& rows, const std::function<void()>& checkpoint)> pass);
     // The BLOB SIZE the open result was fetched with, in bytes.
     std::size_t BlobSizeBytes() const;
     // The connection the query runs on.

@@ -137,6 +137,8 @@ RowCache::~RowCache() = default;
 
 std::size_t RowCache::MemoryLimit() { return Limit().load(); }
 void RowCache::SetMemoryLimit(std::size_t bytes) { Limit() = bytes; }
+void RowCache::CountMemory(std::size_t bytes) { gMemoryInUse += bytes; }
+void RowCache::UncountMemory(std::size_t bytes) noexcept { gMemoryInUse -= bytes; }
 std::size_t RowCache::MemoryInUse() { return gMemoryInUse.load(); }
 void RowCache::Reset(std::size_t columns)
 {

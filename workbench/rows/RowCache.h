@@ -92,6 +92,10 @@ public:
     static void SetMemoryLimit(std::size_t bytes);
     // Bytes of blocks in memory, of every row cache.
     static std::size_t MemoryInUse();
+    // Memory kept beside the rows for them (a sorted or filtered order):
+    // counted as the blocks are, so that later blocks go to the file sooner.
+    static void CountMemory(std::size_t bytes);
+    static void UncountMemory(std::size_t bytes) noexcept;
 
 private:
     struct Block;
