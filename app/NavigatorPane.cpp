@@ -165,7 +165,6 @@ TNavigatorPane::TNavigatorPane(TDatabase& db, Catalogue& catalogue, QWidget* par
     Filter->setObjectName(QStringLiteral("NavigatorFilter"));
     Filter->setPlaceholderText(QStringLiteral("Filtruj tabele i widoki"));
     Filter->setAccessibleName(QStringLiteral("Filtr obiektów"));
-    Filter->setClearButtonEnabled(true);
     Filter->installEventFilter(this);
     Tree = new TNavigatorTree(this);
     Tree->setObjectName(QStringLiteral("NavigatorTree"));
@@ -221,6 +220,10 @@ void TNavigatorPane::SetOpen(bool open)
     setVisible(open);
     if (!open)
         return;
+    // Its icon is read from the style when the button is first enabled (4 M
+    // instructions, half the pane's making): the pane starts closed, and the
+    // window's start does not wait for it.
+    Filter->setClearButtonEnabled(true);
     const std::uint64_t serial = db_.Connected() ? db_.ConnectionSerial() : 0;
     if (serial != serial_ || Tree->topLevelItemCount() == 0)
         Reset();

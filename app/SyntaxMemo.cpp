@@ -64,6 +64,15 @@ void TSqlEditor::ReserveKeys(const QList<QKeySequence>& keys)
     }
 }
 
+TFindBar* TSyntaxMemo::Finder()
+{
+    if (!finder_) {
+        finder_ = new TFindBar(editor_, this);
+        static_cast<QBoxLayout*>(layout())->insertWidget(1, finder_);
+    }
+    return finder_;
+}
+
 bool TSqlEditor::IsReserved(int keyWithModifiers) const { return reserved_.contains(keyWithModifiers); }
 
 void TSqlEditor::contextMenuEvent(QContextMenuEvent* event)
@@ -95,8 +104,7 @@ bool TSqlEditor::event(QEvent* event)
 }
 
 TSyntaxMemo::TSyntaxMemo(QWidget* parent)
-    : QFrame(parent), editor_(new TSqlEditor(this)), lexer_(new QsciLexerSQL(editor_)),
-      finder_(new TFindBar(editor_, this)), footer_(new QLabel(this))
+    : QFrame(parent), editor_(new TSqlEditor(this)), lexer_(new QsciLexerSQL(editor_)), footer_(new QLabel(this))
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusProxy(editor_);
@@ -117,11 +125,13 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     for (int style : {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString})
         lexer_->setColor(navy, style);
     editor_->setLexer(lexer_);
-    // The bold and the italic font come once the editor is on the screen:
+    // The bold and the italic font come once the editor is on the screen,
+    // and so does the find bar, hidden until asked for:
     // the editor measures every font its styles name, and the empty editor
     // of the first frame shows neither (the family's styles share its line
     // height). Typing before then is styled all the same, and redrawn.
     AfterFirstPaint(editor_->viewport(), [this, text] {
+        Finder();
         QFont bold(text);
         bold.setBold(true);
         lexer_->setFont(bold, QsciLexerSQL::Keyword);
@@ -167,8 +177,7 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(editor_, 1);
-    layout->addWidget(finder_);
-    layout->addWidget(footer_);
+    layout->addWidget(footer_); // the find bar comes between them
 
     // Find's keys work in the editor and in the find bar alike; the editor
     // leaves them to these commands.
@@ -181,17 +190,17 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    acFind = makeAction("acFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { finder_->Open(false); });
-    acReplace = makeAction("acReplace", QKeySequence(Qt::CTRL | Qt::Key_H), [this] { finder_->Open(true); });
+    acFind = makeAction("acFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Finder()->Open(false); });
+    acReplace = makeAction("acReplace", QKeySequence(Qt::CTRL | Qt::Key_H), [this] { Finder()->Open(true); });
     // F3 with nothing to find yet opens the bar to ask what.
     acFindNext = makeAction("acFindNext", QKeySequence(Qt::Key_F3), [this] {
-        if (finder_->FindEdit->text().isEmpty())
+        if (Finder()->FindEdit->text().isEmpty())
             finder_->Open(false);
         else
             finder_->Find(true);
     });
     acFindPrevious = makeAction("acFindPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] {
-        if (finder_->FindEdit->text().isEmpty())
+        if (Finder()->FindEdit->text().isEmpty())
             finder_->Open(false);
         else
             finder_->Find(false);

@@ -51,7 +51,8 @@ public:
     TSqlEditor* Editor() const { return editor_; }
     QsciLexerSQL* Lexer() const { return lexer_; }
     QLabel* Footer() const { return footer_; }
-    TFindBar* Finder() const { return finder_; }
+    // Made after the first paint, or when first wanted before.
+    TFindBar* Finder();
 
     // The whole text, lines separated by line feeds.
     QString Text() const;
@@ -99,7 +100,7 @@ private:
     // The caret position where a list waits for columns being read; -1 for none.
     long waitingAt_ = -1;
     QStringList shown_;
-    TFindBar* finder_;
+    TFindBar* finder_ = nullptr;
     QLabel* footer_;
 };
 
