@@ -394,10 +394,12 @@ def machine():
 
     def version(pkg):
         return command_output("dpkg-query", "-W", "-f=${Version}", pkg) or "?"
+    cpus = sorted(os.sched_getaffinity(0))
+    held = f", the run held to {','.join(map(str, cpus))} (`BENCH_CPUS`)" if len(cpus) < os.cpu_count() else ""
     pg = command_output("sh", "-c", "ls -d /usr/lib/postgresql/*/bin/postgres | sort -V | tail -n 1")
     pg_version = command_output(pg, "--version") if pg else "?"
     return [
-        f"CPU: {cpu}, {os.cpu_count()} logical CPUs; memory {mem} MiB",
+        f"CPU: {cpu}, {os.cpu_count()} logical CPUs{held}; memory {mem} MiB",
         f"System: {osname}, kernel {platform.release()}",
         f"unixODBC {version('unixodbc')}, psqlODBC {version('odbc-postgresql')}, "
         f"SQLite ODBC {version('libsqliteodbc')}, {pg_version} on loopback, Qt {version('libqt6core6')}",
