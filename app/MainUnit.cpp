@@ -3,6 +3,7 @@
 
 #include "app/AliasList.h"
 #include "app/Application.h"
+#include "app/ChartCommand.h"
 #include "app/Controls.h"
 #include "app/DataSourceWindow.h"
 #include "app/EventLoopWaiter.h"
@@ -116,6 +117,7 @@ void TMainForm::CreateComponents()
     acConnect = makeAction("acConnect", QStringLiteral("Połącz"), &TMainForm::acConnectExecute);
     acODBC = makeAction("acODBC", QStringLiteral("ODBC"), &TMainForm::acODBCExecute);
     acSaveResult = makeAction("acSaveResult", QStringLiteral("Zapisz jako…"), &TMainForm::acSaveResultExecute);
+    acChart = makeAction("acChart", QStringLiteral("Pokaż wykres"), &TMainForm::acChartExecute);
     acScript = makeAction("acScript", QStringLiteral("Wykonaj skrypt"), &TMainForm::acScriptExecute);
     acScript->setShortcut(QKeySequence(Qt::Key_F5));
     acClosePage = makeAction("acClosePage", QStringLiteral("Zamknij stronę wyników"), &TMainForm::acClosePageExecute);
@@ -211,7 +213,7 @@ void TMainForm::CreateComponents()
     DataSource1 = new TQueryModel(Q, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DBGrid1->setModel(DataSource1);
-    DBGrid1->SetMenuActions({acSaveResult});
+    DBGrid1->SetMenuActions({acSaveResult, acChart});
     connect(DataSource1, &QAbstractItemModel::modelReset, DBGrid1, &TDBGrid::FitColumns);
     connect(DataSource1, &TQueryModel::FetchFailed, this, &TMainForm::FetchFailed);
     TabSheet1 = AddPage(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Dane"), DBGrid1);
@@ -225,12 +227,13 @@ void TMainForm::CreateComponents()
     Historia = AddPage(PageControl1, QStringLiteral("Historia"), QStringLiteral("Historia"), LogMmo);
     PageControl1->setCurrentWidget(TabSheet1);
     Pages = std::make_unique<ResultPages>(PageControl1, DB, TabSheet1, ResultPages::Page{&Q, DataSource1, DBGrid1},
-                                          QList<QAction*>{acSaveResult});
+                                          QList<QAction*>{acSaveResult, acChart});
     Structure = std::make_unique<StructureListing>(*Pages, *StrukturaMmo);
     Runner = std::make_unique<StatementRunner>(
         DB, *Pages, *LogMmo, ticks_, [this] { acConnect->trigger(); },
         [this](std::string_view message) { ShowErrorBox(message); });
     Plans = std::make_unique<PlanCommand>(DB, *Runner, PageControl1);
+    Charts = std::make_unique<ChartCommand>(*Pages, PageControl1);
     connect(Pages.get(), &ResultPages::FetchFailed, this, &TMainForm::FetchFailed);
     Export = std::make_unique<ResultExport>(this, *Pages, *LogMmo,
                                             [this](std::string_view message) { ReportFailure(message); });
@@ -406,6 +409,8 @@ void TMainForm::acODBCExecute()
 }
 
 void TMainForm::acSaveResultExecute() { Export->SaveAs(); }
+
+void TMainForm::acChartExecute() { Charts->Show(); }
 
 void TMainForm::FetchFailed(const QString& message)
 {

@@ -28,6 +28,7 @@ class Completer;
 class TEventLoopWaiter;
 class SecretStore;
 class PlanCommand;
+class ChartCommand;
 class StatementRunner;
 class StructureListing;
 class TDBGrid;
@@ -91,6 +92,7 @@ public:
     std::unique_ptr<Catalogue> DBCatalogue;
     // "Zapisz jako…", offered by the grid's context menu.
     QAction* acSaveResult;
+    QAction* acChart;
     // F5: the statements of the selection, or else of the whole text, one after another.
     QAction* acScript;
     // Ctrl+W: closes the result page shown, when it is one beside "Dane".
@@ -113,6 +115,8 @@ public:
     std::unique_ptr<StatementRunner> Runner;
     // The plan commands and the "Plan" page they show.
     std::unique_ptr<PlanCommand> Plans;
+    // "Pokaż wykres" in the grid's menu and the "Wykres" page it shows.
+    std::unique_ptr<ChartCommand> Charts;
     // The file the editor's text comes from, if any.
     std::unique_ptr<SqlFile> File;
     // Waits for the connection's engine thread with the event loop turning.
@@ -138,6 +142,7 @@ public Q_SLOTS:
     void acPlanWithExecutionExecute();
     // Asks for the file and its format, then writes the whole result there.
     void acSaveResultExecute();
+    void acChartExecute();
 
     // Fills the password field from the system's store, where that has not
     // been done yet and nothing has set the field meanwhile. Done once the

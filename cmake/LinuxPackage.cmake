@@ -27,6 +27,12 @@ install(CODE "
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vostrel\" COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 
+# The chart's module, where the installed program looks for it beside its
+# bin folder (app/ChartPage.cpp); stripped with the program.
+if(TARGET vostrel_chart)
+  install(TARGETS vostrel_chart LIBRARY DESTINATION lib/vostrel)
+endif()
+
 install(FILES ${packaging}/${VOSTREL_DESKTOP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging}/${VOSTREL_DESKTOP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 configure_file(${packaging}/${VOSTREL_DESKTOP_ID}.metainfo.xml.in ${staged}/${VOSTREL_DESKTOP_ID}.metainfo.xml @ONLY)

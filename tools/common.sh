@@ -19,7 +19,7 @@ VOSTREL_PACKAGES=(
     # The formats a result is saved in, and the readers that check them.
     libxlsxwriter-dev python3-openpyxl python3-markdown
     # The chart page, and its SVG files.
-    qt6-charts-dev qt6-svg-dev
+    qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
 )
 
 # What ./test adds for the core's Windows build and its tests under Wine:

@@ -42,13 +42,7 @@ struct PlanWindow : FormFixture {
     TMainForm& w = *form;
     ModalCloser closer{form.get()};
 
-    QStringList Captions() const
-    {
-        QStringList captions;
-        for (int i = 0; i < w.PageControl1->count(); ++i)
-            captions << w.PageControl1->tabText(i);
-        return captions;
-    }
+    QStringList Captions() const { return PageCaptions(w); }
     QStringList HistoryLines() const
     {
         QStringList lines = MemoLines(w.LogMmo->toPlainText());

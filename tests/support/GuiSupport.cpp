@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/GuiSupport.h"
 
+#include "app/PageControl.h"
 #include "app/ResultSaveDialog.h"
 
 #include <QAbstractButton>
@@ -156,6 +157,14 @@ DataSourceLogin LoginOf(const QString& engine)
 }
 
 QStringList MemoLines(const QString& text) { return text.split(QLatin1Char('\n')); }
+
+QStringList PageCaptions(const TMainForm& form)
+{
+    QStringList captions;
+    for (int i = 0; i < form.PageControl1->count(); ++i)
+        captions << form.PageControl1->tabText(i);
+    return captions;
+}
 
 QString OnOneLine(QString text)
 {

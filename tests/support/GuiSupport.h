@@ -126,6 +126,9 @@ DataSourceLogin LoginOf(const QString& engine);
 // The lines of a memo as the user sees them (its text split at line breaks).
 QStringList MemoLines(const QString& text);
 
+// The captions of the window's pages, in order.
+QStringList PageCaptions(const TMainForm& form);
+
 // A message as the history's failure line holds it: each line break a blank.
 QString OnOneLine(QString text);
 
