@@ -3,7 +3,7 @@
 
 #include "app/Application.h"
 #include "app/QtText.h"
-#include "workbench/catalogue/Catalogue.h"
+#include "systools/Ascii.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,6 +56,19 @@ QString KindWord(Node kind)
 }
 
 Node KindOf(const QTreeWidgetItem* item) { return Node(item->data(0, TNavigatorPane::KindRole).toInt()); }
+
+// Marks the columns of the primary key among a table's children.
+void MarkPrimaryKey(QTreeWidgetItem* table, const std::vector<std::string>& keys)
+{
+    for (int i = 0; i < table->childCount(); ++i) {
+        QTreeWidgetItem* column = table->child(i);
+        const std::string name = column->data(0, TNavigatorPane::NameRole).toString().toStdString();
+        if (KindOf(column) != Node::Column || std::find(keys.begin(), keys.end(), name) == keys.end())
+            continue;
+        column->setText(0, column->text(0) + QStringLiteral(", klucz główny"));
+        column->setData(0, Qt::AccessibleTextRole, QStringLiteral("kolumna ") + column->text(0));
+    }
+}
 
 bool IsTableLike(Node kind) { return kind == Node::Table || kind == Node::View || kind == Node::SystemTable; }
 
@@ -454,29 +467,37 @@ void TNavigatorPane::StartRead(QTreeWidgetItem* item)
     case Node::View:
     case Node::SystemTable:
         ReadColumns(db_, object,
-                    Answer<std::vector<ColumnInfo>>(item, [this, kind, object](QTreeWidgetItem* node,
-                                                                               std::vector<ColumnInfo> columns) {
-                        QList<QTreeWidgetItem*> children;
-                        for (const ColumnInfo& c : columns) {
-                            QString text = ToQString(c.name) + QStringLiteral(" — ") + ToQString(c.type) +
-                                           (c.nullable ? QStringLiteral(", NULL") : QStringLiteral(", NOT NULL"));
-                            if (c.primaryKey)
-                                text += QStringLiteral(", klucz główny");
-                            CatalogueObject column = object;
-                            column.name = c.name;
-                            children << NewItem(Node::Column, text, &column, false);
-                        }
-                        if (kind != Node::View && shape_.indexes)
-                            children << NewItem(Node::IndexGroup, QStringLiteral("Indeksy"), &object, true);
-                        if (kind != Node::View && shape_.foreignKeys)
-                            children << NewItem(Node::ForeignKeyGroup, QStringLiteral("Klucze obce"), &object, true);
-                        SetChildren(node, children);
-                        const std::uint64_t id = node->data(0, IdRole).toULongLong();
-                        if (std::find(selectWanted_.begin(), selectWanted_.end(), id) != selectWanted_.end()) {
-                            std::erase(selectWanted_, id);
-                            InsertSelect(node);
-                        }
-                    }));
+                    Answer<std::vector<ColumnInfo>>(
+                        item,
+                        [this, kind, object](QTreeWidgetItem* node, std::vector<ColumnInfo> columns) {
+                            QList<QTreeWidgetItem*> children;
+                            for (const ColumnInfo& c : columns) {
+                                QString text = ToQString(c.name) + QStringLiteral(" — ") + ToQString(c.type) +
+                                               (c.nullable ? QStringLiteral(", NULL") : QStringLiteral(", NOT NULL"));
+                                // The column's table is its parent's: only its name is kept.
+                                QTreeWidgetItem* column = NewItem(Node::Column, text, nullptr, false);
+                                column->setData(0, NameRole, ToQString(c.name));
+                                children << column;
+                            }
+                            if (kind != Node::View && shape_.indexes)
+                                children << NewItem(Node::IndexGroup, QStringLiteral("Indeksy"), &object, true);
+                            if (kind != Node::View && shape_.foreignKeys)
+                                children << NewItem(Node::ForeignKeyGroup, QStringLiteral("Klucze obce"), &object,
+                                                    true);
+                            SetChildren(node, children);
+                            // The primary key after the columns: they are shown without waiting for it.
+                            ReadPrimaryKey(db_, object,
+                                           Answer<std::vector<std::string>>(
+                                               node, [](QTreeWidgetItem* node, std::vector<std::string> keys) {
+                                                   MarkPrimaryKey(node, keys);
+                                               }));
+                            const std::uint64_t id = node->data(0, IdRole).toULongLong();
+                            if (std::find(selectWanted_.begin(), selectWanted_.end(), id) != selectWanted_.end()) {
+                                std::erase(selectWanted_, id);
+                                InsertSelect(node);
+                            }
+                        }),
+                    false);
         break;
     case Node::IndexGroup:
         ReadIndexes(db_, object,
@@ -523,10 +544,9 @@ QString TNavigatorPane::SqlNameOf(QTreeWidgetItem* item) const
     const Node kind = KindOf(item);
     if (!IsTableLike(kind) && kind != Node::Column)
         return {};
-    const CatalogueObject object = ObjectOf(item);
     if (kind == Node::Column)
-        return ToQString(SqlName(shape_.dbms, shape_.quote, object.name));
-    return ToQString(SqlTableName(shape_, object));
+        return ToQString(SqlName(shape_.dbms, shape_.quote, item->data(0, NameRole).toString().toStdString()));
+    return ToQString(SqlTableName(shape_, ObjectOf(item)));
 }
 
 void TNavigatorPane::Activate(QTreeWidgetItem* item)
@@ -549,7 +569,7 @@ void TNavigatorPane::InsertSelect(QTreeWidgetItem* item)
     std::vector<std::string> columns;
     for (int i = 0; i < item->childCount(); ++i)
         if (KindOf(item->child(i)) == Node::Column)
-            columns.push_back(ObjectOf(item->child(i)).name);
+            columns.push_back(item->child(i)->data(0, NameRole).toString().toStdString());
     if (Insert)
         Insert(ToQString(SelectStatement(shape_, ObjectOf(item), columns)));
 }
@@ -593,19 +613,6 @@ void TNavigatorPane::ShowMenu(QTreeWidgetItem* item, const QPoint& globalPos)
     menu.exec(globalPos);
 }
 
-void TNavigatorPane::RebuildFilterIndex()
-{
-    if (indexedTables_ == catalogue_.TablesSerial())
-        return;
-    indexedTables_ = catalogue_.TablesSerial();
-    lowered_.clear();
-    lowered_.reserve(catalogue_.Tables().size());
-    for (const std::string& name : catalogue_.Tables())
-        lowered_.push_back(ToQString(name).toLower());
-    lastFilter_.clear();
-    matches_.clear();
-}
-
 void TNavigatorPane::ClearMatches()
 {
     for (int i = 0; i < Matches->topLevelItemCount(); ++i)
@@ -626,20 +633,12 @@ void TNavigatorPane::ApplyFilter(const QString& text)
         matches_.clear();
         return;
     }
-    RebuildFilterIndex();
-    const QString needle = text.toLower();
-    // A longer filter only narrows what the shorter one matched.
-    std::vector<std::uint32_t> found;
-    if (!lastFilter_.isEmpty() && needle.contains(lastFilter_)) {
-        for (const std::uint32_t i : matches_)
-            if (lowered_[i].contains(needle))
-                found.push_back(i);
-    } else {
-        for (std::uint32_t i = 0; i < lowered_.size(); ++i)
-            if (lowered_[i].contains(needle))
-                found.push_back(i);
-    }
-    matches_ = std::move(found);
+    const std::string needle = text.toStdString();
+    // A longer filter only narrows what the shorter one matched, in the same list.
+    const bool narrows = matchedTables_ == catalogue_.TablesSerial() && !lastFilter_.empty() &&
+                         ContainsIgnoringCase(needle, lastFilter_);
+    matches_ = catalogue_.TablesContaining(needle, narrows ? &matches_ : nullptr);
+    matchedTables_ = catalogue_.TablesSerial();
     lastFilter_ = needle;
 
     Matches->setUpdatesEnabled(false);
@@ -648,8 +647,7 @@ void TNavigatorPane::ApplyFilter(const QString& text)
     const std::vector<TableName>& places = catalogue_.TablePlaces();
     const std::size_t listed = std::min<std::size_t>(matches_.size(), kMaxListed);
     for (std::size_t n = 0; n < listed; ++n) {
-        const std::uint32_t i = matches_[n];
-        const TableName& t = places[i];
+        const TableName& t = places[matches_[n].index];
         const CatalogueObject object{t.view ? ObjectKind::View : ObjectKind::Table, t.catalog, t.schema, t.name};
         QTreeWidgetItem* item = MakeObject(object);
         const std::string& place = shape_.schemas || t.catalog.empty() ? t.schema : t.catalog;
@@ -657,7 +655,9 @@ void TNavigatorPane::ApplyFilter(const QString& text)
             item->setText(0, item->text(0) + QStringLiteral("  (") + ToQString(place) + QLatin1Char(')'));
             item->setData(0, Qt::AccessibleTextRole, KindWord(KindOf(item)) + QLatin1Char(' ') + item->text(0));
         }
-        item->setData(0, MatchRole, QPoint(int(lowered_[i].indexOf(needle)), int(needle.size())));
+        // The match's place in characters: the offset is in bytes of the UTF-8 name.
+        const auto offset = int(QString::fromUtf8(t.name.data(), qsizetype(matches_[n].offset)).size());
+        item->setData(0, MatchRole, QPoint(offset, int(text.size())));
         items << item;
     }
     if (!catalogue_.TablesRead())

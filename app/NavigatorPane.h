@@ -9,6 +9,7 @@
 // names hold what is typed, from the names the catalogue read at connect for
 // completion. A table, view or column goes into the editor as a statement of
 // its engine names it.
+#include "workbench/catalogue/Catalogue.h"
 #include "workbench/catalogue/CatalogueTree.h"
 
 #include <QLineEdit>
@@ -20,11 +21,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vostrel {
 
-class Catalogue;
 class TDatabase;
 
 // The tree: drags of names, Enter, and the context menu key at the current item.
@@ -50,7 +51,7 @@ class TNavigatorPane : public QWidget {
     Q_OBJECT
 public:
     // Matches listed at most: past these, one line says how many more.
-    static constexpr int kMaxListed = 500;
+    static constexpr int kMaxListed = 200;
     // The roles of an item's data.
     enum Role { KindRole = Qt::UserRole + 1, IdRole, StateRole, NameRole, MatchRole };
     enum State { NotRead, Reading, Read, ReadFailed };
@@ -122,7 +123,6 @@ private:
     template <class T>
     TreeDone<T> Answer(QTreeWidgetItem* item, std::function<void(QTreeWidgetItem*, T)> apply);
     void Failed(QTreeWidgetItem* item, const std::string& message);
-    void RebuildFilterIndex();
     void ClearMatches();
 
     TDatabase& db_;
@@ -141,11 +141,10 @@ private:
     std::map<std::uint64_t, CatalogueObject> objects_;
     // Items whose columns are read for "Wstaw SELECT".
     std::vector<std::uint64_t> selectWanted_;
-    // The catalogue's names in lower case, and the matches of the filter so far.
-    std::uint64_t indexedTables_ = ~std::uint64_t(0);
-    std::vector<QString> lowered_;
-    QString lastFilter_;
-    std::vector<std::uint32_t> matches_;
+    // The filter's matches so far, of the catalogue's list of that serial.
+    std::uint64_t matchedTables_ = ~std::uint64_t(0);
+    std::string lastFilter_;
+    std::vector<Catalogue::Found> matches_;
 };
 
 } // namespace vostrel

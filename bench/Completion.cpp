@@ -4,7 +4,7 @@
 // key, Ctrl+Space among them. Reports the longest time one key press keeps
 // the window's thread (the key handled and the events it queued delivered),
 // the median, and how long the catalogue took to arrive.
-#include "bench/BenchSupport.h"
+#include "bench/WindowSupport.h"
 
 #include "app/Application.h"
 #include "app/Controls.h"
@@ -17,22 +17,6 @@
 
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-// One key press as the editor receives it, and everything it queued delivered.
-double PressMs(QWidget* editor, QChar character)
-{
-    const double start = bench::NowMs();
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
-    QApplication::sendEvent(editor, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
-    QApplication::sendEvent(editor, &release);
-    QCoreApplication::processEvents();
-    return bench::NowMs() - start;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -65,7 +49,7 @@ int main(int argc, char** argv)
         form.SQLMmo->SetText(QString());
         for (const QString& part : typed) {
             for (const QChar c : part)
-                keys.push_back(PressMs(editor, c));
+                keys.push_back(bench::KeyPressMs(editor, c));
             // Ctrl+Space at the end of each part.
             const double start = bench::NowMs();
             form.SQLMmo->ShowCompletion(true);

@@ -9,6 +9,9 @@
 //   bench_plain script DSN PREFIX COUNT          the statements PREFIX + 1 ...
 //                                                PREFIX + COUNT, each executed
 //                                                and read to its end
+//   bench_plain columns DSN TABLE [REPEATS]      SQLColumns of the table, every
+//                                                row's name, type, size and
+//                                                NULL read with SQLGetData
 //
 // Prints one line: ms=... (and execute_ms=, rows=, bytes=, peak_kb=).
 #include "bench/BenchSupport.h"
@@ -137,12 +140,32 @@ Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows,
     return r;
 }
 
+// SQLColumns of table, each row's columns that a tree of the catalogue shows; returns the rows.
+std::size_t Columns(SQLHDBC dbc, const char* table)
+{
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc, "SQLAllocHandle");
+    Check(SQLColumns(stmt, nullptr, 0, nullptr, 0, (SQLCHAR*)table, SQL_NTS, nullptr, 0), SQL_HANDLE_STMT, stmt,
+          "SQLColumns");
+    std::size_t rows = 0;
+    char text[256];
+    SQLLEN length = 0;
+    while (SQLFetch(stmt) == SQL_SUCCESS) {
+        for (SQLUSMALLINT column : {1, 2, 3, 4, 5, 6, 7, 9, 11})
+            SQLGetData(stmt, column, SQL_C_CHAR, text, sizeof text, &length);
+        ++rows;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return rows;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 4)
-        return bench::Usage("bench_plain first_screen|fetch_all|fetch_all_kept|script DSN SQL [REPEATS|COUNT]");
+        return bench::Usage(
+            "bench_plain first_screen|fetch_all|fetch_all_kept|script|columns DSN SQL|TABLE [REPEATS|COUNT]");
     const std::string mode = argv[1];
     const std::string dsn = argv[2];
     const char* sql = argv[3];
@@ -182,8 +205,18 @@ int main(int argc, char** argv)
         for (const std::string& statement : statements)
             rows += Run(dbc, statement.c_str(), 100, 0).rows;
         std::printf("ms=%.3f statements=%d rows=%zu\n", bench::NowMs() - start, count, rows);
+    } else if (mode == "columns") {
+        std::vector<double> times;
+        std::size_t rows = 0;
+        for (int i = 0, n = bench::Repeats(argc, argv, 4); i < n; ++i) {
+            const double start = bench::NowMs();
+            rows = Columns(dbc, sql);
+            times.push_back(bench::NowMs() - start);
+        }
+        std::printf("ms=%.3f columns=%zu\n", bench::Median(times), rows);
     } else {
-        return bench::Usage("bench_plain first_screen|fetch_all|fetch_all_kept|script DSN SQL [REPEATS|COUNT]");
+        return bench::Usage(
+            "bench_plain first_screen|fetch_all|fetch_all_kept|script|columns DSN SQL|TABLE [REPEATS|COUNT]");
     }
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);

@@ -1,13 +1,25 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Prints the SQL that makes the large catalogue of completion_keystroke_ms:
-100,000 tables (views for SQLite) t000000 ... t099999 of three columns,
-for sqlite3 or psql."""
+"""Prints the SQL that makes the large catalogue of completion_keystroke_ms
+and navigator_filter_ms: 100,000 tables (views for SQLite) t000000 ...
+t099999 of three columns, for sqlite3 or psql; with "wide", the table of
+navigator_expand, bench_wide of 500 columns."""
 import sys
 
 TABLES = 100_000
 
-if sys.argv[1:] == ["sqlite"]:
+WIDE_COLUMNS = 500
+
+
+def wide_table():
+    kinds = ["INTEGER", "VARCHAR(20)", "NUMERIC(12,2)", "DATE"]
+    columns = ", ".join(f"c{i:03d} {kinds[i % len(kinds)]}" for i in range(1, WIDE_COLUMNS + 1))
+    return f"CREATE TABLE IF NOT EXISTS bench_wide ({columns});"
+
+
+if sys.argv[2:] == ["wide"]:
+    print(wide_table())
+elif sys.argv[1:] == ["sqlite"]:
     # Views written straight into the schema table, in one statement: each
     # CREATE re-reads the whole schema table, which at this size takes hours.
     # A view has columns without data pages, and the catalogue needs no more.
@@ -31,4 +43,4 @@ BEGIN
     END LOOP;
 END $$;""")
 else:
-    sys.exit("usage: catalogue.py sqlite|postgres")
+    sys.exit("usage: catalogue.py sqlite|postgres [wide]")

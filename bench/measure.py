@@ -45,7 +45,14 @@ TARGETS = {
     "huge_result": 1.2,
     "long_session": 1.2,
     "script_overhead": 1.3,
+    "navigator_filter_ms": 16.0,
+    "navigator_expand": 1.2,
 }
+
+# navigator_expand: the table of 500 columns (bench/catalogue.py wide) on these data sources.
+EXPAND_SOURCES = [("BenchSqlite", "sqlite"), ("BenchPg", "postgres")]
+EXPAND_TABLE = "bench_wide"
+EXPAND_REPEATS = 5
 
 # first_screen on a streaming data source whose plain program takes under
 # FIRST_SCREEN_FAST_MS is also met at most FIRST_SCREEN_SLACK_MS slower than it.
@@ -361,6 +368,30 @@ def script_overhead(b, dsn, database):
     return ratio
 
 
+def navigator_filter(b, dsn, env):
+    r = b.run("bench_navigator", "filter", dsn, env=env)
+    ok = r["max_key_ms"] <= TARGETS["navigator_filter_ms"]
+    b.add("navigator_filter_ms", dsn,
+          f"{ms(r['max_key_ms'])} (median {ms(r['median_key_ms'])}; {r['keys']:.0f} keys over {r['tables']:.0f} tables)",
+          "—", "—", f"<= {TARGETS['navigator_filter_ms']:.0f} ms", yes(ok))
+    return r["max_key_ms"]
+
+
+def navigator_expand(b, dsn, database):
+    env = credentials(database)
+    runs = b.alternate({
+        "ours": lambda: b.run("bench_navigator", "expand", dsn, EXPAND_TABLE, EXPAND_REPEATS, env=env),
+        "plain": lambda: b.run("bench_plain", "columns", dsn, EXPAND_TABLE, EXPAND_REPEATS, env=env),
+    })
+    ours = statistics.median(r["ours"]["ms"] for r in runs)
+    plain = statistics.median(r["plain"]["ms"] for r in runs)
+    ratio = ours / plain
+    ok = ratio <= TARGETS["navigator_expand"]
+    b.add("navigator_expand", f"{dsn} ({runs[0]['plain']['columns']:.0f} columns)", ms(ours), ms(plain),
+          ratio_text(ratio, ok), f"<= {TARGETS['navigator_expand']}", yes(ok))
+    return ratio
+
+
 def startup(b):
     # One warm-up each: the first start reads the libraries from disk.
     b.run("bench_launch", os.path.join(b.bin, "bench_window"))
@@ -453,7 +484,12 @@ def write_results(path, b, started, seconds):
         "`completion_keystroke_ms` = the",
         "longest time one key press in the editor keeps the window's thread (the key handled, completion",
         "offered, the events it queued delivered) while statements are typed with completion on, connected to",
-        "a catalogue of 100,000 tables (`BenchCatalogueSqlite`; `BenchPg` with the schema `many`), in milliseconds.",
+        "a catalogue of 100,000 tables (`BenchCatalogueSqlite`; `BenchPg` with the schema `many`), in milliseconds;",
+        "`navigator_filter_ms` = the same for a key press in the filter of the pane \"Obiekty\" (words typed key",
+        "by key over the same catalogues, the matches listed); `navigator_expand` = a table of 500 columns",
+        "(`bench_wide`) expanded in the pane until its columns are shown (the columns and the primary key read",
+        "on the catalogue's connection, the nodes made and painted) / the plain program's `SQLColumns` of it,",
+        "each row's name, type, size and NULL read.",
         f"`huge_result` = the table read {HUGE_COPIES} times over on `BenchSqlite` taken to its end with Ctrl+End in",
         f"the grid, the row cache limited to {HUGE_LIMIT_MB} MB (`VOSTREL_CACHE_LIMIT_MB`) / the plain program's fetch",
         "of the same rows, its `RSS` row the peak resident memory and the longest stall while the grid goes",
@@ -485,7 +521,7 @@ def main():
     parser.add_argument("--figures", default="",
                         help="only these figures (comma-separated: first_screen, fetch_all, scroll_block_ms, "
                              "ui_stall_ms, export_csv, completion_keystroke_ms, long_session, script_overhead, huge_result, "
-                             "startup)")
+                             "startup, navigator_filter_ms, navigator_expand)")
     args = parser.parse_args()
     chosen = set(filter(None, args.sources.split(",")))
     only = set(filter(None, args.figures.split(",")))
@@ -527,6 +563,16 @@ def main():
         for dsn, database in CATALOGUE_SOURCES:
             log(f"== {dsn}: completion")
             figures["completion_keystroke_ms"].append(completion(b, dsn, credentials(database)))
+    if b.has("bench_navigator") and not chosen and wanted("navigator_filter_ms"):
+        for dsn, database in CATALOGUE_SOURCES:
+            log(f"== {dsn}: navigator_filter_ms")
+            figures["navigator_filter_ms"].append(navigator_filter(b, dsn, credentials(database)))
+    if b.has("bench_navigator") and wanted("navigator_expand"):
+        for dsn, database in EXPAND_SOURCES:
+            if chosen and dsn not in chosen:
+                continue
+            log(f"== {dsn}: navigator_expand")
+            figures["navigator_expand"].append(navigator_expand(b, dsn, database))
     if b.has("bench_session") and wanted("long_session"):
         for dsn, database in SESSION_SOURCES:
             log(f"== {dsn}: long_session")

@@ -235,8 +235,10 @@ private Q_SLOTS:
         QCOMPARE(orders->text(0), QStringLiteral("nav_orders"));
         QTest::keyClick(&f.tree, Qt::Key_Right);
         QTRY_COMPARE_WITH_TIMEOUT(orders->data(0, TNavigatorPane::StateRole).toInt(), int(TNavigatorPane::Read), 20000);
-        QCOMPARE(f.Texts(orders), (QStringList{"id — integer, NULL, klucz główny", "customer_id — integer, NOT NULL",
-                                               "placed — date, NULL", "Indeksy", "Klucze obce"}));
+        // The primary key is marked once its own read has come, after the columns.
+        QTRY_COMPARE(f.Texts(orders),
+                     (QStringList{"id — integer, NULL, klucz główny", "customer_id — integer, NOT NULL",
+                                  "placed — date, NULL", "Indeksy", "Klucze obce"}));
         QCOMPARE(trace.Calls("SQLColumns"), 1);
         // Only the group expanded is read.
         QCOMPARE(trace.Calls("SQLStatistics"), 0);

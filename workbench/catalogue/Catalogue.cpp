@@ -33,6 +33,7 @@ void Catalogue::Sync()
     serial_ = serial;
     tables_.clear();
     places_.clear();
+    folded_.clear();
     tablesRead_ = false;
     ++tablesSerial_;
     columns_.clear();
@@ -45,17 +46,25 @@ void Catalogue::Sync()
         std::vector<TableName> places = read ? std::move(*read) : std::vector<TableName>();
         std::stable_sort(places.begin(), places.end(),
                          [](const TableName& a, const TableName& b) { return LessIgnoringCase(a.name, b.name); });
-        std::vector<std::string> tables;
+        std::vector<std::string> tables, folded;
         tables.reserve(places.size());
-        for (const TableName& t : places)
+        folded.reserve(places.size());
+        for (const TableName& t : places) {
             tables.push_back(t.name);
-        deliver(Answer(self, serial, [tables = std::move(tables), places = std::move(places)](Catalogue& c) mutable {
-            c.tables_ = std::move(tables);
-            c.places_ = std::move(places);
-            c.tablesRead_ = true;
-            ++c.tablesSerial_;
-            return true;
-        }));
+            folded.push_back(t.name);
+            for (char& ch : folded.back())
+                ch = AsciiLower(ch);
+        }
+        deliver(Answer(
+            self, serial,
+            [tables = std::move(tables), places = std::move(places), folded = std::move(folded)](Catalogue& c) mutable {
+                c.tables_ = std::move(tables);
+                c.places_ = std::move(places);
+                c.folded_ = std::move(folded);
+                c.tablesRead_ = true;
+                ++c.tablesSerial_;
+                return true;
+            }));
     });
 }
 
@@ -67,6 +76,27 @@ std::vector<std::string> Catalogue::TablesStartingWith(std::string_view prefix, 
     std::vector<std::string> found;
     for (; it != tables_.end() && found.size() < max && StartsWithIgnoringCase(*it, prefix); ++it)
         found.push_back(*it);
+    return found;
+}
+
+std::vector<Catalogue::Found> Catalogue::TablesContaining(std::string_view part, const std::vector<Found>* among) const
+{
+    std::string needle(part);
+    for (char& ch : needle)
+        ch = AsciiLower(ch);
+    std::vector<Found> found;
+    const auto test = [&](std::uint32_t i) {
+        if (const std::size_t at = folded_[i].find(needle); at != std::string::npos)
+            found.push_back({i, std::uint32_t(at)});
+    };
+    if (among) {
+        for (const Found& f : *among)
+            if (f.index < folded_.size())
+                test(f.index);
+    } else {
+        for (std::uint32_t i = 0; i < folded_.size(); ++i)
+            test(i);
+    }
     return found;
 }
 

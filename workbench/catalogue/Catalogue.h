@@ -46,6 +46,15 @@ public:
     bool TablesRead() const { return tablesRead_; }
     // The same tables with where they are, in the same order.
     const std::vector<TableName>& TablePlaces() const { return places_; }
+    // The tables of Tables() whose names hold part without regard to ASCII
+    // case, by their places in it, in its order: of all of them, or of those
+    // at the places among gives (what a shorter part matched). Each found
+    // with the byte offset of the match in its name.
+    struct Found {
+        std::uint32_t index;
+        std::uint32_t offset;
+    };
+    std::vector<Found> TablesContaining(std::string_view part, const std::vector<Found>* among = nullptr) const;
     // Counts the table lists that arrived: a reader of Tables() knows when to look again.
     std::uint64_t TablesSerial() const { return tablesSerial_; }
     // Those of Tables() that start with prefix without regard to ASCII case, at most max.
@@ -74,6 +83,8 @@ private:
     std::uint64_t serial_ = 0; // the connection read from; 0 for none
     std::vector<std::string> tables_;
     std::vector<TableName> places_;
+    // The names in lower case (ASCII), made on the reading thread: a search costs no folding.
+    std::vector<std::string> folded_;
     bool tablesRead_ = false;
     std::uint64_t tablesSerial_ = 0;
     // By schema and table; no value while the columns are being read.

@@ -170,7 +170,25 @@ std::string TypeText(std::string name, SQLSMALLINT type, long size, long digits)
     return name;
 }
 
-std::vector<ColumnInfo> Columns(Session& session, const CatalogueObject& table)
+std::vector<std::string> PrimaryKey(Session& session, const CatalogueObject& table)
+{
+    std::vector<std::string> columns;
+    if (!HasFunction(session.dbc.get(), SQL_API_SQLPRIMARYKEYS))
+        return columns;
+    Argument catalogArg(table.catalog), schemaArg(table.schema);
+    std::u16string name = odbc::Wide(table.name);
+    odbc::Handle stmt(SQL_HANDLE_STMT, session.dbc.get());
+    odbc::Check(
+        SQLPrimaryKeysW(stmt.get(), catalogArg.Get(), SQL_NTS, schemaArg.Get(), SQL_NTS, odbc::W(name), SQL_NTS),
+        SQL_HANDLE_STMT, stmt.get(), "SQLPrimaryKeys");
+    EachRow(stmt.get(), session.stopReading, [&] {
+        columns.push_back(TextColumn(stmt.get(), 4));
+        return true;
+    });
+    return columns;
+}
+
+std::vector<ColumnInfo> Columns(Session& session, const CatalogueObject& table, bool primaryKey)
 {
     const SQLHDBC dbc = session.dbc.get();
     const std::string escape = InfoText(dbc, SQL_SEARCH_PATTERN_ESCAPE);
@@ -201,21 +219,12 @@ std::vector<ColumnInfo> Columns(Session& session, const CatalogueObject& table)
             return columns.size() < 5000;
         });
     }
-    if (!HasFunction(dbc, SQL_API_SQLPRIMARYKEYS))
-        return columns;
-    Argument catalogArg(table.catalog), schemaArg(table.schema);
-    std::u16string name = odbc::Wide(table.name);
-    odbc::Handle stmt(SQL_HANDLE_STMT, dbc);
-    odbc::Check(
-        SQLPrimaryKeysW(stmt.get(), catalogArg.Get(), SQL_NTS, schemaArg.Get(), SQL_NTS, odbc::W(name), SQL_NTS),
-        SQL_HANDLE_STMT, stmt.get(), "SQLPrimaryKeys");
-    EachRow(stmt.get(), session.stopReading, [&] {
-        const std::string column = TextColumn(stmt.get(), 4);
-        for (ColumnInfo& c : columns)
-            if (c.name == column)
-                c.primaryKey = true;
-        return true;
-    });
+    if (primaryKey) {
+        for (const std::string& key : PrimaryKey(session, table))
+            for (ColumnInfo& c : columns)
+                if (c.name == key)
+                    c.primaryKey = true;
+    }
     return columns;
 }
 
@@ -348,10 +357,17 @@ void ReadTables(TDatabase& db, std::string catalog, std::string schema, TreeDone
         std::move(done));
 }
 
-void ReadColumns(TDatabase& db, CatalogueObject table, TreeDone<std::vector<ColumnInfo>> done)
+void ReadColumns(TDatabase& db, CatalogueObject table, TreeDone<std::vector<ColumnInfo>> done, bool primaryKey)
 {
     Read<std::vector<ColumnInfo>>(
-        db, [table = std::move(table)](Session& s) { return Columns(s, table); }, std::move(done));
+        db, [table = std::move(table), primaryKey](Session& s) { return Columns(s, table, primaryKey); },
+        std::move(done));
+}
+
+void ReadPrimaryKey(TDatabase& db, CatalogueObject table, TreeDone<std::vector<std::string>> done)
+{
+    Read<std::vector<std::string>>(
+        db, [table = std::move(table)](Session& s) { return PrimaryKey(s, table); }, std::move(done));
 }
 
 void ReadIndexes(TDatabase& db, CatalogueObject table, TreeDone<std::vector<IndexInfo>> done)

@@ -78,8 +78,12 @@ void ReadSchemas(TDatabase& db, std::string catalog, TreeDone<std::vector<Catalo
 // The tables and views of catalog and schema (either empty where the
 // driver has none), system tables among them, sorted by name.
 void ReadTables(TDatabase& db, std::string catalog, std::string schema, TreeDone<std::vector<CatalogueObject>> done);
-// A table's columns in their order, the primary key's marked.
-void ReadColumns(TDatabase& db, CatalogueObject table, TreeDone<std::vector<ColumnInfo>> done);
+// A table's columns in their order, the primary key's marked unless
+// primaryKey is false (ReadPrimaryKey reads them then: a second call the
+// columns need not wait for).
+void ReadColumns(TDatabase& db, CatalogueObject table, TreeDone<std::vector<ColumnInfo>> done, bool primaryKey = true);
+// The columns of a table's primary key; none where the driver has no SQLPrimaryKeys.
+void ReadPrimaryKey(TDatabase& db, CatalogueObject table, TreeDone<std::vector<std::string>> done);
 void ReadIndexes(TDatabase& db, CatalogueObject table, TreeDone<std::vector<IndexInfo>> done);
 // Every foreign key of the table, to the primary key or to another unique key.
 void ReadForeignKeys(TDatabase& db, CatalogueObject table, TreeDone<std::vector<ForeignKeyInfo>> done);
