@@ -101,6 +101,11 @@ QVariant TQueryModel::headerData(int section, Qt::Orientation orientation, int r
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return ToQString(query_.Fields()[static_cast<std::size_t>(section)].FieldName);
+    // A title stands over its values: a number's at the right, as they are.
+    if (role == Qt::TextAlignmentRole)
+        return query_.Fields()[static_cast<std::size_t>(section)].IsNumeric()
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
 

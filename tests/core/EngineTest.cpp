@@ -165,7 +165,7 @@ TEST_P(EngineTest, FieldsOfEveryMappedKind)
             : std::map<std::string, std::string>{{"c_char", "c_char ftString(10) "},
                                                  {"c_varchar", "c_varchar ftString(30) "},
                                                  {"c_text", "c_text ftMemo"},
-                                                 {"c_dec", "c_dec ftString(10) "},
+                                                 {"c_dec", "c_dec ftBCD"},
                                                  {"c_bigdec", "c_bigdec ftFloat"},
                                                  {"c_small", "c_small ftSmallint"},
                                                  {"c_int", "c_int ftInteger"},

@@ -122,3 +122,13 @@ TEST(FieldTypes, MappingEdges)
         EXPECT_EQ(info.size, c.outSize) << c.sqlType;
     }
 }
+
+// The names a driver may give a column declared as an exact decimal, and
+// ones that only begin alike.
+TEST(FieldTypes, DecimalTypeNames)
+{
+    for (const char* name : {"decimal", "DECIMAL(12,2)", "dec", "Numeric (30, 4)", "NUMERIC"})
+        EXPECT_TRUE(IsDecimalTypeName(name)) << name;
+    for (const char* name : {"", "decimals", "varchar(10)", "double", "decimal_text", "nume"})
+        EXPECT_FALSE(IsDecimalTypeName(name)) << name;
+}

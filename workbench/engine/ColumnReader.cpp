@@ -190,18 +190,33 @@ std::vector<TField> ColumnReader::Describe(SQLSMALLINT count, bool narrowTextIsU
                                        "SQLColAttribute")))
                 isUnsigned = flag == SQL_TRUE;
         }
-        const FieldTypeInfo info = MapOdbcType(sqlType, isUnsigned, size, digits);
-        // The length is in bytes; a name longer than the room is left out.
-        SQLSMALLINT tableBytes = 0;
-        std::string tableName;
-        if (odbc::Succeeded(
-                Traced(SQLColAttributeW(stmt_, i, SQL_DESC_BASE_TABLE_NAME, odbc::W(wideName),
-                                        SQLSMALLINT(wideName.size() * sizeof(char16_t)), &tableBytes, nullptr),
-                       "SQLColAttribute")) &&
-            tableBytes > 0 && std::size_t(tableBytes) / sizeof(char16_t) < wideName.size()) {
-            const std::u16string_view name(wideName.data(), std::size_t(tableBytes) / sizeof(char16_t));
-            tableName = Utf16ToUtf8(name.substr(0, name.find(u'\0')));
+        // The SQLite driver describes a column declared DECIMAL(p,s) or DEC as
+        // VARCHAR of p characters (only NUMERIC becomes a number to it), while
+        // its type name keeps the declared kind: typed by that name, the
+        // column's values are numbers as everywhere else. They are still read
+        // as the text the driver gives; the scale it reports is not the
+        // declared one, so none is claimed.
+        // A text attribute of the column; empty when the driver has none or
+        // it is longer than the room.
+        auto attribute = [&](SQLUSMALLINT which) {
+            SQLSMALLINT bytes = 0;
+            if (!odbc::Succeeded(
+                    Traced(SQLColAttributeW(stmt_, i, which, odbc::W(wideName),
+                                            SQLSMALLINT(wideName.size() * sizeof(char16_t)), &bytes, nullptr),
+                           "SQLColAttribute")) ||
+                bytes <= 0 || std::size_t(bytes) / sizeof(char16_t) >= wideName.size())
+                return std::string();
+            const std::u16string_view text(wideName.data(), std::size_t(bytes) / sizeof(char16_t));
+            return Utf16ToUtf8(text.substr(0, text.find(u'\0')));
+        };
+        SQLSMALLINT fieldType = sqlType;
+        if ((sqlType == SQL_CHAR || sqlType == SQL_VARCHAR || sqlType == SQL_WCHAR || sqlType == SQL_WVARCHAR) &&
+            IsDecimalTypeName(attribute(SQL_DESC_TYPE_NAME))) {
+            fieldType = SQL_DECIMAL;
+            digits = 0;
         }
+        const FieldTypeInfo info = MapOdbcType(fieldType, isUnsigned, size, digits);
+        std::string tableName = attribute(SQL_DESC_BASE_TABLE_NAME);
         ColumnPlan columnPlan;
         columnPlan.sqlType = sqlType;
         columnPlan.capacity = BoundWidth(sqlType, size, narrowTextIsUtf8, columnPlan.cType);

@@ -126,6 +126,16 @@ CellKind TField::Kind() const
     }
 }
 
+bool IsDecimalTypeName(std::string_view name)
+{
+    const std::string_view kind = name.substr(0, name.find('('));
+    std::string lower;
+    for (char c : kind)
+        if (c != ' ')
+            lower.push_back(char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    return lower == "decimal" || lower == "dec" || lower == "numeric";
+}
+
 bool TField::IsNumeric() const
 {
     using enum TFieldType;

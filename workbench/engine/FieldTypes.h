@@ -84,6 +84,10 @@ struct FieldTypeInfo {
 };
 FieldTypeInfo MapOdbcType(int sqlType, bool isUnsigned, unsigned long long columnSize, int decimalDigits);
 
+// A type name that declares an exact decimal: DECIMAL, DEC or NUMERIC, in any
+// case, with or without its precision and scale.
+bool IsDecimalTypeName(std::string_view name);
+
 // One column of a result: its name, type and size.
 struct TField {
     TField() = default;
