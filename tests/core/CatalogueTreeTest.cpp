@@ -147,8 +147,10 @@ TEST_P(CatalogueTreeTest, TablesAndViewsByNameAndKind)
     };
     EXPECT_EQ(kind("items"), int(ObjectKind::Table));
     EXPECT_EQ(kind("a_b"), int(ObjectKind::Table));
-    if (IsSqlite())
+    if (IsSqlite()) {
         EXPECT_EQ(kind("nav_open_orders"), int(ObjectKind::View));
+        EXPECT_EQ(kind("sqlite_stat1"), int(ObjectKind::SystemTable)); // the engine's own, listed as a table
+    }
     if (IsPostgres()) {
         EXPECT_EQ(kind("Ord Ers"), int(ObjectKind::Table));
         EXPECT_EQ(kind("customers"), -1); // in the other schema

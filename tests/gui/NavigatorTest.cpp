@@ -222,6 +222,9 @@ private Q_SLOTS:
         QTRY_COMPARE(f.w.SQLMmo->x(), width + 40 + bar->width());
         QVERIFY(f.Path({"nav_orders"}));
         QVERIFY(f.Child(nullptr, "nav_open_orders"));
+        QVERIFY(!f.Child(nullptr, "sqlite_stat1")); // among the system tables, collapsed
+        QVERIFY(f.Child(f.Child(nullptr, "Tabele systemowe"), "sqlite_stat1"));
+        QVERIFY(!f.Child(nullptr, "Tabele systemowe")->isExpanded());
         QCOMPARE(f.Child(nullptr, "nav_open_orders")->data(0, Qt::AccessibleTextRole).toString(),
                  QStringLiteral("widok nav_open_orders"));
         QCOMPARE(trace.Calls("SQLColumns"), 0);

@@ -134,6 +134,7 @@ std::vector<CatalogueObject> Tables(Session& session, const std::string& catalog
     odbc::Check(SQLTablesW(stmt.get(), catalogArg.Get(), SQL_NTS, schemaArg.Get(), SQL_NTS, odbc::W(any), SQL_NTS,
                            odbc::W(types), SQL_NTS),
                 SQL_HANDLE_STMT, stmt.get(), "SQLTables");
+    const std::string_view systemPrefix = EngineOf(session.dbms).systemTablePrefix;
     std::vector<CatalogueObject> tables;
     EachRow(stmt.get(), session.stopReading, [&] {
         CatalogueObject t;
@@ -144,6 +145,8 @@ std::vector<CatalogueObject> Tables(Session& session, const std::string& catalog
         if (t.name.empty() || (!schema.empty() && t.schema != schema) || (!catalog.empty() && t.catalog != catalog))
             return true;
         t.kind = type == "VIEW" ? ObjectKind::View : type == "TABLE" ? ObjectKind::Table : ObjectKind::SystemTable;
+        if (!systemPrefix.empty() && t.name.starts_with(systemPrefix))
+            t.kind = ObjectKind::SystemTable;
         tables.push_back(std::move(t));
         return tables.size() < 200000;
     });

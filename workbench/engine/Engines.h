@@ -140,6 +140,8 @@ struct EngineRow {
     // foreign keys in the columns of SQLForeignKeys, its two parameters the
     // table's catalog and name. Empty: SQLForeignKeys lists them all.
     std::string_view foreignKeysStatement;
+    // Where the driver lists the engine's own tables as tables: the start of their names.
+    std::string_view systemTablePrefix;
 };
 
 // Every row, Other's first.
