@@ -37,9 +37,16 @@ constexpr const char* kModuleFile = "vostrel_chart.dll";
 constexpr const char* kModuleFile = "vostrel_chart.so";
 #endif
 
-// The module's entry point, from beside the program (the build's bin folder,
-// the Windows program's folder) and then from where the Linux install puts
-// it (<prefix>/lib/vostrel); the library stays loaded until the program ends.
+// A point in time as the core reads it (the wall clock's milliseconds as if
+// in UTC) on the time axis, which shows local time.
+double LocalMilliseconds(double wall)
+{
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(qint64(wall), Qt::UTC);
+    return double(QDateTime(utc.date(), utc.time()).toMSecsSinceEpoch());
+}
+
+} // namespace
+
 MakeChartCanvas LoadChartModule(QString& error)
 {
     static MakeChartCanvas make = nullptr;
@@ -61,16 +68,6 @@ MakeChartCanvas LoadChartModule(QString& error)
     error = QStringLiteral("Nie znaleziono biblioteki %1.").arg(QString::fromLatin1(kModuleFile));
     return nullptr;
 }
-
-// A point in time as the core reads it (the wall clock's milliseconds as if
-// in UTC) on the time axis, which shows local time.
-double LocalMilliseconds(double wall)
-{
-    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(qint64(wall), Qt::UTC);
-    return double(QDateTime(utc.date(), utc.time()).toMSecsSinceEpoch());
-}
-
-} // namespace
 
 TChartPage::TChartPage(QWidget* parent)
     : QWidget(parent), x_(new QComboBox(this)), y_(new QListWidget(this)), kind_(new QComboBox(this)),

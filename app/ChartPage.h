@@ -29,6 +29,12 @@ namespace vostrel {
 
 class TQuery;
 
+// The module's entry point, from beside the program (the build's bin folder,
+// the Windows program's folder) and then from where the Linux install puts
+// it (<prefix>/lib/vostrel); null with error set where it cannot be loaded.
+// The library stays loaded until the program ends.
+MakeChartCanvas LoadChartModule(QString& error);
+
 class TChartPage : public QWidget {
     Q_OBJECT
 public:

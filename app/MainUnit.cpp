@@ -70,6 +70,7 @@ TMainForm::~TMainForm()
     File.reset();
     Runner.reset();
     Structure.reset();
+    Charts.reset();
     Pages.reset();
     SQLMmo->SetCompleter(nullptr);
     DB.SetWaiter(nullptr);
