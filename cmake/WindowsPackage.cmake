@@ -15,6 +15,14 @@ set(shipped Vostrel.exe)
 # Qt's DLLs: what the window and QScintilla link (QScintilla prints through
 # PrintSupport).
 set(qt_modules Core Gui Widgets PrintSupport)
+# The chart's module, which the program loads from its own folder when the
+# "Wykres" page is first made, and the Qt Charts it links.
+if(TARGET vostrel_chart)
+  find_package(Qt6 REQUIRED COMPONENTS Charts)
+  install(TARGETS vostrel_chart LIBRARY DESTINATION . RUNTIME DESTINATION .)
+  list(APPEND shipped vostrel_chart.dll)
+  list(APPEND qt_modules Charts)
+endif()
 foreach(module ${qt_modules})
   install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
   list(APPEND shipped $<TARGET_FILE_NAME:Qt6::${module}>)

@@ -55,6 +55,9 @@ BUILT_IN = {
     b"[json.exception.": "nlohmann-json.txt",
     b"docProps/app.xml": "libxlsxwriter.txt",
 }
+# The program's own modules, which it loads when first needed (nothing
+# imports them), under Vostrel's own licence.
+MODULES = {"vostrel_chart.dll"}
 LICENCES = {
     "qt6core.dll": "Qt.txt",
     "qt6gui.dll": "Qt.txt",
@@ -173,7 +176,8 @@ class PackageTest(unittest.TestCase):
         plugins = [f for f in self.files if "/" in f]
         self.assertEqual(plugins, ["platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"])
         self.assertEqual(set(self.files) - set(shipped.values()) - set(plugins), {"Vostrel.exe"})
-        loaded, todo = set(), ["Vostrel.exe"] + plugins
+        modules = [shipped[m] for m in MODULES if m in shipped]
+        loaded, todo = set(m.lower() for m in modules), ["Vostrel.exe"] + modules + plugins
         while todo:
             relpath = todo.pop()
             for dll in self.imports(relpath):
@@ -195,7 +199,7 @@ class PackageTest(unittest.TestCase):
         self.assertIn("GNU GENERAL PUBLIC LICENSE", self.read("LICENSE.txt"))
         needed = set()
         for relpath in self.files:
-            if relpath.lower().endswith(".dll"):
+            if relpath.lower().endswith(".dll") and relpath.lower() not in MODULES:
                 with self.subTest(relpath):
                     self.assertIn(relpath.lower(), LICENCES, "a DLL without a known licence")
                     needed.add(LICENCES[relpath.lower()])
