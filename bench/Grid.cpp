@@ -9,7 +9,10 @@
 //                                              end with Ctrl+End and closed, waiting for
 //                                              the engine as the window does
 //   bench_grid export_csv DSN SQL FILE         the result opened and saved as CSV
-//                                              to FILE as "Zapisz jako…" saves it as CSV
+//                                              to FILE as "Zapisz jako…" saves it as CSV;
+//                                              export_json, export_insert (batches of
+//                                              1,000 rows) and export_xlsx the same in
+//                                              those formats
 //   bench_grid huge_result DSN SQL             the result opened and taken to its end
 //                                              with Ctrl+End, then scrolled back to its
 //                                              first rows and to its middle
@@ -24,7 +27,7 @@
 #include "app/QueryGrid.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
-#include "workbench/export/CsvWriter.h"
+#include "workbench/export/ExportFormats.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -291,7 +294,8 @@ int HugeResult(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model
 // The window's export: the first rows opened into the grid, then the whole
 // result saved through the engine thread while the window's loop turns, and
 // the rows it fetched shown to the grid. Timed from the open, as fetch_all is.
-int ExportCsv(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model, const char* path)
+int Export(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model, vostrel::ExportFormat format,
+           const char* path)
 {
     WaitingGrid shown(db, model);
     QCoreApplication::processEvents();
@@ -299,8 +303,10 @@ int ExportCsv(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model,
     vostrel::ExportSummary summary;
     FromTheLoop([&] {
         query.Open();
-        summary = vostrel::SaveResult(
-            query, [path] { return std::make_shared<vostrel::CsvWriter>(path, vostrel::CsvOptions{}); });
+        vostrel::ExportOptions options;
+        // INSERT statements in batches, for a table of the benchmark's name.
+        options.insert = {"bench_copy", db.Dbms(), vostrel::kMaxInsertBatch};
+        summary = vostrel::SaveResult(query, [&] { return vostrel::MakeFileSink(format, path, options); });
         model.TakeNewRows();
     });
     const double ms = bench::NowMs() - start;
@@ -312,7 +318,9 @@ int ExportCsv(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model,
 
 int Main(int argc, char** argv)
 {
-    const char* usage = "bench_grid first_screen|scroll|ui_stall|export_csv|huge_result DSN SQL [REPEATS|FILE]";
+    const char* usage =
+        "bench_grid first_screen|scroll|ui_stall|export_csv|export_json|export_insert|export_xlsx|huge_result DSN SQL "
+        "[REPEATS|FILE]";
     if (argc < 4)
         return bench::Usage(usage);
     QApplication application(argc, argv);
@@ -330,8 +338,15 @@ int Main(int argc, char** argv)
         return UiStall(db, query, model);
     if (mode == "huge_result")
         return HugeResult(db, query, model);
-    if (mode == "export_csv" && argc > 4)
-        return ExportCsv(db, query, model, argv[4]);
+    const std::pair<const char*, vostrel::ExportFormat> exports[] = {
+        {"export_csv", vostrel::ExportFormat::Csv},
+        {"export_json", vostrel::ExportFormat::Json},
+        {"export_insert", vostrel::ExportFormat::SqlInsert},
+        {"export_xlsx", vostrel::ExportFormat::Xlsx},
+    };
+    for (const auto& [name, format] : exports)
+        if (mode == name && argc > 4)
+            return Export(db, query, model, format, argv[4]);
     return bench::Usage(usage);
 }
 

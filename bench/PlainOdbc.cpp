@@ -12,6 +12,12 @@
 //   bench_plain columns DSN TABLE [REPEATS]      SQLColumns of the table, every
 //                                                row's name, type, size and
 //                                                NULL read with SQLGetData
+//   bench_plain export_xlsx DSN SQL FILE         every row written to a workbook
+//                                                with libxlsxwriter in its
+//                                                constant-memory mode: numbers
+//                                                as numbers, timestamps as dates,
+//                                                the rest as text (where the
+//                                                build has libxlsxwriter)
 //
 // Prints one line: ms=... (and execute_ms=, rows=, bytes=, peak_kb=).
 #include "bench/BenchSupport.h"
@@ -22,8 +28,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#ifdef VOSTREL_BENCH_XLSX
+#include <xlsxwriter.h>
+
+#include <cstdlib>
+#endif
 
 namespace {
 
@@ -45,6 +58,7 @@ void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what)
 }
 
 struct Column {
+    SQLSMALLINT sqlType = 0;
     SQLLEN width = 0;            // bytes per value, with the terminating NUL
     std::vector<char> values;    // column-wise: arraySize values of width bytes
     std::vector<SQLLEN> lengths; // one indicator per row of the block
@@ -75,11 +89,15 @@ void Keep(const std::vector<Column>& columns, SQLULEN rows, std::vector<char>& s
     }
 }
 
+// Each block of rows fetched: the columns and how many rows they hold.
+using BlockVisitor = std::function<void(const std::vector<Column>& columns, SQLULEN rows)>;
+
 // Runs sql and fetches up to maxRows rows (all when 0) in blocks of arraySize.
 // With a store, each block's values are appended to it as they came, each
 // after its length (-1: NULL): the least a program that keeps what it
-// fetches does.
-Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows, std::vector<char>* store = nullptr)
+// fetches does. visit, where given, sees each block as it came.
+Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows, std::vector<char>* store = nullptr,
+           const BlockVisitor& visit = {})
 {
     Result r;
     SQLHSTMT stmt = SQL_NULL_HSTMT;
@@ -102,6 +120,9 @@ Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows,
         // UTF-8 takes up to four bytes a character; numbers may print longer
         // than their precision says.
         Column& col = columns[c - 1];
+        SQLLEN type = 0;
+        SQLColAttribute(stmt, c, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type);
+        col.sqlType = SQLSMALLINT(type);
         col.width = std::min<SQLLEN>(std::max<SQLLEN>(display, 40) * 4 + 1, 64 * 1024);
         col.values.resize(std::size_t(col.width) * arraySize);
         col.lengths.resize(arraySize);
@@ -133,6 +154,8 @@ Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows,
                 r.bytes += std::size_t(n);
             }
         }
+        if (visit)
+            visit(columns, fetched);
         r.rows += fetched;
     }
     r.totalMs = bench::NowMs() - start;
@@ -214,6 +237,56 @@ int main(int argc, char** argv)
             times.push_back(bench::NowMs() - start);
         }
         std::printf("ms=%.3f columns=%zu\n", bench::Median(times), rows);
+#ifdef VOSTREL_BENCH_XLSX
+    } else if (mode == "export_xlsx" && argc > 4) {
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        std::string tmpdir = "/tmp";
+        if (const char* t = std::getenv("TMPDIR"))
+            tmpdir = t;
+        options.tmpdir = tmpdir.data();
+        lxw_workbook* book = workbook_new_opt(argv[4], &options);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        lxw_format* dateFormat = workbook_add_format(book);
+        format_set_num_format(dateFormat, "yyyy-mm-dd hh:mm:ss");
+        lxw_row_t row = 0;
+        const double start = bench::NowMs();
+        const Result r = Run(dbc, sql, 1000, 0, nullptr, [&](const std::vector<Column>& columns, SQLULEN rows) {
+            for (SQLULEN i = 0; i < rows; ++i, ++row) {
+                for (std::size_t c = 0; c < columns.size(); ++c) {
+                    const Column& col = columns[c];
+                    if (col.lengths[i] == SQL_NULL_DATA)
+                        continue;
+                    const char* text = col.values.data() + std::size_t(col.width) * i;
+                    const auto column = lxw_col_t(c);
+                    switch (col.sqlType) {
+                    case SQL_INTEGER:
+                    case SQL_BIGINT:
+                    case SQL_SMALLINT:
+                    case SQL_DOUBLE:
+                    case SQL_FLOAT:
+                    case SQL_REAL:
+                    case SQL_DECIMAL:
+                    case SQL_NUMERIC:
+                        worksheet_write_number(sheet, row, column, std::strtod(text, nullptr), nullptr);
+                        break;
+                    case SQL_TYPE_TIMESTAMP: {
+                        lxw_datetime when = {};
+                        std::sscanf(text, "%d-%d-%d %d:%d:%lf", &when.year, &when.month, &when.day, &when.hour,
+                                    &when.min, &when.sec);
+                        worksheet_write_datetime(sheet, row, column, &when, dateFormat);
+                        break;
+                    }
+                    default:
+                        worksheet_write_string(sheet, row, column, text, nullptr);
+                    }
+                }
+            }
+        });
+        if (workbook_close(book) != LXW_NO_ERROR)
+            Die(0, nullptr, "workbook_close");
+        std::printf("ms=%.3f rows=%zu peak_kb=%ld\n", bench::NowMs() - start, r.rows, bench::PeakRssKb());
+#endif
     } else {
         return bench::Usage(
             "bench_plain first_screen|fetch_all|fetch_all_kept|script|columns DSN SQL|TABLE [REPEATS|COUNT]");

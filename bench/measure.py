@@ -36,6 +36,9 @@ TARGETS = {
     "fetch_all": 1.25,
     "fetch_all_kept": 1.10,
     "export_csv": 1.15,
+    "export_json": 1.2,
+    "export_insert": 1.2,
+    "export_xlsx": 1.3,
     "qodbc_over_ours": 3.0,
     "memory": 1.12,
     "startup": 1.5,
@@ -218,23 +221,36 @@ def fetch_all(b, dsn, env, streams):
     return fetch, kept, qodbc, memory
 
 
+def export_against_fetch(b, dsn, env, streams, mode, out, fresh=False):
+    """Runs bench_grid's export mode writing out against our own fetch_all of
+    the same result, alternately; returns the runs, the median ratio and the
+    two median times in seconds. fresh: each export writes a new file."""
+    def export():
+        if fresh and os.path.exists(out):
+            os.remove(out)
+        return b.run("bench_grid", mode, dsn, SQL, out, env=env)
+    sides = {
+        "fetch": lambda: b.run("bench_ours", "fetch_all", dsn, SQL, env=env),
+        "export": export,
+    }
+    runs = b.alternate(sides, rounds=None if streams else b.short_rounds)
+    first = runs[0]
+    if first["export"]["rows"] != first["fetch"]["rows"]:
+        sys.exit(f"{dsn}: {mode} wrote {first['export']['rows']} rows of {first['fetch']['rows']}")
+    ratio = statistics.median(r["export"]["ms"] / r["fetch"]["ms"] for r in runs)
+    export_s = statistics.median(r["export"]["ms"] for r in runs) / 1000
+    fetch_s = statistics.median(r["fetch"]["ms"] for r in runs) / 1000
+    return runs, ratio, export_s, fetch_s
+
+
 def export_csv(b, dsn, env, streams, sqlite_db):
     """The whole result saved as CSV the way the window saves it, against our
     own fetch_all of the same result in the same rounds; the peak memory
     against the text of the result, as for the memory figure. Beside it, as a
     peer figure, sqlite3 -csv writing the same table."""
     out = os.path.join(b.bin, "export.csv")
-    sides = {
-        "fetch": lambda: b.run("bench_ours", "fetch_all", dsn, SQL, env=env),
-        "export": lambda: b.run("bench_grid", "export_csv", dsn, SQL, out, env=env),
-    }
-    runs = b.alternate(sides, rounds=None if streams else b.short_rounds)
+    runs, ratio, export_s, fetch_s = export_against_fetch(b, dsn, env, streams, "export_csv", out)
     first = runs[0]
-    if first["export"]["rows"] != first["fetch"]["rows"]:
-        sys.exit(f"{dsn}: the export wrote {first['export']['rows']} rows of {first['fetch']['rows']}")
-    ratio = statistics.median(r["export"]["ms"] / r["fetch"]["ms"] for r in runs)
-    export_s = statistics.median(r["export"]["ms"] for r in runs) / 1000
-    fetch_s = statistics.median(r["fetch"]["ms"] for r in runs) / 1000
     peer = ""
     if sqlite_db and dsn.startswith("BenchSqlite"):
         times = []
@@ -257,6 +273,52 @@ def export_csv(b, dsn, env, streams, sqlite_db):
         b.add("memory", dsn + " (export)", f"{(full - empty) / 1024:.0f} MB",
               f"{first['fetch']['bytes'] / 2**20:.0f} MB text", ratio_text(memory, met),
               f"<= {TARGETS['memory']}", yes(met))
+    os.remove(out)
+    return ratio
+
+
+def export_format(b, dsn, env, streams, figure):
+    """The whole result saved as JSON or as INSERT statements (in batches of
+    1,000 rows) the way the window saves it, against our own fetch_all of
+    the same result in the same rounds. Each run writes a new file: putting
+    it over the last run's would add the system's freeing of that file (a
+    tenth of a second for 240 MB on ext4) to the export's time."""
+    out = os.path.join(b.bin, "export." + figure)
+    runs, ratio, export_s, fetch_s = export_against_fetch(b, dsn, env, streams, figure, out, fresh=True)
+    first = runs[0]
+    ok = ratio <= TARGETS[figure]
+    b.add(figure, dsn, f"{export_s:.2f} s ({first['export']['file_bytes'] / 2**20:.0f} MB)",
+          f"{fetch_s:.2f} s (fetch_all)", ratio_text(ratio, ok), f"<= {TARGETS[figure]}", yes(ok))
+    os.remove(out)
+    return ratio
+
+
+def export_xlsx(b, dsn, env):
+    """The whole result saved as an Excel workbook the way the window saves
+    it, against a plain program that fetches the same rows through ODBC and
+    writes the same values with libxlsxwriter in its constant-memory mode;
+    our peak memory with the row cache limited to HUGE_LIMIT_MB against the
+    limit plus HUGE_MEMORY_SLACK_MB."""
+    out = os.path.join(b.bin, "export.xlsx")
+    env = {**env, "VOSTREL_CACHE_LIMIT_MB": str(HUGE_LIMIT_MB)}
+    runs = b.alternate({
+        "plain": lambda: b.run("bench_plain", "export_xlsx", dsn, SQL, out, env=env),
+        "ours": lambda: b.run("bench_grid", "export_xlsx", dsn, SQL, out, env=env),
+    }, rounds=b.short_rounds)
+    first = runs[0]
+    if first["ours"]["rows"] != first["plain"]["rows"]:
+        sys.exit(f"{dsn}: export_xlsx wrote {first['ours']['rows']} rows of {first['plain']['rows']}")
+    ratio = statistics.median(r["ours"]["ms"] / r["plain"]["ms"] for r in runs)
+    ours_s = statistics.median(r["ours"]["ms"] for r in runs) / 1000
+    plain_s = statistics.median(r["plain"]["ms"] for r in runs) / 1000
+    ok = ratio <= TARGETS["export_xlsx"]
+    b.add("export_xlsx", dsn, f"{ours_s:.2f} s ({first['ours']['file_bytes'] / 2**20:.0f} MB)",
+          f"{plain_s:.2f} s (libxlsxwriter)", ratio_text(ratio, ok), f"<= {TARGETS['export_xlsx']}", yes(ok))
+    peak_mb = max(r["ours"]["peak_kb"] for r in runs) / 1024
+    ok_memory = peak_mb <= HUGE_LIMIT_MB + HUGE_MEMORY_SLACK_MB
+    b.add("export_xlsx RSS", f"{dsn} (limit {HUGE_LIMIT_MB} MB)", f"{peak_mb:.0f} MB peak", "—", "—",
+          f"<= {HUGE_LIMIT_MB + HUGE_MEMORY_SLACK_MB} MB", yes(ok_memory))
+    log(f"RESULT export_xlsx_peak_mb {dsn} {peak_mb:.0f} (limit + {HUGE_MEMORY_SLACK_MB} MB: {yes(ok_memory)})")
     os.remove(out)
     return ratio
 
@@ -473,7 +535,11 @@ def write_results(path, b, started, seconds):
         "program with an empty result) / the result's size as display text (the `(export)` row: the same for",
         "`export_csv`); `export_csv` = the result opened into the grid and saved whole as CSV (comma, UTF-8)",
         "the way the window's command saves it / our own `fetch_all` in the same rounds, with `sqlite3 -csv`",
-        "writing the same table beside it as a peer figure; `startup` = program start until",
+        "writing the same table beside it as a peer figure; `export_json` and `export_insert` = the same saved",
+        "as JSON and as INSERT statements in batches of 1,000 rows / our own `fetch_all`; `export_xlsx` = the",
+        "same saved as an Excel workbook (streaming data sources) / a plain program fetching the rows through",
+        f"ODBC and writing the same values with libxlsxwriter in constant-memory mode, its `RSS` row our peak",
+        f"with the row cache limited to {HUGE_LIMIT_MB} MB; `startup` = program start until",
         "the window is first painted / a minimal Qt program showing an empty `QTableView` (both offscreen);",
         "`scroll_block_ms` = the longest single scroll step of the grid to its last row (the view asks for",
         "the next block, the model fetches it, the view repaints), in milliseconds; `ui_stall_ms` = the",
@@ -520,7 +586,7 @@ def main():
                         help="only these data sources (comma-separated), without the completion and startup figures")
     parser.add_argument("--figures", default="",
                         help="only these figures (comma-separated: first_screen, fetch_all, scroll_block_ms, "
-                             "ui_stall_ms, export_csv, completion_keystroke_ms, long_session, script_overhead, huge_result, "
+                             "ui_stall_ms, export_csv, export_json, export_insert, export_xlsx, completion_keystroke_ms, long_session, script_overhead, huge_result, "
                              "startup, navigator_filter_ms, navigator_expand)")
     args = parser.parse_args()
     chosen = set(filter(None, args.sources.split(",")))
@@ -559,6 +625,11 @@ def main():
                 figures["ui_stall_ms"].append(ui_stall(b, dsn, env))
             if wanted("export_csv"):
                 figures["export_csv"].append(export_csv(b, dsn, env, streams, args.sqlite_db))
+            for figure in ("export_json", "export_insert"):
+                if wanted(figure):
+                    figures[figure].append(export_format(b, dsn, env, streams, figure))
+            if wanted("export_xlsx") and streams:
+                figures["export_xlsx"].append(export_xlsx(b, dsn, env))
     if b.has("bench_completion") and not chosen and wanted("completion_keystroke_ms"):
         for dsn, database in CATALOGUE_SOURCES:
             log(f"== {dsn}: completion")

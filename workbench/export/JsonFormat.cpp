@@ -10,21 +10,41 @@
 namespace vostrel {
 
 // JSON strings written by the library's own serializer straight into the
-// text, one value kept for reuse, so that a cell costs no allocation.
+// text, one value kept for reuse, so that a cell costs no allocation. A text
+// of printable ASCII without a quote or a backslash, which JSON writes as it
+// is, skips the serializer: most values are such, and the serializer's
+// reading of UTF-8 a byte at a time cost a third of a million rows' fetch.
 class JsonSink::Strings {
 public:
     explicit Strings(std::string& text)
-        : value_(nlohmann::json::value_t::string),
+        : text_(text), value_(nlohmann::json::value_t::string),
           serializer_(std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(text), ' ',
                       nlohmann::json::error_handler_t::replace)
     {}
     void Put(std::string_view s)
     {
+        if (AsItIs(s)) {
+            text_ += '"';
+            text_ += s;
+            text_ += '"';
+            return;
+        }
         value_.get_ref<std::string&>().assign(s.data(), s.size());
         serializer_.dump(value_, false, false, 0);
     }
 
 private:
+    static bool AsItIs(std::string_view s)
+    {
+        for (const char c : s) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\')
+                return false;
+        }
+        return true;
+    }
+
+    std::string& text_;
     nlohmann::json value_;
     nlohmann::detail::serializer<nlohmann::json> serializer_;
 };
@@ -58,7 +78,7 @@ void JsonSink::WriteHead(std::string& text)
     std::string key;
     Strings keyText(key);
     for (const std::string& name : JsonKeys(Fields())) {
-        key.clear();
+        key.assign(keys_.empty() ? "{" : ",");
         keyText.Put(name);
         keys_.push_back(key + ':');
     }
@@ -71,10 +91,9 @@ void JsonSink::WriteRow(std::string& text, const CellView* cells)
     if (layout_ == JsonLayout::Array)
         text += first_ ? "\n" : ",\n";
     first_ = false;
-    text += '{';
+    if (keys_.empty())
+        text += '{';
     for (std::size_t c = 0; c < keys_.size(); ++c) {
-        if (c > 0)
-            text += ',';
         text += keys_[c];
         const CellView& cell = cells[c];
         if (cell.isNull) {

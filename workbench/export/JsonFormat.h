@@ -37,7 +37,7 @@ private:
     class Strings;
     JsonLayout layout_;
     std::unique_ptr<Strings> strings_;
-    std::vector<std::string> keys_; // each already a JSON string with its colon
+    std::vector<std::string> keys_; // each a JSON string with its colon, after "{" or ","
     bool first_ = true;
 };
 

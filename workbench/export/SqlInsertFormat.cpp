@@ -22,12 +22,18 @@ namespace {
 
 void AppendTextLiteral(std::string& out, std::string_view text, bool backslashEscapes)
 {
+    // Runs between the characters written twice are appended whole.
     out += '\'';
-    for (const char c : text) {
-        if (c == '\'' || (c == '\\' && backslashEscapes))
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\'' || (c == '\\' && backslashEscapes)) {
+            out.append(text.data() + run, i + 1 - run);
             out += c;
-        out += c;
+            run = i + 1;
+        }
     }
+    out.append(text.data() + run, text.size() - run);
     out += '\'';
 }
 
