@@ -262,7 +262,7 @@ private Q_SLOTS:
         for (QAction* action : menu->actions())
             captions << action->text();
         QCOMPARE(captions, (QStringList{QStringLiteral("Kopiuj"), QStringLiteral("Kopiuj jako"),
-                                        QStringLiteral("Zapisz jako…")}));
+                                        QStringLiteral("Zapisz jako…"), QStringLiteral("Pokaż wykres")}));
 
         QApplication::clipboard()->clear();
         menu->actions()[0]->trigger();
