@@ -55,7 +55,6 @@ TARGETS = {
 # navigator_expand: the table of 500 columns (bench/catalogue.py wide) on these data sources.
 EXPAND_SOURCES = [("BenchSqlite", "sqlite"), ("BenchPg", "postgres")]
 EXPAND_TABLE = "bench_wide"
-EXPAND_REPEATS = 5
 
 # first_screen on a streaming data source whose plain program takes under
 # FIRST_SCREEN_FAST_MS is also met at most FIRST_SCREEN_SLACK_MS slower than it.
@@ -442,8 +441,10 @@ def navigator_filter(b, dsn, env):
 def navigator_expand(b, dsn, database):
     env = credentials(database)
     runs = b.alternate({
-        "ours": lambda: b.run("bench_navigator", "expand", dsn, EXPAND_TABLE, EXPAND_REPEATS, env=env),
-        "plain": lambda: b.run("bench_plain", "columns", dsn, EXPAND_TABLE, EXPAND_REPEATS, env=env),
+        # The first expand of the table, as a user makes it, against the first SQLColumns of a
+        # connection: once in each process on both sides.
+        "ours": lambda: b.run("bench_navigator", "expand", dsn, EXPAND_TABLE, 1, env=env),
+        "plain": lambda: b.run("bench_plain", "columns", dsn, EXPAND_TABLE, 1, env=env),
     })
     ours = statistics.median(r["ours"]["ms"] for r in runs)
     plain = statistics.median(r["plain"]["ms"] for r in runs)
@@ -553,9 +554,9 @@ def write_results(path, b, started, seconds):
         "a catalogue of 100,000 tables (`BenchCatalogueSqlite`; `BenchPg` with the schema `many`), in milliseconds;",
         "`navigator_filter_ms` = the same for a key press in the filter of the pane \"Obiekty\" (words typed key",
         "by key over the same catalogues, the matches listed); `navigator_expand` = a table of 500 columns",
-        "(`bench_wide`) expanded in the pane until its columns are shown (the columns and the primary key read",
-        "on the catalogue's connection, the nodes made and painted) / the plain program's `SQLColumns` of it,",
-        "each row's name, type, size and NULL read.",
+        "(`bench_wide`) expanded in the pane for the first time until its columns are shown (read on the",
+        "catalogue's connection, the nodes made and painted; the pane open already) / the plain program's",
+        "first `SQLColumns` of it on its connection, each row's name, type, size and NULL read.",
         f"`huge_result` = the table read {HUGE_COPIES} times over on `BenchSqlite` taken to its end with Ctrl+End in",
         f"the grid, the row cache limited to {HUGE_LIMIT_MB} MB (`VOSTREL_CACHE_LIMIT_MB`) / the plain program's fetch",
         "of the same rows, its `RSS` row the peak resident memory and the longest stall while the grid goes",
