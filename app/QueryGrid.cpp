@@ -2,6 +2,7 @@
 #include "app/QueryGrid.h"
 
 #include "app/Application.h"
+#include "app/GridFindBar.h"
 #include "app/QtText.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/DatabaseError.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QCollator>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFontMetricsF>
@@ -58,10 +60,100 @@ void TQueryModel::Reset()
     rows_ = active ? static_cast<int>(std::min<std::size_t>(query_.RecordCount(), INT_MAX)) : 0;
     columns_ = active ? static_cast<int>(query_.Fields().size()) : 0;
     fetchFailed_ = false;
+    order_.reset();
+    sortColumn_ = -1;
+    filter_.reset();
     endResetModel();
 }
 
-int TQueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int TQueryModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return order_ ? static_cast<int>(order_->Size()) : rows_;
+}
+
+namespace {
+
+// Text in the order of the user's language, as Qt's collation knows it.
+TextOrder LanguageOrder()
+{
+    auto collator = std::make_shared<QCollator>(QLocale());
+    return [collator](std::string_view a, std::string_view b) {
+        return collator->compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
+                                 QString::fromUtf8(b.data(), qsizetype(b.size())));
+    };
+}
+
+} // namespace
+
+bool TQueryModel::ReadToEnd()
+{
+    FetchAll();
+    return query_.Active() && query_.AllFetched();
+}
+
+bool TQueryModel::Pass(EngineWork work, std::function<void(const RowCache&, const std::function<void()>&)> pass)
+{
+    try {
+        query_.PassOverRows(work, std::move(pass));
+        return true;
+    } catch (const std::exception& e) {
+        if (e.what() != kCancelledMessage)
+            QMetaObject::invokeMethod(
+                this, [this, message = QString::fromStdString(e.what())] { Q_EMIT FetchFailed(message); },
+                Qt::QueuedConnection);
+        return false;
+    }
+}
+
+bool TQueryModel::Arrange(int column, Qt::SortOrder order, std::optional<RowSearch> filter)
+{
+    if (columns_ == 0 || column >= columns_ || !ReadToEnd())
+        return false;
+    if (filter && filter->text.empty())
+        filter.reset();
+    // The pass's outcome lives with the pass: a call given up may end after the wait.
+    auto made = std::make_shared<std::shared_ptr<const RowOrder>>();
+    if (column >= 0 || filter) {
+        const CellKind kind = column >= 0 ? query_.Fields()[std::size_t(column)].Kind() : CellKind::Text;
+        const bool descending = order == Qt::DescendingOrder;
+        const bool done = Pass(EngineWork::Sort, [made, column, kind, descending, filter, text = LanguageOrder()](
+                                                     const RowCache& rows, const std::function<void()>& checkpoint) {
+            std::shared_ptr<const RowOrder> o;
+            if (filter)
+                o = RowsAt(nullptr, MatchingPositions(rows, nullptr, *filter, checkpoint));
+            if (column >= 0)
+                o = SortedRows(rows, o.get(), std::size_t(column), kind, descending, text, checkpoint);
+            *made = std::move(o);
+        });
+        if (!done)
+            return false;
+    }
+    beginResetModel();
+    TakeNewRowsQuietly();
+    order_ = std::move(*made);
+    sortColumn_ = column;
+    sortOrder_ = order;
+    filter_ = std::move(filter);
+    endResetModel();
+    return true;
+}
+
+std::optional<std::vector<std::uint32_t>> TQueryModel::Find(const RowSearch& search)
+{
+    if (columns_ == 0 || !ReadToEnd())
+        return std::nullopt;
+    TakeNewRows();
+    auto found = std::make_shared<std::vector<std::uint32_t>>();
+    const bool done = Pass(EngineWork::Find, [found, search, order = order_](const RowCache& rows,
+                                                                             const std::function<void()>& checkpoint) {
+        *found = MatchingPositions(rows, order.get(), search, checkpoint);
+    });
+    if (!done)
+        return std::nullopt;
+    return std::move(*found);
+}
 
 int TQueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
@@ -69,7 +161,7 @@ QVariant TQueryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_)
         return {};
-    const auto row = static_cast<std::size_t>(index.row());
+    const std::size_t row = SourceRow(index.row());
     const auto column = static_cast<std::size_t>(index.column());
     switch (role) {
     case Qt::DisplayRole:
@@ -151,8 +243,16 @@ void TQueryModel::Fetch(std::size_t maxRows)
     }
 }
 
+void TQueryModel::TakeNewRowsQuietly()
+{
+    rows_ = static_cast<int>(std::min<std::size_t>(query_.RecordCount(), INT_MAX));
+}
+
 void TQueryModel::TakeNewRows()
 {
+    // An order holds every row of the result: none comes after it.
+    if (order_)
+        return;
     const int total = static_cast<int>(std::min<std::size_t>(query_.RecordCount(), INT_MAX));
     if (total <= rows_)
         return;
@@ -163,6 +263,8 @@ void TQueryModel::TakeNewRows()
 
 bool TQueryModel::Settled() const
 {
+    if (order_)
+        return true;
     return rows_ >= static_cast<int>(std::min<std::size_t>(query_.RecordCount(), INT_MAX));
 }
 
@@ -300,6 +402,39 @@ TDBGrid::TDBGrid(QWidget* parent)
     addCopyAs("acCopyJson", QStringLiteral("JSON"), ExportFormat::Json);
     addCopyAs("acCopyMarkdown", QStringLiteral("Markdown"), ExportFormat::Markdown);
     addCopyAs("acCopyInsert", QStringLiteral("Instrukcje INSERT…"), ExportFormat::SqlInsert);
+    sortUpAction_ = new QAction(QStringLiteral("Sortuj rosnąco"), this);
+    sortUpAction_->setObjectName(QStringLiteral("acSortAscending"));
+    connect(sortUpAction_, &QAction::triggered, this, [this] { SortCurrentColumn(Qt::AscendingOrder); });
+    sortDownAction_ = new QAction(QStringLiteral("Sortuj malejąco"), this);
+    sortDownAction_->setObjectName(QStringLiteral("acSortDescending"));
+    connect(sortDownAction_, &QAction::triggered, this, [this] { SortCurrentColumn(Qt::DescendingOrder); });
+    engineOrderAction_ = new QAction(QStringLiteral("Kolejność z bazy danych"), this);
+    engineOrderAction_->setObjectName(QStringLiteral("acEngineOrder"));
+    connect(engineOrderAction_, &QAction::triggered, this, &TDBGrid::ShowEngineOrder);
+    findBar_ = new TGridFindBar(this);
+    // Find's keys work in the grid and in its find bar alike.
+    const auto addKey = [this](const char* name, const QKeySequence& key, auto handler) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    addKey("acGridFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { findBar_->Open(); });
+    // F3 with nothing to find yet opens the bar to ask what.
+    addKey("acGridFindNext", QKeySequence(Qt::Key_F3), [this] {
+        if (findBar_->FindEdit->text().isEmpty())
+            findBar_->Open();
+        else
+            findBar_->Find(true);
+    });
+    addKey("acGridFindPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] {
+        if (findBar_->FindEdit->text().isEmpty())
+            findBar_->Open();
+        else
+            findBar_->Find(false);
+    });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -339,6 +474,22 @@ TDBGrid::TDBGrid(QWidget* parent)
                       modifiers & Qt::ControlModifier ? QItemSelectionModel::Select
                                                       : QItemSelectionModel::ClearAndSelect);
     });
+    // The arrow is the grid's to set: the titles would turn it over at each click by themselves.
+    header_->setSortIndicatorShown(true);
+    header_->setSortIndicator(-1, Qt::AscendingOrder);
+    // A plain click sorts and leaves the column selected, as its press did;
+    // with Shift or Ctrl the click only reaches the selection to the column.
+    connect(header_, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (QApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
+            ShowSortIndicator();
+            return;
+        }
+        SortByColumn(column);
+        if (model() && model()->rowCount() > 0 && selectionModel()) {
+            selectionModel()->setCurrentIndex(model()->index(TopRow(), column), QItemSelectionModel::NoUpdate);
+            SelectColumns(column, column, QItemSelectionModel::ClearAndSelect);
+        }
+    });
     connect(header_, &QHeaderView::sectionEntered, this, [this](int column) {
         if (pressedColumn_ >= 0 && (QApplication::mouseButtons() & Qt::LeftButton))
             SelectColumns(pressedColumn_, column, QItemSelectionModel::ClearAndSelect);
@@ -376,9 +527,50 @@ void TDBGrid::setModel(QAbstractItemModel* model)
             updateGeometries();
             viewport()->update();
         });
+        connect(model, &QAbstractItemModel::modelReset, this, &TDBGrid::ShowSortIndicator);
     }
     updateGeometries();
+    ShowSortIndicator();
 }
+
+void TDBGrid::ShowSortIndicator()
+{
+    auto* rows = qobject_cast<TQueryModel*>(model());
+    if (rows && rows->SortColumn() >= 0)
+        header_->setSortIndicator(rows->SortColumn(), rows->SortOrder());
+    else
+        header_->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void TDBGrid::Arrange(int column, Qt::SortOrder order)
+{
+    auto* rows = qobject_cast<TQueryModel*>(model());
+    if (rows)
+        rows->Arrange(column, order, rows->Filter());
+    // Also after a stop: the arrow says the order shown.
+    ShowSortIndicator();
+}
+
+void TDBGrid::SortByColumn(int column)
+{
+    auto* rows = qobject_cast<TQueryModel*>(model());
+    if (!rows)
+        return;
+    if (rows->SortColumn() != column)
+        Arrange(column, Qt::AscendingOrder);
+    else if (rows->SortOrder() == Qt::AscendingOrder)
+        Arrange(column, Qt::DescendingOrder);
+    else
+        Arrange(-1, Qt::AscendingOrder);
+}
+
+void TDBGrid::SortCurrentColumn(Qt::SortOrder order)
+{
+    if (currentIndex().isValid())
+        Arrange(currentIndex().column(), order);
+}
+
+void TDBGrid::ShowEngineOrder() { Arrange(-1, Qt::AscendingOrder); }
 
 void TDBGrid::reset()
 {
@@ -665,6 +857,13 @@ void TDBGrid::paintEvent(QPaintEvent* event)
     }
 }
 
+void TDBGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (findBar_->isVisible())
+        findBar_->Place();
+}
+
 void TDBGrid::updateGeometries()
 {
     if (inGeometries_)
@@ -764,7 +963,7 @@ void TDBGrid::CopySelectionAs(ExportFormat format)
     }
     std::string text;
     try {
-        text = vostrel::CopySelectionAs(query, SelectedRanges(), format, options);
+        text = vostrel::CopySelectionAs(query, SelectedRanges(), format, options, rows->Order());
     } catch (const std::exception& e) {
         // Stopped by the user: nothing to say, the clipboard is as it was.
         if (e.what() != kCancelledMessage)
@@ -783,7 +982,7 @@ void TDBGrid::CopySelection()
     const std::vector<CellRange> ranges = SelectedRanges();
     SelectionText copy;
     try {
-        copy = vostrel::CopySelection(rows->Query(), ranges);
+        copy = vostrel::CopySelection(rows->Query(), ranges, rows->Order());
     } catch (const std::exception& e) {
         // Stopped by the user: nothing to say, the clipboard is as it was.
         if (e.what() != kCancelledMessage)
@@ -817,6 +1016,14 @@ void TDBGrid::contextMenuEvent(QContextMenuEvent* event)
         action->setEnabled(hasResult);
         menu->addAction(action);
     }
+    menu->addSeparator();
+    auto* rows = qobject_cast<TQueryModel*>(model());
+    sortUpAction_->setEnabled(hasResult && currentIndex().isValid());
+    sortDownAction_->setEnabled(sortUpAction_->isEnabled());
+    engineOrderAction_->setEnabled(rows && rows->SortColumn() >= 0);
+    menu->addAction(sortUpAction_);
+    menu->addAction(sortDownAction_);
+    menu->addAction(engineOrderAction_);
     QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard) {
         // From the menu key: under the current cell, or the grid's corner.

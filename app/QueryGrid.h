@@ -3,6 +3,7 @@
 // The result grid: one table model over the query, reset whenever the query
 // opens or closes, fetching further rows in blocks as the view asks for them.
 #include "workbench/export/ExportFormats.h"
+#include "workbench/rows/RowOrder.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -13,12 +14,17 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vostrel {
 
 class TQuery;
+class TGridFindBar;
+enum class EngineWork;
 struct CellRange;
 
 class TQueryModel : public QAbstractTableModel {
@@ -47,6 +53,24 @@ public:
     void TakeNewRows();
     TQuery& Query() const { return query_; }
 
+    // The rows in a sorted or filtered order: the whole result, read to its
+    // end first as Ctrl+End reads it, then sorted by column (-1: in the
+    // engine's order) and, with filter, only the rows that match it; both
+    // off the window's thread, with the progress window after a while.
+    // false when stopped or failed (the failure said by FetchFailed): the
+    // rows are shown as they were. A new result comes in the engine's order.
+    bool Arrange(int column, Qt::SortOrder order, std::optional<RowSearch> filter);
+    int SortColumn() const { return sortColumn_; }
+    Qt::SortOrder SortOrder() const { return sortOrder_; }
+    const std::optional<RowSearch>& Filter() const { return filter_; }
+    // The order the rows are shown in; null for the engine's.
+    const RowOrder* Order() const { return order_.get(); }
+    // The row of the query shown at row.
+    std::size_t SourceRow(int row) const { return order_ ? (*order_)[std::size_t(row)] : std::size_t(row); }
+    // The rows shown that match search, as rows of the model, found over the
+    // whole result off the window's thread; nothing when stopped or failed.
+    std::optional<std::vector<std::uint32_t>> Find(const RowSearch& search);
+
 Q_SIGNALS:
     // The engine failed while more rows were fetched; delivered once control
     // is back in the event loop. The rows fetched before stay.
@@ -55,6 +79,12 @@ Q_SIGNALS:
 private:
     void Reset();
     void Fetch(std::size_t maxRows);
+    // Counts the rows the query holds, telling the view nothing (it is reset).
+    void TakeNewRowsQuietly();
+    // Reads the result to its end; false when stopped.
+    bool ReadToEnd();
+    // Runs pass on the engine thread; false when stopped or failed.
+    bool Pass(EngineWork work, std::function<void(const RowCache&, const std::function<void()>&)> pass);
 
     TQuery& query_;
     int rows_ = 0;
@@ -63,6 +93,10 @@ private:
     // A fetch waits for the engine with the event loop turning: the view
     // must not start a second one meanwhile.
     bool fetching_ = false;
+    std::shared_ptr<const RowOrder> order_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    std::optional<RowSearch> filter_;
 };
 
 // Draws NULL cells as a dimmed mark that is not part of the value. A cell
@@ -133,6 +167,15 @@ public:
     // Commands the context menu offers after the copy.
     void SetMenuActions(QList<QAction*> actions) { menuActions_ = std::move(actions); }
 
+    // A click on a column's title: sorted ascending, then descending, then
+    // back in the engine's order; the menu's entries do the same for the
+    // current column.
+    void SortByColumn(int column);
+    void SortCurrentColumn(Qt::SortOrder order);
+    void ShowEngineOrder();
+    // The find bar over the grid (Ctrl+F, F3, Shift+F3).
+    TGridFindBar* FindBar() const { return findBar_; }
+
     // Column widths from the titles and the rows in view, within bounds.
     void FitColumns();
 
@@ -164,6 +207,7 @@ protected:
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Ctrl+Home and Ctrl+End select the cell they go to, and with Shift
     // reach the selection to it, as in a spreadsheet (Qt's item views only
     // move the current cell, for Ctrl+Space to pick).
@@ -183,7 +227,15 @@ private:
     // The selection's rectangles.
     std::vector<CellRange> SelectedRanges() const;
 
+    // Puts model's order in the column's title.
+    void ShowSortIndicator();
+    void Arrange(int column, Qt::SortOrder order);
+
     QAction* copyAction_;
+    QAction* sortUpAction_;
+    QAction* sortDownAction_;
+    QAction* engineOrderAction_;
+    TGridFindBar* findBar_;
     QMenu* copyAsMenu_;
     QList<QAction*> menuActions_;
     // The column a press on the header began a selection of columns at.

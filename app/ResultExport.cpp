@@ -43,8 +43,8 @@ void ResultExport::Save(const QString& path, const QString& title, const SinkMak
     const ResultPages::Page page = pages_.Shown();
     try {
         // The sink goes before a failure is reported: no temporary file is left while the box is shown.
-        const ExportSummary summary =
-            SaveResult(*page.query, [make, target = path.toStdString()] { return make(target); });
+        const ExportSummary summary = SaveResult(
+            *page.query, [make, target = path.toStdString()] { return make(target); }, page.model->Order());
         page.model->TakeNewRows();
         history_.AppendLine(ExportLine(CurrentTimestamp(), path.toStdString(), summary.rows, summary.cutValues));
         // The file holds less than the data source: the user must hear it, not only the history.

@@ -890,9 +890,11 @@ private Q_SLOTS:
         QCOMPARE(selected(), std::make_pair(QRect(0, 1, 2, 3), qsizetype(6)));
 
         QHeaderView* header = grid->horizontalHeader();
-        const int rows = model->rowCount();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        // The click sorted the rows too (read to their end for it), and left the column selected.
+        const int rows = model->rowCount();
+        QCOMPARE(header->sortIndicatorSection(), 1);
         QCOMPARE(selected(), std::make_pair(QRect(1, 0, 1, rows), qsizetype(rows)));
         QApplication::clipboard()->clear();
         grid->setFocus();

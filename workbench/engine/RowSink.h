@@ -6,6 +6,7 @@
 // fetches, or looks at a cancel itself.
 #include "workbench/engine/FieldTypes.h"
 #include "workbench/rows/RowCache.h"
+#include "workbench/rows/RowOrder.h"
 
 #include <cstddef>
 #include <utility>
@@ -63,6 +64,23 @@ public:
                 ++rows.spans_.back().to;
             else
                 rows.spans_.push_back({n, n + 1});
+        }
+        return rows;
+    }
+
+    // The rows a sorted or filtered view shows at each span of positions, in
+    // the view's order.
+    static RowsToRead Shown(const RowOrder& order, const std::vector<RowSpan>& positions)
+    {
+        RowsToRead rows;
+        for (const RowSpan& span : positions) {
+            for (std::size_t p = span.from; p < span.to && p < order.Size(); ++p) {
+                const std::size_t n = order[p];
+                if (!rows.spans_.empty() && rows.spans_.back().to == n)
+                    ++rows.spans_.back().to;
+                else
+                    rows.spans_.push_back({n, n + 1});
+            }
         }
         return rows;
     }

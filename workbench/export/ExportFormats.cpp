@@ -116,18 +116,18 @@ std::shared_ptr<FileSink> MakeTextSink(ExportFormat format, std::unique_ptr<Byte
 }
 
 std::string CopySelectionAs(TQuery& query, const std::vector<CellRange>& ranges, ExportFormat format,
-                            const ExportOptions& options)
+                            const ExportOptions& options, const RowOrder* shown)
 {
     if (!query.Active())
         return {};
-    const SelectionCopy chosen(ranges, query.RecordCount(), query.Fields().size());
+    const SelectionCopy chosen(ranges, shown ? shown->Size() : query.RecordCount(), query.Fields().size());
     if (chosen.Empty())
         return {};
     auto out = std::make_unique<StringOutput>(kMaxSelectionCopyBytes, ThrowSelectionTooLarge);
     StringOutput& text = *out;
     // Held here: the text lives in the sink, which the engine thread may let go of first.
     const auto sink = std::make_shared<ChosenColumns>(MakeTextSink(format, std::move(out), options), chosen.Columns());
-    query.ReadRows(chosen.Rows(), sink, EngineWork::Copy);
+    query.ReadRows(chosen.Rows(shown), sink, EngineWork::Copy);
     return text.Take();
 }
 

@@ -52,8 +52,9 @@ struct CellRange;
 // holding a chosen cell, with the values of the chosen columns (a cell of
 // them not chosen in that row included). "" when the query is closed or no
 // cell is chosen. Throws Exception when stopped or past kMaxSelectionCopyBytes.
+// With shown, the ranges are of the rows a sorted or filtered view shows.
 std::string CopySelectionAs(TQuery& query, const std::vector<CellRange>& ranges, ExportFormat format,
-                            const ExportOptions& options);
+                            const ExportOptions& options, const RowOrder* shown = nullptr);
 
 // The table the result's columns come from when they all name the same one
 // (the columns of expressions naming none), else "".

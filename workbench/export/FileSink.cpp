@@ -29,10 +29,11 @@ private:
 
 } // namespace
 
-ExportSummary SaveResult(TQuery& query, FileSinkMaker make)
+ExportSummary SaveResult(TQuery& query, FileSinkMaker make, const RowOrder* shown)
 {
     auto sink = std::make_shared<SinkMadeAtBegin>(std::move(make));
-    query.ReadRows(RowsToRead::All(true), sink, EngineWork::Export);
+    query.ReadRows(shown ? RowsToRead::Shown(*shown, {{0, shown->Size()}}) : RowsToRead::All(true), sink,
+                   EngineWork::Export);
     return sink->Made() ? sink->Made()->Summary() : ExportSummary{};
 }
 

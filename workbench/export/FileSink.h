@@ -37,8 +37,9 @@ public:
 // cancel while work before it runs) makes no file at all, even while the
 // call waits in the engine's queue after the caller has been told.
 // Throws as TQuery::ReadRows does, or as make does; the file is left as it
-// was then.
+// was then. With shown (a sorted or filtered view of the whole result), the
+// rows it shows, in its order.
 using FileSinkMaker = std::function<std::shared_ptr<FileSink>()>;
-ExportSummary SaveResult(TQuery& query, FileSinkMaker make);
+ExportSummary SaveResult(TQuery& query, FileSinkMaker make, const RowOrder* shown = nullptr);
 
 } // namespace vostrel

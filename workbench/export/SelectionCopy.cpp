@@ -79,12 +79,12 @@ SelectionCopy::SelectionCopy(const std::vector<CellRange>& ranges, std::size_t r
     bands_ = Bands(valid, columns_);
 }
 
-RowsToRead SelectionCopy::Rows() const
+RowsToRead SelectionCopy::Rows(const RowOrder* shown) const
 {
     std::vector<RowSpan> spans;
     for (const RowBand& band : bands_)
         spans.push_back({band.from, band.to});
-    return RowsToRead::Spans(std::move(spans));
+    return shown ? RowsToRead::Shown(*shown, spans) : RowsToRead::Spans(std::move(spans));
 }
 
 void SelectionCopy::EndLine()
@@ -142,14 +142,15 @@ void ThrowSelectionTooLarge()
                     " MB. Save the result with \"Zapisz jako…\" instead.");
 }
 
-SelectionText CopySelection(TQuery& query, const std::vector<CellRange>& ranges)
+SelectionText CopySelection(TQuery& query, const std::vector<CellRange>& ranges, const RowOrder* shown)
 {
     if (!query.Active())
         return {};
-    auto copy = std::make_shared<SelectionCopy>(ranges, query.RecordCount(), query.Fields().size());
+    auto copy =
+        std::make_shared<SelectionCopy>(ranges, shown ? shown->Size() : query.RecordCount(), query.Fields().size());
     if (copy->Empty())
         return {};
-    query.ReadRows(copy->Rows(), copy, EngineWork::Copy);
+    query.ReadRows(copy->Rows(shown), copy, EngineWork::Copy);
     return copy->Take();
 }
 

@@ -47,7 +47,7 @@ public:
     // No cell is chosen: there is nothing to read, and the copy is empty.
     bool Empty() const { return bands_.empty(); }
     // The rows holding a chosen cell, in grid order: what the reading hands on.
-    RowsToRead Rows() const;
+    RowsToRead Rows(const RowOrder* shown = nullptr) const;
     // The columns holding a chosen cell, in order.
     const std::vector<std::size_t>& Columns() const { return columns_; }
 
@@ -81,7 +81,8 @@ private:
 // the engine thread while the caller waits, so that a copy of a million rows
 // can be watched and stopped; nothing is fetched meanwhile. Empty when the
 // query is closed or no cell is chosen. Throws Exception when stopped or too large.
-SelectionText CopySelection(TQuery& query, const std::vector<CellRange>& ranges);
+// With shown, the ranges are of the rows a sorted or filtered view shows.
+SelectionText CopySelection(TQuery& query, const std::vector<CellRange>& ranges, const RowOrder* shown = nullptr);
 
 // What a copy may take: the text and the HTML together.
 inline constexpr std::size_t kMaxSelectionCopyBytes = std::size_t(256) << 20;
