@@ -44,21 +44,47 @@ RowOrder::RowOrder(std::vector<std::uint32_t> rows) : rows_(std::move(rows))
 
 RowOrder::~RowOrder() { RowCache::UncountMemory(rows_.capacity() * sizeof(std::uint32_t)); }
 
+// Memory counted with the row caches' while it lives.
+class CountedBytes {
+public:
+    explicit CountedBytes(std::size_t bytes) : bytes_(bytes) { RowCache::CountMemory(bytes_); }
+    ~CountedBytes() { RowCache::UncountMemory(bytes_); }
+    CountedBytes(const CountedBytes&) = delete;
+    CountedBytes& operator=(const CountedBytes&) = delete;
+
+private:
+    std::size_t bytes_;
+};
+
 std::shared_ptr<const RowOrder> SortedRows(const RowCache& cache, const RowOrder* within, std::size_t column,
                                            CellKind kind, bool descending, const TextOrder& text,
                                            const Checkpoint& checkpoint)
 {
     std::vector<std::uint32_t> rows = RowsOf(cache, within);
+    // The column's cells found once for the sort, not at each comparison
+    // (a row is found by stepping over the cells before it): held only
+    // while it runs, and counted as the rows are.
+    const CountedBytes counted(rows.size() * (sizeof(CellView) + sizeof(std::uint32_t)));
+    std::vector<CellView> cells(rows.size());
+    for (std::size_t p = 0; p < rows.size(); ++p) {
+        if (p % kStopEvery == 0)
+            Check(checkpoint);
+        cells[p] = cache.Cell(rows[p], column);
+    }
+    std::vector<std::uint32_t> positions(rows.size());
+    std::iota(positions.begin(), positions.end(), std::uint32_t(0));
     std::size_t compared = 0;
     const auto before = [&](std::uint32_t a, std::uint32_t b) {
         if (++compared % kStopEvery == 0)
             Check(checkpoint);
-        const int c = CompareCells(cache.Cell(a, column), cache.Cell(b, column), kind, text);
+        const int c = CompareCells(cells[a], cells[b], kind, text);
         return descending ? c > 0 : c < 0;
     };
-    std::stable_sort(rows.begin(), rows.end(), before);
+    std::stable_sort(positions.begin(), positions.end(), before);
     Check(checkpoint);
-    return std::make_shared<const RowOrder>(std::move(rows));
+    for (std::uint32_t& p : positions)
+        p = rows[p];
+    return std::make_shared<const RowOrder>(std::move(positions));
 }
 
 std::vector<std::uint32_t> MatchingPositions(const RowCache& cache, const RowOrder* within, const RowSearch& search,
