@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     QTreeWidgetItem* table = Child(parent, name);
     if (!table)
         return 1;
-    std::vector<double> times;
+    std::vector<double> times, shownAt;
     int columns = 0;
     for (int i = 0, n = bench::Repeats(argc, argv, 4); i < n; ++i) {
         const double start = bench::NowMs();
@@ -127,10 +127,12 @@ int main(int argc, char** argv)
             pane.Refresh(table);
         if (!WaitFor([&] { return ReadDone(table); }))
             return 1;
+        shownAt.push_back(bench::NowMs() - start);
         QCoreApplication::processEvents(); // shown: the rows laid out and painted
         times.push_back(bench::NowMs() - start);
         columns = table->childCount();
     }
-    std::printf("ms=%.3f columns=%d\n", bench::Median(times), columns);
+    // Beside the whole: until the nodes were made (before their painting).
+    std::printf("ms=%.3f made_ms=%.3f columns=%d\n", bench::Median(times), bench::Median(shownAt), columns);
     return 0;
 }

@@ -450,7 +450,9 @@ def navigator_expand(b, dsn, database):
     plain = statistics.median(r["plain"]["ms"] for r in runs)
     ratio = ours / plain
     ok = ratio <= TARGETS["navigator_expand"]
-    b.add("navigator_expand", f"{dsn} ({runs[0]['plain']['columns']:.0f} columns)", ms(ours), ms(plain),
+    made = statistics.median(r["ours"]["made_ms"] for r in runs)
+    b.add("navigator_expand", f"{dsn} ({runs[0]['plain']['columns']:.0f} columns)",
+          f"{ms(ours)} (nodes made at {ms(made)})", ms(plain),
           ratio_text(ratio, ok), f"<= {TARGETS['navigator_expand']}", yes(ok))
     return ratio
 

@@ -189,6 +189,9 @@ void TDatabase::ReadCatalogue(std::function<void(Session&)> read,
     }
     catalogueEngine_->PostAndForget([session = catalogueSession_, login = login_, readOnly = ReadOnly,
                                      read = std::move(read), done = std::move(done)] {
+        // A read makes thousands of calls (a call or more per row): the
+        // trace's setting is read from the environment once for all of them.
+        const odbc::TracingForWork tracing;
         std::optional<std::string> failure;
         try {
             if (session->stopReading)
