@@ -31,7 +31,12 @@ bool Contains(std::string_view text, std::string_view needle)
 {
     if (needle.size() > text.size())
         return false;
+#ifdef _WIN32
+    // The Windows C library has no memmem.
+    return text.find(needle) != std::string_view::npos;
+#else
     return memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr;
+#endif
 }
 
 } // namespace
