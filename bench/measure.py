@@ -50,6 +50,7 @@ TARGETS = {
     "script_overhead": 1.3,
     "navigator_filter_ms": 16.0,
     "navigator_expand": 1.2,
+    "chart_draw_ms": 16.0,
 }
 
 # navigator_expand: the table of 500 columns (bench/catalogue.py wide) on these data sources.
@@ -457,6 +458,19 @@ def navigator_expand(b, dsn, database):
     return ratio
 
 
+def chart_draw(b):
+    """A line chart of 1,000,000 rows: the window thread's part of a draw
+    once the points are reduced (reduced off the thread, timed apart)."""
+    runs = [b.run("bench_chart") for _ in range(b.short_rounds)]
+    draw = statistics.median(r["ms"] for r in runs)
+    reduce = statistics.median(r["reduce_ms"] for r in runs)
+    ok = draw <= TARGETS["chart_draw_ms"]
+    b.add("chart_draw_ms", f"1,000,000 rows, {runs[0]['points']:.0f} points drawn",
+          f"{ms(draw)} a draw (reduced off the thread in {ms(reduce)})", "—", "—",
+          f"<= {TARGETS['chart_draw_ms']:.0f} ms", yes(ok))
+    return draw
+
+
 def startup(b):
     # One warm-up each: the first start reads the libraries from disk.
     b.run("bench_launch", os.path.join(b.bin, "bench_window"))
@@ -590,7 +604,7 @@ def main():
     parser.add_argument("--figures", default="",
                         help="only these figures (comma-separated: first_screen, fetch_all, scroll_block_ms, "
                              "ui_stall_ms, export_csv, export_json, export_insert, export_xlsx, completion_keystroke_ms, long_session, script_overhead, huge_result, "
-                             "startup, navigator_filter_ms, navigator_expand)")
+                             "startup, navigator_filter_ms, navigator_expand, chart_draw_ms)")
     args = parser.parse_args()
     chosen = set(filter(None, args.sources.split(",")))
     only = set(filter(None, args.figures.split(",")))
@@ -660,6 +674,9 @@ def main():
     if b.has("bench_grid") and os.environ.get("BENCH_SKIP_HUGE") != "1" and wanted("huge_result"):
         log("== huge_result")
         figures["huge_result"].append(huge_result(b))
+    if b.has("bench_chart") and not chosen and wanted("chart_draw_ms"):
+        log("== chart_draw_ms")
+        figures["chart_draw_ms"].append(chart_draw(b))
     if b.has("bench_window") and b.has("bench_empty_window") and not chosen and wanted("startup"):
         log("== startup")
         figures["startup"].append(startup(b))
