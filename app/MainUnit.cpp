@@ -14,6 +14,7 @@
 #include "app/QueryGrid.h"
 #include "app/ResultExport.h"
 #include "app/ResultPages.h"
+#include "app/SelectionSums.h"
 #include "app/SqlFile.h"
 #include "app/StatementRun.h"
 #include "app/StructureListing.h"
@@ -44,6 +45,7 @@ QWidget* AddPage(TPageControl* pages, const QString& name, const QString& captio
     page->setObjectName(name);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(content);
     content->setAccessibleName(caption);
     pages->addTab(page, caption);
@@ -235,6 +237,7 @@ void TMainForm::CreateComponents()
         [this](std::string_view message) { ShowErrorBox(message); });
     Plans = std::make_unique<PlanCommand>(DB, *Runner, PageControl1);
     Charts = std::make_unique<ChartCommand>(*Pages, PageControl1);
+    Sums = std::make_unique<SelectionSums>(*Pages);
     connect(Pages.get(), &ResultPages::FetchFailed, this, &TMainForm::FetchFailed);
     Export = std::make_unique<ResultExport>(this, *Pages, *LogMmo,
                                             [this](std::string_view message) { ReportFailure(message); });

@@ -30,6 +30,7 @@ class SecretStore;
 class PlanCommand;
 class ChartCommand;
 class StatementRunner;
+class SelectionSums;
 class StructureListing;
 class TDBGrid;
 class TLabeledEdit;
@@ -117,6 +118,7 @@ public:
     std::unique_ptr<PlanCommand> Plans;
     // "Pokaż wykres" in the grid's menu and the "Wykres" page it shows.
     std::unique_ptr<ChartCommand> Charts;
+    std::unique_ptr<SelectionSums> Sums;
     // The file the editor's text comes from, if any.
     std::unique_ptr<SqlFile> File;
     // Waits for the connection's engine thread with the event loop turning.

@@ -34,6 +34,8 @@ QString WhatRuns(EngineWork work)
         return QStringLiteral("Sortowanie…");
     case EngineWork::Find:
         return QStringLiteral("Wyszukiwanie…");
+    case EngineWork::Sum:
+        return QStringLiteral("Sumowanie zaznaczonych komórek…");
     }
     return {};
 }

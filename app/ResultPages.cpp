@@ -12,6 +12,7 @@
 #include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QStyleOption>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -59,18 +60,6 @@ protected:
         if (isDown())
             option.state |= QStyle::State_Sunken;
         style()->drawPrimitive(QStyle::PE_IndicatorTabClose, &option, &painter, this);
-    }
-};
-
-// A further page: the grid fills it while the page is shown.
-class FillSheet : public QWidget {
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        for (QObject* child : children())
-            if (child->isWidgetType())
-                static_cast<QWidget*>(child)->setGeometry(rect());
-        QWidget::resizeEvent(event);
     }
 };
 
@@ -225,9 +214,13 @@ ResultPages::Page ResultPages::Add()
 {
     const int number = int(further_.size()) + 2;
     if (!sheet_) {
-        sheet_ = new FillSheet;
+        sheet_ = new QWidget;
         sheet_->setObjectName(QStringLiteral("FurtherResults"));
+        auto* layout = new QVBoxLayout(sheet_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
         grid_ = new TDBGrid(sheet_);
+        layout->addWidget(grid_);
         grid_->setObjectName(QStringLiteral("DBGrid2"));
         grid_->SetMenuActions(gridMenu_);
     }

@@ -179,6 +179,8 @@ private:
             return "sort";
         case EngineWork::Find:
             return "find";
+        case EngineWork::Sum:
+            return "sum";
         case EngineWork::Release:
             return "release";
         case EngineWork::Disconnect:

@@ -22,7 +22,7 @@ namespace vostrel {
 
 // What a call does, for the progress window; the last two are work nobody
 // waits for, which a call queued behind it may have to wait out.
-enum class EngineWork { Connect, Execute, Fetch, Export, Copy, Sort, Find, Release, Disconnect };
+enum class EngineWork { Connect, Execute, Fetch, Export, Copy, Sort, Find, Sum, Release, Disconnect };
 
 class EngineThread;
 

@@ -485,6 +485,19 @@ void TQuery::PassOverRows(EngineWork work,
     });
 }
 
+std::shared_ptr<EngineCall>
+TQuery::PostPassOverRows(EngineWork work,
+                         std::function<void(const RowCache& rows, const std::function<void()>& checkpoint)> pass)
+{
+    Impl& d = *impl_;
+    if (!d.active)
+        throw Exception(Name + ": Cannot perform this operation on a closed dataset");
+    return database_.Post(work, [cache = d.cache, pass = std::move(pass)](Session&, EngineCall& c) {
+        StopIfCancelled(c);
+        pass(*cache, [&c] { StopIfCancelled(c); });
+    });
+}
+
 std::size_t TQuery::BlobSizeBytes() const { return impl_->blobBytes; }
 
 void TQuery::FinishIfAllFetched()

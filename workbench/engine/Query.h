@@ -21,6 +21,7 @@ namespace vostrel {
 class TDatabase;
 class RowSink;
 class RowsToRead;
+class EngineCall;
 enum class EngineWork;
 
 // The statements of a script handed to the engine thread ahead of the
@@ -103,6 +104,16 @@ public:
     // Exception when the query is closed or stopped, and what pass throws.
     void PassOverRows(EngineWork work,
                       std::function<void(const RowCache& rows, const std::function<void()>& checkpoint)> pass);
+    // PassOverRows without waiting, for work the window does not wait for
+    // (the selection's sums): pass runs on the engine thread after what was
+    // handed over before it, and nothing appends to the rows meanwhile (the
+    // window's fetches are engine calls queued behind it). The call is
+    // cancelled to stop it (the checkpoint then throws) and tells its end
+    // through OnEnd; it keeps the rows it reads alive however the query goes
+    // on. Throws Exception when the query is closed.
+    std::shared_ptr<EngineCall>
+    PostPassOverRows(EngineWork work,
+                     std::function<void(const RowCache& rows, const std::function<void()>& checkpoint)> pass);
     // The BLOB SIZE the open result was fetched with, in bytes.
     std::size_t BlobSizeBytes() const;
     // The connection the query runs on.
