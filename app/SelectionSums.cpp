@@ -18,7 +18,10 @@ namespace vostrel {
 namespace {
 
 struct Block {
-    std::size_t top, bottom, left, right; // inclusive
+    std::size_t top, bottom, left, right; // inclusive, of the rows shown
+    // The query's rows that the rows shown are, in a sorted or filtered
+    // order; empty in the engine's, where they are the same.
+    std::vector<std::size_t> rows;
 };
 
 // How often a pass over a large selection looks whether it was stopped.
@@ -30,9 +33,12 @@ void SumBlocks(std::size_t rowCount, const CellOf& cellOf, const std::vector<Blo
                const std::vector<SumKind>& kinds, CellSums& sums, const std::function<void()>& checkpoint = {})
 {
     for (const Block& b : blocks)
-        for (std::size_t r = b.top; r <= b.bottom && r < rowCount; ++r) {
-            if (checkpoint && (r - b.top) % kRowsBetweenChecks == 0)
+        for (std::size_t shown = b.top; shown <= b.bottom; ++shown) {
+            if (checkpoint && (shown - b.top) % kRowsBetweenChecks == 0)
                 checkpoint();
+            const std::size_t r = b.rows.empty() ? shown : b.rows[shown - b.top];
+            if (r >= rowCount)
+                continue;
             for (std::size_t c = b.left; c <= b.right && c < kinds.size(); ++c)
                 sums.Add(cellOf(r, c), kinds[c]);
         }
@@ -143,8 +149,15 @@ void SelectionSums::Recount()
     for (const QItemSelectionRange& range : page_.grid->selectionModel()->selection()) {
         if (!range.isValid())
             continue;
-        blocks.push_back({std::size_t(range.top()), std::size_t(range.bottom()), std::size_t(range.left()),
-                          std::size_t(range.right())});
+        Block block{std::size_t(range.top()),
+                    std::size_t(range.bottom()),
+                    std::size_t(range.left()),
+                    std::size_t(range.right()),
+                    {}};
+        if (page_.model && page_.model->Order())
+            for (int r = range.top(); r <= range.bottom(); ++r)
+                block.rows.push_back(page_.model->SourceRow(r));
+        blocks.push_back(std::move(block));
         cells += std::size_t(range.height()) * std::size_t(range.width());
     }
     if (cells == 0) {

@@ -131,6 +131,14 @@ private Q_SLOTS:
         QTRY_COMPARE(line->text(), all);
         QVERIFY(line->isVisible());
         QVERIFY(line->geometry().top() >= grid.geometry().bottom());
+        // In the order shown: the two rows at the top after a descending sort.
+        grid.setCurrentIndex(model.index(0, 0));
+        grid.SortCurrentColumn(Qt::DescendingOrder);
+        QTRY_COMPARE(model.index(0, 0).data().toString(), QStringLiteral("10"));
+        grid.selectionModel()->select(QItemSelection(model.index(0, 0), model.index(1, 0)),
+                                      QItemSelectionModel::ClearAndSelect);
+        QTRY_COMPARE(line->text(), QStringLiteral("Zaznaczono: 2 · liczb: 2 · suma: 19 · średnia: 9.5 · "
+                                                  "najmniejsza: 9 · największa: 10"));
         grid.clearSelection();
         QTRY_COMPARE(line->text(), QString());
     }
