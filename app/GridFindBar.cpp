@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
 
@@ -88,6 +89,16 @@ void TGridFindBar::Forget()
     Count->clear();
 }
 
+void TGridFindBar::RowsReset()
+{
+    Forget();
+    const TQueryModel* model = Model();
+    if (model && !model->Filter() && OnlyMatching->isChecked() && !FindEdit->text().isEmpty()) {
+        const QSignalBlocker quiet(OnlyMatching);
+        OnlyMatching->setChecked(false);
+    }
+}
+
 void TGridFindBar::Place()
 {
     const QRect area = grid_->viewport()->geometry();
@@ -140,12 +151,7 @@ bool TGridFindBar::Matches()
             ApplyFilter();
     }
     matches_ = model->Find(Search());
-    if (!matches_)
-        return false;
-    // A new order of the rows makes these matches another's.
-    disconnect(reset_);
-    reset_ = connect(model, &QAbstractItemModel::modelReset, this, &TGridFindBar::Forget);
-    return true;
+    return matches_.has_value();
 }
 
 void TGridFindBar::ShowCount(std::optional<std::size_t> at)

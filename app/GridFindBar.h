@@ -35,6 +35,9 @@ public:
     bool Find(bool forward);
     // Keeps the bar at the grid's top right corner.
     void Place();
+    // The grid's rows were made anew: the matches are another's, and a new
+    // result (in the engine's order, every row) is shown unfiltered.
+    void RowsReset();
 
     QLineEdit* FindEdit;
     QCheckBox* MatchCase;
@@ -60,7 +63,6 @@ private:
     TDBGrid* grid_;
     // The rows shown that match, while they are those of the rows shown.
     std::optional<std::vector<std::uint32_t>> matches_;
-    QMetaObject::Connection reset_;
 };
 
 } // namespace vostrel

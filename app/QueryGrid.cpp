@@ -527,7 +527,10 @@ void TDBGrid::setModel(QAbstractItemModel* model)
             updateGeometries();
             viewport()->update();
         });
-        connect(model, &QAbstractItemModel::modelReset, this, &TDBGrid::ShowSortIndicator);
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            ShowSortIndicator();
+            findBar_->RowsReset();
+        });
     }
     updateGeometries();
     ShowSortIndicator();

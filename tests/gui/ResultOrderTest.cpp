@@ -273,10 +273,14 @@ private Q_SLOTS:
         bar.FindEdit->clear();
         QCOMPARE(f.Ids(), shown);
 
-        // The next run shows the engine's order.
+        // The next run shows the engine's order, every row of it.
+        bar.FindEdit->insert(QStringLiteral("łm"));
+        QTest::keyClick(bar.FindEdit, Qt::Key_Return);
+        QCOMPARE(f.model.rowCount(), named);
         f.ticks.Push({0, 1});
         f.w.acQuery->trigger();
         QCOMPARE(f.Id(0), 1);
+        QVERIFY(!bar.OnlyMatching->isChecked());
         QCOMPARE(f.grid.horizontalHeader()->sortIndicatorSection(), -1);
         QCOMPARE(f.closer.boxes.size(), 0u);
     }
