@@ -963,6 +963,7 @@ void TDBGrid::CopySelectionAs(ExportFormat format)
             return;
         options.insert.table = table.trimmed().toStdString();
         options.insert.engine = query.Database().Dbms();
+        options.insert.backslashEscapes = query.Database().Dialect().backslashEscapes;
     }
     std::string text;
     try {

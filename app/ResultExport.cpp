@@ -33,6 +33,7 @@ void ResultExport::SaveAs()
         const ExportFormat format = target->format;
         ExportOptions options = target->options;
         options.insert.engine = query.Database().Dbms();
+        options.insert.backslashEscapes = query.Database().Dialect().backslashEscapes;
         Save(QDir::toNativeSeparators(target->path), QStringLiteral("Zapisz jako"),
              [format, options](const std::string& path) { return MakeFileSink(format, path, options); });
     }

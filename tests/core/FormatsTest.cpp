@@ -144,3 +144,29 @@ TEST(Formats, AResultLongerThanASheetGoesOnInASecondOne)
                                      {"F:" + std::to_string(kXlsxSheetRows + 2)}}));
 }
 #endif
+
+TEST(Formats, ABackslashInAnInsertsTextIsDoubledOnlyWhereTheSessionReadsEscapes)
+{
+    struct Case {
+        std::optional<bool> backslashEscapes;
+        const char* literal;
+    } cases[] = {
+        {std::nullopt, "'a\\\\b'"}, // MariaDB's usual reading
+        {true, "'a\\\\b'"},
+        {false, "'a\\b'"}, // sql_mode with NO_BACKSLASH_ESCAPES
+    };
+    for (const Case& c : cases) {
+        auto out = std::make_unique<StringOutput>(std::size_t(1) << 20, [] {});
+        StringOutput* text = out.get();
+        SqlInsertOptions options{"t", DbmsKind::MariaDB};
+        options.backslashEscapes = c.backslashEscapes;
+        SqlInsertSink sink(std::move(out), options);
+        const std::vector<TField> fields = Fields({"a"});
+        const CellView row[] = {{"a\\b"}};
+        sink.Begin(fields);
+        sink.Row(row);
+        sink.End();
+        const std::string written = text->Take();
+        EXPECT_NE(written.find(std::string("(") + c.literal + ")"), std::string::npos) << written;
+    }
+}

@@ -89,7 +89,7 @@ void SqlInsertSink::WriteRow(std::string& text, const CellView* cells)
             if (IsPlainNumber(cell.text))
                 text += cell.text;
             else
-                AppendTextLiteral(text, cell.text, engine_.backslashEscapes);
+                AppendTextLiteral(text, cell.text, options_.backslashEscapes.value_or(engine_.backslashEscapes));
             break;
         case ValueKind::Binary:
             if (engine_.binaryLiteral == BinaryLiteral::ByteaHex) {
@@ -103,7 +103,7 @@ void SqlInsertSink::WriteRow(std::string& text, const CellView* cells)
             }
             break;
         default:
-            AppendTextLiteral(text, cell.text, engine_.backslashEscapes);
+            AppendTextLiteral(text, cell.text, options_.backslashEscapes.value_or(engine_.backslashEscapes));
         }
     }
     text += ')';

@@ -14,6 +14,7 @@
 #include "workbench/export/TextSink.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ struct SqlInsertOptions {
     DbmsKind engine = DbmsKind::Other;
     // Rows a statement: 1, or up to kMaxInsertBatch.
     std::size_t batchRows = 1;
+    // A backslash in a text literal is an escape to the session the
+    // statements are for: the engine's usual reading where not given (a
+    // MariaDB session whose sql_mode has NO_BACKSLASH_ESCAPES reads none).
+    std::optional<bool> backslashEscapes;
 };
 
 // Appends name quoted with quote, the quote doubled inside.
