@@ -78,7 +78,8 @@ void JsonSink::WriteHead(std::string& text)
     std::string key;
     Strings keyText(key);
     for (const std::string& name : JsonKeys(Fields())) {
-        key.assign(keys_.empty() ? "{" : ",");
+        key.clear();
+        key += keys_.empty() ? '{' : ',';
         keyText.Put(name);
         keys_.push_back(key + ':');
     }
