@@ -3,6 +3,9 @@
 // source: layout, keyboard, the Connect and Execute commands, the grid and
 // the top-level error handler.
 #include "app/Application.h"
+#include "app/ChartCanvas.h"
+#include "app/ChartCommand.h"
+#include "app/ChartPage.h"
 #include "app/Controls.h"
 #include "app/MainUnit.h"
 #include "app/QueryGrid.h"
@@ -22,9 +25,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -790,6 +795,27 @@ private Q_SLOTS:
     }
     // Ctrl+End and Ctrl+Home select the cell they go to, so that the copy
     // after them is of that cell; with Shift the selection reaches it.
+    // "Pokaż wykres" loads the chart's module from beside the program (on
+    // Windows too) and draws the result: the page is not blank.
+    void theChartPageDrawsTheResult()
+    {
+        ShownWindow f;
+        f.Run(QStringLiteral("select id, half from big order by id"));
+        QVERIFY(f.w.Q.Active());
+        f.w.acChart->trigger();
+        TChartPage* page = f.w.Charts->Page();
+        QVERIFY(page);
+        QCOMPARE(f.w.PageControl1->currentWidget(), page);
+        QVERIFY2(page->Canvas(), qPrintable(page->findChildren<QLabel*>().back()->text()));
+        QTRY_VERIFY(page->UpToDate());
+        const QImage image = page->Canvas()->Widget()->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() > 3, "the chart is blank");
+    }
+
     void ctrlEndAndCtrlHomeSelectWhereTheyGo_data()
     {
         QTest::addColumn<QList<int>>("keys"); // each with Ctrl
