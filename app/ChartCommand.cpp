@@ -16,7 +16,7 @@ void ChartCommand::Show()
         page_ = new TChartPage(tabs_);
         page_->setObjectName(QStringLiteral("Wykres"));
         tabs_->addTab(page_, QStringLiteral("Wykres"));
-        page_->Follow(Pages().Shown().query, true);
+        page_->Follow(Pages().Shown().query, Pages().Shown().model, true);
     }
     tabs_->setCurrentWidget(page_);
 }
@@ -24,14 +24,14 @@ void ChartCommand::Show()
 void ChartCommand::PageShown(const ResultPages::Page& page)
 {
     if (page_)
-        page_->Follow(page.query, false);
+        page_->Follow(page.query, page.model, false);
 }
 
 void ChartCommand::ResultRan(const ResultPages::Page& page)
 {
     // A script's page that is not shown leaves the chart as it is.
     if (page_ && page.query == Pages().Shown().query)
-        page_->Follow(page.query, true);
+        page_->Follow(page.query, page.model, true);
 }
 
 void ChartCommand::RowsChanged(const ResultPages::Page& page)

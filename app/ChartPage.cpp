@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/QtText.h"
+#include "app/QueryGrid.h"
 #include "systools/Exception.h"
 #include "workbench/engine/Query.h"
 
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace vostrel {
 
@@ -129,16 +131,37 @@ TChartPage::~TChartPage()
         reducer_.join();
 }
 
-void TChartPage::Follow(TQuery* query, bool fresh)
+void TChartPage::Follow(TQuery* query, const TQueryModel* model, bool fresh)
 {
     const bool changed = query != query_;
     query_ = query;
+    model_ = model;
     if (changed || fresh)
         FillColumns();
     Restart();
 }
 
-void TChartPage::RowsChanged() { ScheduleRead(); }
+void TChartPage::RowsChanged()
+{
+    // A new order, or the engine's again: the points are read anew in it.
+    if (ordered_ || (model_ && model_->Order()))
+        readRows_ = std::numeric_limits<std::size_t>::max();
+    ScheduleRead();
+}
+
+std::size_t TChartPage::RowsShown() const
+{
+    if (!query_ || !query_->Active())
+        return 0;
+    if (model_ && model_->Order())
+        return std::min(query_->RecordCount(), std::size_t(model_->rowCount()));
+    return query_->RecordCount();
+}
+
+std::size_t TChartPage::SourceRow(std::size_t position) const
+{
+    return model_ && model_->Order() ? model_->SourceRow(int(position)) : position;
+}
 
 void TChartPage::FillColumns()
 {
@@ -209,13 +232,13 @@ void TChartPage::ScheduleRead()
 void TChartPage::ReadSlice()
 {
     readScheduled_ = false;
-    const bool active = query_ && query_->Active();
-    const std::size_t rows = active ? query_->RecordCount() : 0;
+    const std::size_t rows = RowsShown();
     const std::vector<std::size_t> ys = ChosenY();
     if (rows < readRows_ || ys.size() != series_->size()) {
         series_ = std::make_shared<std::vector<ChartSeries>>(ys.size());
         readRows_ = 0;
     }
+    ordered_ = model_ && model_->Order();
     const AxisKind xKind = XKind();
     if (kind_->currentData().toInt() == int(ChartDrawing::Kind::Bar) || xKind == AxisKind::Text) {
         DrawBars();
@@ -227,7 +250,7 @@ void TChartPage::ReadSlice()
             series_ = std::make_shared<std::vector<ChartSeries>>(*series_);
         const std::size_t to = std::min(rows, readRows_ + kSliceRows);
         const std::size_t x = std::size_t(x_->currentData().toInt());
-        auto cellAt = [this](std::size_t row, std::size_t column) { return query_->Cell(row, column); };
+        auto cellAt = [this](std::size_t row, std::size_t column) { return query_->Cell(SourceRow(row), column); };
         for (std::size_t s = 0; s < ys.size(); ++s)
             ReadPoints(cellAt, readRows_, to, x, xKind, ys[s], AxisKind::Number, (*series_)[s]);
         readRows_ = to;
@@ -298,20 +321,20 @@ void TChartPage::DrawBars()
     ChartDrawing drawing;
     drawing.kind = ChartDrawing::Kind::Bar;
     drawing.xTitle = x_->currentText();
-    const bool active = query_ && query_->Active();
-    const std::size_t rows = active ? std::min(query_->RecordCount(), kMaxBars) : 0;
+    const std::size_t shown = RowsShown();
+    const std::size_t rows = std::min(shown, kMaxBars);
     const std::size_t x = std::size_t(x_->currentData().toInt());
     ChartBounds bounds;
     bounds.Add({0, 0});
     for (std::size_t row = 0; row < rows; ++row)
-        drawing.categories << ToQString(CategoryOf(query_->Cell(row, x)));
+        drawing.categories << ToQString(CategoryOf(query_->Cell(SourceRow(row), x)));
     for (int i = 0; i < y_->count(); ++i) {
         if (y_->item(i)->checkState() != Qt::Checked)
             continue;
         ChartDrawing::Series series{y_->item(i)->text(), {}, {}};
         const std::size_t column = std::size_t(y_->item(i)->data(Qt::UserRole).toInt());
         for (std::size_t row = 0; row < rows; ++row) {
-            const double value = ValueOf(query_->Cell(row, column), AxisKind::Number).value_or(0);
+            const double value = ValueOf(query_->Cell(SourceRow(row), column), AxisKind::Number).value_or(0);
             series.bars << value;
             bounds.Add({0, value});
         }
@@ -319,12 +342,11 @@ void TChartPage::DrawBars()
     }
     drawing.minY = bounds.minY;
     drawing.maxY = bounds.maxY;
-    note_->setText(active && query_->RecordCount() > kMaxBars
-                       ? QStringLiteral("Słupki pierwszych %1 wierszy.").arg(kMaxBars)
-                       : QString());
+    note_->setText(shown > kMaxBars ? QStringLiteral("Słupki pierwszych %1 wierszy.").arg(kMaxBars) : QString());
     ++generation_;
     canvas_->Draw(drawing);
-    readRows_ = active ? query_->RecordCount() : 0;
+    readRows_ = shown;
+    ordered_ = model_ && model_->Order();
     upToDate_ = true;
     Q_EMIT Drawn();
 }

@@ -13,6 +13,7 @@
 #include "app/ResultPages.h"
 #include "workbench/chart/ChartData.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstddef>
@@ -28,6 +29,7 @@ class QPushButton;
 namespace vostrel {
 
 class TQuery;
+class TQueryModel;
 
 // The module's entry point, from beside the program (the build's bin folder,
 // the Windows program's folder) and then from where the Linux install puts
@@ -41,10 +43,11 @@ public:
     explicit TChartPage(QWidget* parent = nullptr);
     ~TChartPage() override;
 
-    // Draws query's rows from now on; fresh: its fields are new, and the
+    // Draws query's rows as model shows them (in a sorted or filtered order
+    // where it has one) from now on; fresh: its fields are new, and the
     // columns are chosen again.
-    void Follow(TQuery* query, bool fresh);
-    // The rows of the query followed changed.
+    void Follow(TQuery* query, const TQueryModel* model, bool fresh);
+    // The rows of the query followed changed, or their order.
     void RowsChanged();
     // Saves the chart as the file name's extension says (PNG unless
     // ".svg"); throws Exception with the path and the reason.
@@ -75,6 +78,9 @@ private:
     void ReadSlice();
     void Redraw();
     void DrawBars();
+    // The rows there are to draw, and the query's row at a position among them.
+    std::size_t RowsShown() const;
+    std::size_t SourceRow(std::size_t position) const;
     void SaveAsked();
     AxisKind XKind() const;
     std::vector<std::size_t> ChosenY() const;
@@ -89,6 +95,9 @@ private:
     std::unique_ptr<ChartCanvas> canvasOwner_;
 
     TQuery* query_ = nullptr;
+    QPointer<const TQueryModel> model_;
+    // Whether the points were read in an order of the model's.
+    bool ordered_ = false;
     // The points of each Y column chosen, of the rows read so far; shared
     // with the thread that reduces them, and copied before it changes while
     // that thread still holds it.

@@ -130,6 +130,15 @@ private Q_SLOTS:
         QTRY_VERIFY(f.Page()->UpToDate());
         checkRanges(kRows);
 
+        // A filter in the grid: the chart draws the rows the grid shows, and all of them again after.
+        QVERIFY(f.w.DataSource1->Arrange(-1, Qt::AscendingOrder, RowSearch{"2024-02", 0, false}));
+        QTRY_VERIFY(f.Page()->UpToDate());
+        QCOMPARE(f.AxisOf<QDateTimeAxis>(Qt::Horizontal)->min(), QDate(2024, 2, 1).startOfDay());
+        QCOMPARE(f.AxisOf<QDateTimeAxis>(Qt::Horizontal)->max(), QDate(2024, 2, 29).startOfDay());
+        QVERIFY(f.w.DataSource1->Arrange(-1, Qt::AscendingOrder, std::nullopt));
+        QTRY_VERIFY(f.Page()->UpToDate());
+        checkRanges(kRows);
+
         // A second Y column is a second series; bars take the dates as categories.
         f.w.PageControl1->setCurrentWidget(f.Page());
         f.Page()->YColumns()->item(1)->setCheckState(Qt::Checked);
