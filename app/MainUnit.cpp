@@ -73,6 +73,7 @@ TMainForm::~TMainForm()
     Runner.reset();
     Structure.reset();
     Charts.reset();
+    Sums.reset();
     Pages.reset();
     SQLMmo->SetCompleter(nullptr);
     DB.SetWaiter(nullptr);
