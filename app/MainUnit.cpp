@@ -19,6 +19,7 @@
 #include "app/StatementRun.h"
 #include "app/StructureListing.h"
 #include "app/SyntaxMemo.h"
+#include "app/ValuePane.h"
 #include "settings/Settings.h"
 #include "systools/OdbcAdministrator.h"
 #include "workbench/catalogue/Catalogue.h"
@@ -122,6 +123,7 @@ void TMainForm::CreateComponents()
     acODBC = makeAction("acODBC", QStringLiteral("ODBC"), &TMainForm::acODBCExecute);
     acSaveResult = makeAction("acSaveResult", QStringLiteral("Zapisz jako…"), &TMainForm::acSaveResultExecute);
     acChart = makeAction("acChart", QStringLiteral("Pokaż wykres"), &TMainForm::acChartExecute);
+    acShowValue = makeAction("acShowValue", QStringLiteral("Pokaż wartość"), &TMainForm::acShowValueExecute);
     acScript = makeAction("acScript", QStringLiteral("Wykonaj skrypt"), &TMainForm::acScriptExecute);
     acScript->setShortcut(QKeySequence(Qt::Key_F5));
     acClosePage = makeAction("acClosePage", QStringLiteral("Zamknij stronę wyników"), &TMainForm::acClosePageExecute);
@@ -217,7 +219,7 @@ void TMainForm::CreateComponents()
     DataSource1 = new TQueryModel(Q, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DBGrid1->setModel(DataSource1);
-    DBGrid1->SetMenuActions({acSaveResult, acChart});
+    DBGrid1->SetMenuActions({acSaveResult, acShowValue, acChart});
     connect(DataSource1, &QAbstractItemModel::modelReset, DBGrid1, &TDBGrid::FitColumns);
     connect(DataSource1, &TQueryModel::FetchFailed, this, &TMainForm::FetchFailed);
     TabSheet1 = AddPage(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Dane"), DBGrid1);
@@ -231,7 +233,7 @@ void TMainForm::CreateComponents()
     Historia = AddPage(PageControl1, QStringLiteral("Historia"), QStringLiteral("Historia"), LogMmo);
     PageControl1->setCurrentWidget(TabSheet1);
     Pages = std::make_unique<ResultPages>(PageControl1, DB, TabSheet1, ResultPages::Page{&Q, DataSource1, DBGrid1},
-                                          QList<QAction*>{acSaveResult, acChart});
+                                          QList<QAction*>{acSaveResult, acShowValue, acChart});
     Structure = std::make_unique<StructureListing>(*Pages, *StrukturaMmo);
     Runner = std::make_unique<StatementRunner>(
         DB, *Pages, *LogMmo, ticks_, [this] { acConnect->trigger(); },
@@ -239,6 +241,7 @@ void TMainForm::CreateComponents()
     Plans = std::make_unique<PlanCommand>(DB, *Runner, PageControl1);
     Charts = std::make_unique<ChartCommand>(*Pages, PageControl1);
     Sums = std::make_unique<SelectionSums>(*Pages);
+    ValuePane = std::make_unique<TValuePane>(*Pages, [this](std::string_view message) { ShowErrorBox(message); });
     connect(Pages.get(), &ResultPages::FetchFailed, this, &TMainForm::FetchFailed);
     Export = std::make_unique<ResultExport>(this, *Pages, *LogMmo,
                                             [this](std::string_view message) { ReportFailure(message); });
@@ -416,6 +419,7 @@ void TMainForm::acODBCExecute()
 void TMainForm::acSaveResultExecute() { Export->SaveAs(); }
 
 void TMainForm::acChartExecute() { Charts->Show(); }
+void TMainForm::acShowValueExecute() { ValuePane->Open(); }
 
 void TMainForm::FetchFailed(const QString& message)
 {

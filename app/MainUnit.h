@@ -31,6 +31,7 @@ class PlanCommand;
 class ChartCommand;
 class StatementRunner;
 class SelectionSums;
+class TValuePane;
 class StructureListing;
 class TDBGrid;
 class TLabeledEdit;
@@ -94,6 +95,7 @@ public:
     // "Zapisz jako…", offered by the grid's context menu.
     QAction* acSaveResult;
     QAction* acChart;
+    QAction* acShowValue;
     // F5: the statements of the selection, or else of the whole text, one after another.
     QAction* acScript;
     // Ctrl+W: closes the result page shown, when it is one beside "Dane".
@@ -119,6 +121,8 @@ public:
     // "Pokaż wykres" in the grid's menu and the "Wykres" page it shows.
     std::unique_ptr<ChartCommand> Charts;
     std::unique_ptr<SelectionSums> Sums;
+    // Beside the grid it was opened at; gone before the pages' sheets.
+    std::unique_ptr<TValuePane> ValuePane;
     // The file the editor's text comes from, if any.
     std::unique_ptr<SqlFile> File;
     // Waits for the connection's engine thread with the event loop turning.
@@ -145,6 +149,7 @@ public Q_SLOTS:
     // Asks for the file and its format, then writes the whole result there.
     void acSaveResultExecute();
     void acChartExecute();
+    void acShowValueExecute();
 
     // Fills the password field from the system's store, where that has not
     // been done yet and nothing has set the field meanwhile. Done once the

@@ -261,10 +261,10 @@ private Q_SLOTS:
         QStringList captions;
         for (QAction* action : menu->actions())
             captions << action->text();
-        QCOMPARE(captions,
-                 (QStringList{QStringLiteral("Kopiuj"), QStringLiteral("Kopiuj jako"), QStringLiteral("Zapisz jako…"),
-                              QStringLiteral("Pokaż wykres"), QString(), QStringLiteral("Sortuj rosnąco"),
-                              QStringLiteral("Sortuj malejąco"), QStringLiteral("Kolejność z bazy danych")}));
+        QCOMPARE(captions, (QStringList{QStringLiteral("Kopiuj"), QStringLiteral("Kopiuj jako"),
+                                        QStringLiteral("Zapisz jako…"), QStringLiteral("Pokaż wartość"),
+                                        QStringLiteral("Pokaż wykres"), QString(), QStringLiteral("Sortuj rosnąco"),
+                                        QStringLiteral("Sortuj malejąco"), QStringLiteral("Kolejność z bazy danych")}));
 
         QApplication::clipboard()->clear();
         menu->actions()[0]->trigger();

@@ -2,17 +2,22 @@
 // Reading a result in the grid, on SQLite and PostgreSQL: numbers drawn at
 // the right of their cells and titles, read back from the drawn grid; the
 // selection's sums, exact on decimals, and summed off the window's thread
-// when large.
+// when large; the value pane with JSON, XML, a picture, other bytes, NULL
+// and the empty text, a value saved back byte for byte.
 #include "app/Controls.h"
 #include "app/MainUnit.h"
 #include "app/QueryGrid.h"
 #include "app/SelectionSums.h"
 #include "app/SyntaxMemo.h"
+#include "app/ValuePane.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/PixelContrast.h"
 
+#include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
 
@@ -174,6 +179,83 @@ private Q_SLOTS:
         QVERIFY2(line->text() == QStringLiteral("Zaznaczono: 40000 · …") || line->text() == done,
                  qPrintable(line->text()));
         QTRY_COMPARE(line->text(), done);
+    }
+
+    void theValuePaneShowsTheCurrentCellWhole_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+    void theValuePaneShowsTheCurrentCellWhole()
+    {
+        QFETCH(QString, engine);
+        CellsWindow f(LoginOf(engine), QStringLiteral("select id, t, b from value_cells order by id"));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        TDBGrid& grid = *f.w.DBGrid1;
+        const QAbstractItemModel& model = *grid.model();
+        TValuePane& pane = *f.w.ValuePane;
+        grid.setFocus();
+        grid.setCurrentIndex(model.index(0, 1));
+        QTest::keyClick(&grid, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_VERIFY(pane.isVisible());
+        QVERIFY(pane.geometry().left() >= grid.geometry().right());
+        grid.setCurrentIndex(model.index(0, 1));
+
+        // JSON indented; the copy takes the value as held.
+        const QByteArray json = R"({"a": [1, 2], "b": {"c": "ż"}})";
+        QCOMPARE(pane.Shown(), pane.Text());
+        QCOMPARE(pane.Text()->toPlainText(), QString::fromUtf8(QJsonDocument::fromJson(json).toJson()));
+        QVERIFY2(
+            pane.Info()->text().contains(
+                QStringLiteral("znaki: %1, bajty: %2 · JSON").arg(QString::fromUtf8(json).size()).arg(json.size())),
+            qPrintable(pane.Info()->text()));
+        QApplication::clipboard()->clear();
+        pane.findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)->click();
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(json));
+
+        // The pane follows the current cell: XML indented.
+        grid.setCurrentIndex(model.index(1, 1));
+        QVERIFY2(pane.Text()->toPlainText().contains(QStringLiteral("\n  <a x=\"1\">t</a>\n  <b/>\n</r>")),
+                 qPrintable(pane.Text()->toPlainText()));
+        // NULL apart from the empty text.
+        grid.setCurrentIndex(model.index(2, 1));
+        QCOMPARE(pane.Text()->toPlainText(), QStringLiteral("NULL"));
+        QVERIFY(pane.Info()->text().endsWith(QStringLiteral(": NULL")));
+        grid.setCurrentIndex(model.index(3, 1));
+        QCOMPARE(pane.Text()->toPlainText(), QString());
+        QVERIFY2(pane.Info()->text().contains(QStringLiteral("znaki: 0, bajty: 0")), qPrintable(pane.Info()->text()));
+
+        // A picture, and saved back byte for byte.
+        const QByteArray png = QByteArray::fromHex(
+            "89504E470D0A1A0A0000000D49484452000000030000000208020000001216F14D0000001049444154789C63F8CFC000410C701600"
+            "41D205FB87F0B9480000000049454E44AE426082");
+        grid.setCurrentIndex(model.index(2, 2));
+        QCOMPARE(pane.Shown(), pane.Picture());
+        QVERIFY2(pane.Info()->text().contains(QStringLiteral("obraz 3 × 2 px")), qPrintable(pane.Info()->text()));
+        const QString path = f.dir.filePath(QStringLiteral("value.png"));
+        pane.SaveTo(path);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), png);
+        QImage read;
+        QVERIFY(read.load(path));
+        QCOMPARE(read.size(), QSize(3, 2));
+
+        // Other bytes as a hex view.
+        grid.setCurrentIndex(model.index(3, 2));
+        QCOMPARE(pane.Shown(), pane.Hex());
+        QCOMPARE(pane.Hex()->LineText(0).simplified(), QStringLiteral("00000000 00 FF 10 AB 7F 80 01 FE ........"));
+        // A failed save says so with its path.
+        const QString nowhere = f.dir.filePath(QStringLiteral("no such folder/value.bin"));
+        pane.SaveTo(nowhere);
+        QTRY_COMPARE(f.closer.boxes.size(), 1u);
+        QVERIFY2(f.closer.boxes[0].text.contains(nowhere), qPrintable(f.closer.boxes[0].text));
+
+        // Esc in the pane closes it.
+        pane.Hex()->setFocus();
+        QTest::keyClick(pane.Hex(), Qt::Key_Escape);
+        QVERIFY(!pane.isVisible());
     }
 };
 
