@@ -256,6 +256,13 @@ private Q_SLOTS:
         pane.Hex()->setFocus();
         QTest::keyClick(pane.Hex(), Qt::Key_Escape);
         QVERIFY(!pane.isVisible());
+        // A double-click on a cell opens it on that cell.
+        const QRect cell = grid.visualRect(model.index(1, 1));
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_VERIFY(pane.isVisible());
+        QVERIFY(pane.Info()->text().contains(QStringLiteral("XML")));
     }
 };
 
