@@ -264,6 +264,18 @@ private Q_SLOTS:
         QTRY_VERIFY(pane.isVisible());
         QVERIFY(pane.Info()->text().contains(QStringLiteral("XML")));
     }
+
+    void aValueCutAtBlobSizeSaysSo()
+    {
+        CellsWindow f(SqliteLogin(), QStringLiteral("select t from longvals where id = 1"));
+        TDBGrid& grid = *f.w.DBGrid1;
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        f.w.acShowValue->trigger();
+        TValuePane& pane = *f.w.ValuePane;
+        QTRY_VERIFY(pane.isVisible());
+        QVERIFY2(pane.Info()->text().contains(QStringLiteral("[… cut at 999 KB]")), qPrintable(pane.Info()->text()));
+        QCOMPARE(pane.Text()->toPlainText().size(), qsizetype(f.w.DB.BlobSizeBytes()));
+    }
 };
 
 QTEST_MAIN(ResultCellsTest)
