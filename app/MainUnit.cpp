@@ -73,8 +73,10 @@ TMainForm::~TMainForm()
     File.reset();
     Runner.reset();
     Structure.reset();
+    // Every view of the result pages goes before the pages it is registered with.
     Charts.reset();
     Sums.reset();
+    ValuePane.reset();
     Pages.reset();
     SQLMmo->SetCompleter(nullptr);
     DB.SetWaiter(nullptr);
