@@ -163,13 +163,23 @@ run_window_look() {
         (wine_env "$prefix" && export DISPLAY=$display &&
             "$WINE_LOADER" reg add "$key" /v $value /t REG_DWORD /d "$1" /f >/dev/null 2>&1)
     }
+    # The prefix's server keeps the desktop it made for the programs before,
+    # measured on their screen: a window test's smaller screen left the
+    # look's window narrowed to it. A server of its own for the look's run,
+    # and a fresh one again for the tests after it.
+    restart_server() {
+        (wine_env "$prefix" && "$WINE_SERVER" --kill >/dev/null 2>&1; "$WINE_SERVER" --wait >/dev/null 2>&1
+         export DISPLAY=$display && "$WINE_SERVER" --persistent >/dev/null 2>&1 </dev/null) || true
+    }
     # Set back also when the run is stopped (ctest's time limit).
     trap 'set_look $off' INT TERM
+    restart_server
     set_look $on
     local rc=0
     (run_window "$@") || rc=$?
     trap - INT TERM
     set_look $off
+    restart_server
     return $rc
 }
 
