@@ -73,10 +73,7 @@ struct NavWindow : FormFixture {
     {
         for (int i = 0; i < 40; ++i)
             ticks.Push({0, 1});
-        const DataSourceLogin source = LoginOf(engine);
-        w.AliasEdt->setText(source.alias);
-        w.UserEdt->setText(source.user);
-        w.PassEdt->setText(source.password);
+        TypeLogin(w, engine);
         form->show();
     }
     TMainForm& w = *form;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/GuiSupport.h"
 
+#include "app/Controls.h"
+
 #include "app/PageControl.h"
 #include "app/ResultSaveDialog.h"
 
@@ -147,6 +149,14 @@ DataSourceLogin MariaLogin()
 {
     return {qEnvironmentVariable("VOSTREL_TEST_MARIA_DSN"), qEnvironmentVariable("VOSTREL_TEST_MARIA_USER"),
             qEnvironmentVariable("VOSTREL_TEST_MARIA_PASSWORD")};
+}
+
+void TypeLogin(TMainForm& form, const QString& engine)
+{
+    const DataSourceLogin source = LoginOf(engine);
+    form.AliasEdt->setText(source.alias);
+    form.UserEdt->setText(source.user);
+    form.PassEdt->setText(source.password);
 }
 
 DataSourceLogin LoginOf(const QString& engine)

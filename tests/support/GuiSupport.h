@@ -122,6 +122,8 @@ DataSourceLogin PostgresLogin();
 DataSourceLogin MariaLogin();
 // The login of "sqlite", "postgres" or "mariadb".
 DataSourceLogin LoginOf(const QString& engine);
+// Types the login of engine ("sqlite", "postgres", "mariadb") into form's fields.
+void TypeLogin(TMainForm& form, const QString& engine);
 
 // The lines of a memo as the user sees them (its text split at line breaks).
 QStringList MemoLines(const QString& text);
