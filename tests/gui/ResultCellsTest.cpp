@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a result in the grid, on SQLite and PostgreSQL: numbers drawn at
+// Reading a result in the grid, on SQLite, PostgreSQL and MariaDB: numbers drawn at
 // the right of their cells and titles, read back from the drawn grid; the
 // selection's sums, exact on decimals, and summed off the window's thread
 // when large; the value pane with JSON, XML, a picture, other bytes, NULL
@@ -66,15 +66,18 @@ class ResultCellsTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!SqliteDsn().isEmpty() && !PostgresLogin().alias.isEmpty(), "run the tests through ./test");
+        QVERIFY2(!SqliteDsn().isEmpty() && !PostgresLogin().alias.isEmpty() && !MariaLogin().alias.isEmpty(),
+                 "run the tests through ./test");
     }
 
-    void numbersStandAtTheRightOfTheirCellsAndTitles_data()
+    void engines_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        for (const char* engine : {"sqlite", "postgres", "mariadb"})
+            QTest::newRow(engine) << QString::fromLatin1(engine);
     }
+
+    void numbersStandAtTheRightOfTheirCellsAndTitles_data() { engines_data(); }
     void numbersStandAtTheRightOfTheirCellsAndTitles()
     {
         QFETCH(QString, engine);
@@ -110,7 +113,8 @@ private Q_SLOTS:
                                                   "najmniejsza: 0.1 · największa: 0.1")
                                 << QStringLiteral("Zaznaczono: 30 · liczb: 20 · suma: 56.0 · średnia: 2.8 · "
                                                   "najmniejsza: 0.1 · największa: 10");
-        QTest::newRow("postgres") << QStringLiteral("postgres")
+        for (const char* engine : {"postgres", "mariadb"})
+            QTest::newRow(engine) << QString::fromLatin1(engine)
                                   << QStringLiteral("Zaznaczono: 10 · liczb: 10 · suma: 1.00 · średnia: 0.10 · "
                                                     "najmniejsza: 0.10 · największa: 0.10")
                                   << QStringLiteral("Zaznaczono: 30 · liczb: 20 · suma: 56.00 · średnia: 2.80 · "
@@ -148,12 +152,7 @@ private Q_SLOTS:
         QTRY_COMPARE(line->text(), QString());
     }
 
-    void aLargeSelectionIsSummedOffTheWindowsThread_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
+    void aLargeSelectionIsSummedOffTheWindowsThread_data() { engines_data(); }
     void aLargeSelectionIsSummedOffTheWindowsThread()
     {
         QFETCH(QString, engine);
@@ -181,12 +180,7 @@ private Q_SLOTS:
         QTRY_COMPARE(line->text(), done);
     }
 
-    void theValuePaneShowsTheCurrentCellWhole_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
+    void theValuePaneShowsTheCurrentCellWhole_data() { engines_data(); }
     void theValuePaneShowsTheCurrentCellWhole()
     {
         QFETCH(QString, engine);
@@ -265,9 +259,11 @@ private Q_SLOTS:
         QVERIFY(pane.Info()->text().contains(QStringLiteral("XML")));
     }
 
+    void aValueCutAtBlobSizeSaysSo_data() { engines_data(); }
     void aValueCutAtBlobSizeSaysSo()
     {
-        CellsWindow f(SqliteLogin(), QStringLiteral("select t from longvals where id = 1"));
+        QFETCH(QString, engine);
+        CellsWindow f(LoginOf(engine), QStringLiteral("select t from longvals where id = 1"));
         TDBGrid& grid = *f.w.DBGrid1;
         grid.setCurrentIndex(grid.model()->index(0, 0));
         f.w.acShowValue->trigger();

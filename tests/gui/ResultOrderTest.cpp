@@ -161,7 +161,8 @@ class ResultOrderTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!SqliteDsn().isEmpty() && !PostgresLogin().alias.isEmpty(), "run the tests through ./test");
+        QVERIFY2(!SqliteDsn().isEmpty() && !PostgresLogin().alias.isEmpty() && !MariaLogin().alias.isEmpty(),
+                 "run the tests through ./test");
         QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     }
 
@@ -199,9 +200,11 @@ private Q_SLOTS:
         QCOMPARE(f.closer.boxes.size(), 0u);
     }
 
+    void copyExportAndFindFollowTheRowsShown_data() { engines_data(); }
     void copyExportAndFindFollowTheRowsShown()
     {
-        OrderWindow f(QStringLiteral("sqlite"));
+        QFETCH(QString, engine);
+        OrderWindow f(engine);
         QVERIFY(f.active);
         // Descending by name through the grid's menu, from the current cell.
         f.grid.setCurrentIndex(f.model.index(0, kName));
