@@ -942,8 +942,9 @@ std::vector<CellRange> TDBGrid::SelectedRanges() const
     // The selection's rectangles, not its cells: Ctrl+A over a million rows is one.
     std::vector<CellRange> ranges;
     for (const QItemSelectionRange& r : selectionModel()->selection())
-        ranges.push_back(
-            CellRange{std::size_t(r.top()), std::size_t(r.left()), std::size_t(r.bottom()), std::size_t(r.right())});
+        if (r.isValid())
+            ranges.push_back(CellRange{std::size_t(r.top()), std::size_t(r.left()), std::size_t(r.bottom()),
+                                       std::size_t(r.right())});
     return ranges;
 }
 

@@ -179,6 +179,9 @@ public:
     // Column widths from the titles and the rows in view, within bounds.
     void FitColumns();
 
+    // The selection's rectangles, of the rows shown; they may overlap.
+    std::vector<CellRange> SelectedRanges() const;
+
     // The row at a position of the viewport, -1 where there is none.
     int rowAt(int y) const;
 
@@ -224,8 +227,6 @@ private:
 
     QHeaderView* header_;
     int rowHeight_;
-    // The selection's rectangles.
-    std::vector<CellRange> SelectedRanges() const;
 
     // Puts model's order in the column's title.
     void ShowSortIndicator();

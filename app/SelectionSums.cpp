@@ -6,6 +6,7 @@
 #include "systools/Exception.h"
 #include "workbench/engine/EngineThread.h"
 #include "workbench/engine/Query.h"
+#include "workbench/rows/CellRanges.h"
 #include "workbench/sums/CellSums.h"
 
 #include <QBoxLayout>
@@ -18,7 +19,7 @@ namespace vostrel {
 namespace {
 
 struct Block {
-    std::size_t top, bottom, left, right; // inclusive, of the rows shown
+    CellRange cells; // of the rows shown
     // The query's rows that the rows shown are, in a sorted or filtered
     // order; empty in the engine's, where they are the same.
     std::vector<std::size_t> rows;
@@ -33,13 +34,13 @@ void SumBlocks(std::size_t rowCount, const CellOf& cellOf, const std::vector<Blo
                const std::vector<SumKind>& kinds, CellSums& sums, const std::function<void()>& checkpoint = {})
 {
     for (const Block& b : blocks)
-        for (std::size_t shown = b.top; shown <= b.bottom; ++shown) {
-            if (checkpoint && (shown - b.top) % kRowsBetweenChecks == 0)
+        for (std::size_t shown = b.cells.top; shown <= b.cells.bottom; ++shown) {
+            if (checkpoint && (shown - b.cells.top) % kRowsBetweenChecks == 0)
                 checkpoint();
-            const std::size_t r = b.rows.empty() ? shown : b.rows[shown - b.top];
+            const std::size_t r = b.rows.empty() ? shown : b.rows[shown - b.cells.top];
             if (r >= rowCount)
                 continue;
-            for (std::size_t c = b.left; c <= b.right && c < kinds.size(); ++c)
+            for (std::size_t c = b.cells.left; c <= b.cells.right && c < kinds.size(); ++c)
                 sums.Add(cellOf(r, c), kinds[c]);
         }
 }
@@ -144,21 +145,16 @@ void SelectionSums::Recount()
         Show(QString());
         return;
     }
+    // Rectangles of the selection may cover the same cells: each is summed once.
+    const std::vector<CellRange> disjoint = DisjointRanges(page_.grid->SelectedRanges());
+    const std::size_t cells = CellCount(disjoint);
     std::vector<Block> blocks;
-    std::size_t cells = 0;
-    for (const QItemSelectionRange& range : page_.grid->selectionModel()->selection()) {
-        if (!range.isValid())
-            continue;
-        Block block{std::size_t(range.top()),
-                    std::size_t(range.bottom()),
-                    std::size_t(range.left()),
-                    std::size_t(range.right()),
-                    {}};
+    for (const CellRange& range : disjoint) {
+        Block block{range, {}};
         if (page_.model && page_.model->Order())
-            for (int r = range.top(); r <= range.bottom(); ++r)
-                block.rows.push_back(page_.model->SourceRow(r));
+            for (std::size_t r = range.top; r <= range.bottom; ++r)
+                block.rows.push_back(page_.model->SourceRow(int(r)));
         blocks.push_back(std::move(block));
-        cells += std::size_t(range.height()) * std::size_t(range.width());
     }
     if (cells == 0) {
         Show(QString());

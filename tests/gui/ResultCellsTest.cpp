@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a result in the grid, on SQLite, PostgreSQL and MariaDB: numbers drawn at
 // the right of their cells and titles, read back from the drawn grid; the
-// selection's sums, exact on decimals, and summed off the window's thread
-// when large; the value pane with JSON, XML, a picture, other bytes, NULL
+// selection's sums, exact on decimals, a cell chosen twice summed once,
+// and summed off the window's thread when large; the value pane with JSON, XML, a picture, other bytes, NULL
 // and the empty text, a value saved back byte for byte.
 #include "app/Controls.h"
 #include "app/MainUnit.h"
@@ -107,24 +107,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("tenths");
         QTest::addColumn<QString>("all");
+        QTest::addColumn<QString>("overlapping");
         // SQLite keeps 0.10 as the double 0.1, which its driver writes "0.1".
         QTest::newRow("sqlite") << QStringLiteral("sqlite")
                                 << QStringLiteral("Zaznaczono: 10 · liczb: 10 · suma: 1.0 · średnia: 0.1 · "
                                                   "najmniejsza: 0.1 · największa: 0.1")
                                 << QStringLiteral("Zaznaczono: 30 · liczb: 20 · suma: 56.0 · średnia: 2.8 · "
-                                                  "najmniejsza: 0.1 · największa: 10");
+                                                  "najmniejsza: 0.1 · największa: 10")
+                                << QStringLiteral("Zaznaczono: 15 · liczb: 15 · suma: 16.0 · średnia: 1.067 · "
+                                                  "najmniejsza: 0.1 · największa: 5");
         for (const char* engine : {"postgres", "mariadb"})
             QTest::newRow(engine) << QString::fromLatin1(engine)
                                   << QStringLiteral("Zaznaczono: 10 · liczb: 10 · suma: 1.00 · średnia: 0.10 · "
                                                     "najmniejsza: 0.10 · największa: 0.10")
                                   << QStringLiteral("Zaznaczono: 30 · liczb: 20 · suma: 56.00 · średnia: 2.80 · "
-                                                    "najmniejsza: 0.10 · największa: 10");
+                                                    "najmniejsza: 0.10 · największa: 10")
+                                  << QStringLiteral("Zaznaczono: 15 · liczb: 15 · suma: 16.00 · średnia: 1.0667 · "
+                                                    "najmniejsza: 0.10 · największa: 5");
     }
     void theSelectedCellsAreSummedExactly()
     {
         QFETCH(QString, engine);
         QFETCH(QString, tenths);
         QFETCH(QString, all);
+        QFETCH(QString, overlapping);
         CellsWindow f(LoginOf(engine), QStringLiteral("select id, amount, label from amounts order by id"));
         TDBGrid& grid = *f.w.DBGrid1;
         QLabel* line = f.w.Sums->LineOf(&grid);
@@ -140,6 +146,14 @@ private Q_SLOTS:
         QTRY_COMPARE(line->text(), all);
         QVERIFY(line->isVisible());
         QVERIFY(line->geometry().top() >= grid.geometry().bottom());
+        // Ranges over the same cells, as Ctrl+click and Ctrl+drag add them:
+        // a cell chosen twice is one cell, counted and summed once.
+        QItemSelection twice(model.index(0, 0), model.index(4, 1));
+        twice.select(model.index(3, 1), model.index(9, 1));
+        twice.select(model.index(2, 0), model.index(2, 0));
+        grid.selectionModel()->select(twice, QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(grid.selectionModel()->selection().size(), 3);
+        QTRY_COMPARE(line->text(), overlapping);
         // In the order shown: the two rows at the top after a descending sort.
         grid.setCurrentIndex(model.index(0, 0));
         grid.SortCurrentColumn(Qt::DescendingOrder);

@@ -33,29 +33,14 @@ void AppendHtmlCell(std::string& out, std::string_view tag, std::string_view tex
 std::vector<SelectionCopy::RowBand> SelectionCopy::Bands(const std::vector<CellRange>& ranges,
                                                          const std::vector<std::size_t>& columns)
 {
-    std::vector<std::size_t> edges;
-    for (const CellRange& r : ranges) {
-        edges.push_back(r.top);
-        edges.push_back(r.bottom + 1);
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     std::vector<RowBand> bands;
-    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
-        RowBand band{edges[e], edges[e + 1], std::vector<char>(columns.size(), 0)};
-        bool any = false;
-        for (const CellRange& r : ranges) {
-            if (r.top > band.from || r.bottom < band.from)
-                continue;
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                if (columns[i] >= r.left && columns[i] <= r.right) {
-                    band.chosen[i] = 1;
-                    any = true;
-                }
-            }
-        }
-        if (any)
-            bands.push_back(std::move(band));
+    // The rectangles of one band share its rows and come one after another.
+    for (const CellRange& r : DisjointRanges(ranges)) {
+        if (bands.empty() || bands.back().from != r.top)
+            bands.push_back({r.top, r.bottom + 1, std::vector<char>(columns.size(), 0)});
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i] >= r.left && columns[i] <= r.right)
+                bands.back().chosen[i] = 1;
     }
     return bands;
 }

@@ -9,6 +9,7 @@
 // The copy is a sink of the one reading of the result: its memory grows
 // with the text made, not with the number of cells chosen.
 #include "workbench/engine/RowSink.h"
+#include "workbench/rows/CellRanges.h"
 
 #include <cstddef>
 #include <string>
@@ -17,14 +18,6 @@
 namespace vostrel {
 
 class TQuery;
-
-// A rectangle of chosen cells, its bounds included.
-struct CellRange {
-    std::size_t top = 0;
-    std::size_t left = 0;
-    std::size_t bottom = 0;
-    std::size_t right = 0;
-};
 
 struct SelectionText {
     std::string text;
@@ -65,8 +58,8 @@ private:
         std::size_t to = 0;
         std::vector<char> chosen;
     };
-    // The rows of ranges cut where a range begins or ends, each band with the
-    // columns chosen in it; bands with none are left out.
+    // The rows of ranges cut where the columns chosen change, each band with
+    // the columns chosen in it; bands with none are left out.
     static std::vector<RowBand> Bands(const std::vector<CellRange>& ranges, const std::vector<std::size_t>& columns);
     void EndLine();
 
