@@ -92,6 +92,13 @@ QFont CodeFont()
     return font;
 }
 
+QFont PointSized(const QFont& pixelFont)
+{
+    QFont font(pixelFont);
+    font.setPointSizeF(pixelFont.pixelSize() * 72.0 / 96.0);
+    return font;
+}
+
 TLabeledEdit::TLabeledEdit(const QString& caption, QWidget* parent)
     : QLineEdit(parent), label_(new QLabel(caption, parent))
 {

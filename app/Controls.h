@@ -25,6 +25,8 @@ void AfterFirstPaint(QWidget* widget, std::function<void()> work);
 // with a higher scale factor.
 QFont UiFont();   // Tahoma, 11-pixel characters, or the closest font here
 QFont CodeFont(); // Courier New, 13-pixel characters, or the closest font here
+// pixelFont at its size in points, as Scintilla takes sizes: 72 points to 96 pixels.
+QFont PointSized(const QFont& pixelFont);
 // The first of families that is installed, else the last one.
 QString InstalledFamily(const QStringList& families);
 

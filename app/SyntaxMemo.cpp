@@ -36,15 +36,21 @@ constexpr int kCommentStyles[] = {QsciLexerSQL::Comment,           QsciLexerSQL:
 
 int KeyCode(const QKeySequence& sequence) { return sequence.isEmpty() ? 0 : sequence[0].toCombined(); }
 
-// Scintilla takes font sizes in points; 96 dots per inch is 72 points to 96 pixels.
-QFont PointSized(const QFont& pixelFont)
-{
-    QFont font(pixelFont);
-    font.setPointSizeF(pixelFont.pixelSize() * 72.0 / 96.0);
-    return font;
-}
-
 } // namespace
+
+void ColourLexer(QsciLexer* lexer, std::span<const int> navy)
+{
+    const QPalette palette = QApplication::palette();
+    const QFont text = PointSized(CodeFont());
+    lexer->setDefaultFont(text);
+    lexer->setDefaultColor(palette.color(QPalette::WindowText));
+    lexer->setDefaultPaper(palette.color(QPalette::Base));
+    lexer->setFont(text, -1);
+    lexer->setColor(palette.color(QPalette::WindowText), -1);
+    lexer->setPaper(palette.color(QPalette::Base), -1);
+    for (int style : navy)
+        lexer->setColor(NavyOn(palette.color(QPalette::Base)), style);
+}
 
 TSqlEditor::TSqlEditor(QWidget* parent) : QsciScintilla(parent) {}
 
@@ -113,17 +119,9 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     const QFont text = PointSized(CodeFont());
 
     // Every style starts as plain text; then keywords, comments and strings.
-    lexer_->setDefaultFont(text);
-    lexer_->setDefaultColor(palette.color(QPalette::WindowText));
-    lexer_->setDefaultPaper(palette.color(QPalette::Base));
-    lexer_->setFont(text, -1);
-    lexer_->setColor(palette.color(QPalette::WindowText), -1);
-    lexer_->setPaper(palette.color(QPalette::Base), -1);
-    const QColor navy = NavyOn(palette.color(QPalette::Base));
-    for (int style : kCommentStyles)
-        lexer_->setColor(navy, style);
+    ColourLexer(lexer_, kCommentStyles);
     for (int style : {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString})
-        lexer_->setColor(navy, style);
+        lexer_->setColor(NavyOn(palette.color(QPalette::Base)), style);
     editor_->setLexer(lexer_);
     // The bold and the italic font come once the editor is on the screen,
     // and so does the find bar, hidden until asked for:

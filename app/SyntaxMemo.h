@@ -12,12 +12,18 @@
 #include <QList>
 #include <QStringList>
 
+#include <span>
 #include <string>
 
 class QAction;
+class QsciLexer;
 class QsciLexerSQL;
 
 namespace vostrel {
+
+// lexer's styles in the window's code font and the palette's text on its
+// base, the styles named navy (comments, strings) in the design's navy.
+void ColourLexer(QsciLexer* lexer, std::span<const int> navy);
 
 class Completer;
 class TFindBar;

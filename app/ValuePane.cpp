@@ -3,10 +3,14 @@
 
 #include "app/QtText.h"
 #include "app/QueryGrid.h"
+#include "app/SyntaxMemo.h"
 #include "systools/Exception.h"
 #include "workbench/engine/Query.h"
 #include "workbench/export/TextSink.h"
 #include "workbench/value/CellValue.h"
+
+#include <Qsci/qscilexerjson.h>
+#include <Qsci/qscilexerxml.h>
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -23,6 +27,8 @@
 #include <QToolButton>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <array>
 
 namespace vostrel {
 
@@ -54,6 +60,9 @@ QString Indented(const QByteArray& text, QString& kind)
             writer.writeCurrentToken(reader);
     }
     kind = QStringLiteral("XML");
+    // The writer opens an element on a line of its own, the first one too.
+    if (out.startsWith(QLatin1Char('\n')))
+        out.remove(0, 1);
     return out;
 }
 
@@ -156,6 +165,33 @@ TValuePane::TValuePane(ResultPages& pages, std::function<void(std::string_view)>
     text_->setObjectName(QStringLiteral("ValueText"));
     text_->setReadOnly(true);
     text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    code_ = new QsciScintilla(stack_);
+    code_->setObjectName(QStringLiteral("ValueCode"));
+    code_->setUtf8(true);
+    code_->setEolMode(QsciScintilla::EolUnix);
+    code_->setReadOnly(true);
+    // Nothing is edited here: a megabyte shown needs no second copy to undo.
+    code_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    code_->setWrapMode(QsciScintilla::WrapWord);
+    json_ = new QsciLexerJSON(code_);
+    ColourLexer(json_, std::array{int(QsciLexerJSON::String), int(QsciLexerJSON::UnclosedString)});
+    xml_ = new QsciLexerXML(code_);
+    ColourLexer(xml_, std::array{int(QsciLexerXML::HTMLDoubleQuotedString), int(QsciLexerXML::HTMLSingleQuotedString)});
+    code_->setLexer(json_);
+    {
+        // The levels fold at the margin's boxes; the margins in the face colour.
+        const QPalette palette = QApplication::palette();
+        code_->setMarginWidth(0, 0);
+        code_->setMarginWidth(1, 0);
+        code_->setFolding(QsciScintilla::BoxedTreeFoldStyle, 2);
+        code_->setFoldMarginColors(palette.color(QPalette::Button), palette.color(QPalette::Button));
+        code_->setMarkerForegroundColor(palette.color(QPalette::Base));
+        code_->setMarkerBackgroundColor(palette.color(QPalette::Text));
+        code_->setCaretForegroundColor(palette.color(QPalette::Text));
+        code_->setSelectionBackgroundColor(palette.color(QPalette::Highlight));
+        code_->setSelectionForegroundColor(palette.color(QPalette::HighlightedText));
+    }
+    code_->installEventFilter(this);
     hex_ = new THexView(stack_);
     hex_->setObjectName(QStringLiteral("ValueHex"));
     picture_ = new QLabel(stack_);
@@ -163,16 +199,13 @@ TValuePane::TValuePane(ResultPages& pages, std::function<void(std::string_view)>
     picture_->setAlignment(Qt::AlignCenter);
     picture_->setMinimumSize(1, 1);
     stack_->addWidget(text_);
+    stack_->addWidget(code_);
     stack_->addWidget(hex_);
     stack_->addWidget(picture_);
     layout->addWidget(stack_, 1);
     connect(copy_, &QPushButton::clicked, this, &TValuePane::Copy);
     connect(save_, &QPushButton::clicked, this, &TValuePane::Save);
-    connect(close, &QToolButton::clicked, this, [this] {
-        hide();
-        if (page_.grid)
-            page_.grid->setFocus();
-    });
+    connect(close, &QToolButton::clicked, this, &TValuePane::Close);
     showAction_ = new QAction(QStringLiteral("Pokaż wartość"), this);
     showAction_->setObjectName(QStringLiteral("acShowValue"));
     showAction_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Return));
@@ -306,12 +339,23 @@ void TValuePane::ShowCurrent()
         info = QStringLiteral("%1: znaki: %2, bajty: %3").arg(name).arg(text.toUcs4().size()).arg(bytes_.size());
         QString kind;
         const QString indented = Indented(bytes, kind);
-        if (!indented.isEmpty())
+        if (indented.isEmpty()) {
+            text_->setPlainText(text);
+            stack_->setCurrentWidget(text_);
+        } else {
             info += QStringLiteral(" · ") + kind;
-        text_->setPlainText(indented.isEmpty() ? text : indented);
-        stack_->setCurrentWidget(text_);
+            ShowCode(indented, kind == QLatin1String("JSON") ? json_ : xml_);
+        }
     }
     info_->setText(cut.isEmpty() ? info : info + QStringLiteral(" · ") + cut);
+}
+
+void TValuePane::ShowCode(const QString& text, QsciLexer* lexer)
+{
+    if (code_->lexer() != lexer)
+        code_->setLexer(lexer);
+    code_->setText(text);
+    stack_->setCurrentWidget(code_);
 }
 
 void TValuePane::ScalePicture()
@@ -330,6 +374,12 @@ void TValuePane::resizeEvent(QResizeEvent* event)
 
 bool TValuePane::eventFilter(QObject* watched, QEvent* event)
 {
+    // Esc in the indented text: the editor would take it to cancel a selection.
+    if (event->type() == QEvent::KeyPress && watched == code_ &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Close();
+        return true;
+    }
     // Shift+Enter in a grid: the grid's own keys would take it as a move.
     if (event->type() == QEvent::KeyPress && watched == page_.grid) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -345,12 +395,17 @@ bool TValuePane::eventFilter(QObject* watched, QEvent* event)
 void TValuePane::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        hide();
-        if (page_.grid)
-            page_.grid->setFocus();
+        Close();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TValuePane::Close()
+{
+    hide();
+    if (page_.grid)
+        page_.grid->setFocus();
 }
 
 void TValuePane::Copy() { QApplication::clipboard()->setText(copyText_); }

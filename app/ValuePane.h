@@ -3,11 +3,14 @@
 // The pane "Wartość" at the right of the result grid: the current cell's
 // value whole, as the row cache holds it, following the current cell while
 // open. Text is wrapped with its length in characters and bytes, JSON and
-// XML indented, binary values drawn as a hex view (only the lines in view)
+// XML indented with their levels foldable, binary values drawn as a hex
+// view (only the lines in view)
 // or, when Qt reads them as a picture, as that picture scaled to fit. What
 // is copied and saved is the value as held (workbench/value/), never the
 // indented text shown.
 #include "app/ResultView.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -22,6 +25,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+
+class QsciLexer;
 
 namespace vostrel {
 
@@ -58,8 +63,10 @@ public:
     // Writes the value shown as held to path (binary as its bytes, text as UTF-8).
     void SaveTo(const QString& path);
 
-    // What the pane shows: the text view, the hex view or the picture.
+    // What the pane shows: the text view, the indented JSON or XML with its
+    // fold margin, the hex view or the picture.
     QPlainTextEdit* Text() const { return text_; }
+    QsciScintilla* Code() const { return code_; }
     THexView* Hex() const { return hex_; }
     QLabel* Picture() const { return picture_; }
     QLabel* Info() const { return info_; }
@@ -83,6 +90,8 @@ private:
     void Copy();
     void Save();
     void ScalePicture();
+    void ShowCode(const QString& text, QsciLexer* lexer);
+    void Close();
 
     std::function<void(std::string_view)> failure_;
     ResultPages::Page page_;
@@ -92,6 +101,9 @@ private:
     QPushButton* save_;
     QStackedWidget* stack_;
     QPlainTextEdit* text_;
+    QsciScintilla* code_;
+    QsciLexer* json_;
+    QsciLexer* xml_;
     THexView* hex_;
     QLabel* picture_;
     QAction* showAction_;

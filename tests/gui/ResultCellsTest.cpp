@@ -58,6 +58,29 @@ int InkSide(const QImage& picture, const QRect& region)
     return 0;
 }
 
+// The lines of code a fold leaves shown.
+QStringList ShownLines(QsciScintilla& code)
+{
+    QStringList lines;
+    for (int line = 0; line < code.lines(); ++line) {
+        if (code.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, line))
+            lines << code.text(line).chopped(code.text(line).endsWith('\n') ? 1 : 0);
+    }
+    return lines;
+}
+
+// A click on the fold margin beside line, as the user folds or unfolds it.
+void ClickFoldMargin(QsciScintilla& code, int line)
+{
+    // Drawn first, as the user sees it before a click.
+    QApplication::processEvents();
+    const long position = code.positionFromLineIndex(line, 0);
+    const int y = int(code.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) +
+                  int(code.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line)) / 2;
+    const int x = code.marginWidth(0) + code.marginWidth(1) + code.marginWidth(2) / 2;
+    QTest::mouseClick(code.viewport(), Qt::LeftButton, {}, QPoint(x, y));
+}
+
 } // namespace
 
 class ResultCellsTest : public QObject {
@@ -210,23 +233,38 @@ private Q_SLOTS:
         QVERIFY(pane.geometry().left() >= grid.geometry().right());
         grid.setCurrentIndex(model.index(0, 1));
 
-        // JSON indented; the copy takes the value as held.
+        // JSON indented, its array folded at the margin; the copy and the
+        // save take the value as held.
         const QByteArray json = R"({"a": [1, 2], "b": {"c": "ż"}})";
-        QCOMPARE(pane.Shown(), pane.Text());
-        QCOMPARE(pane.Text()->toPlainText(), QString::fromUtf8(QJsonDocument::fromJson(json).toJson()));
+        QsciScintilla& code = *pane.Code();
+        QCOMPARE(pane.Shown(), &code);
+        const QString indented = QString::fromUtf8(QJsonDocument::fromJson(json).toJson());
+        QCOMPARE(code.text(), indented);
+        QCOMPARE(ShownLines(code), indented.split('\n'));
         QVERIFY2(
             pane.Info()->text().contains(
                 QStringLiteral("znaki: %1, bajty: %2 · JSON").arg(QString::fromUtf8(json).size()).arg(json.size())),
             qPrintable(pane.Info()->text()));
+        ClickFoldMargin(code, 1);
+        QCOMPARE(ShownLines(code),
+                 (QStringList{"{", R"(    "a": [)", R"(    "b": {)", R"(        "c": "ż")", "    }", "}", ""}));
         QApplication::clipboard()->clear();
         pane.findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)->click();
         QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(json));
+        const QString jsonPath = f.dir.filePath(QStringLiteral("value.json"));
+        pane.SaveTo(jsonPath);
+        QFile jsonSaved(jsonPath);
+        QVERIFY(jsonSaved.open(QIODevice::ReadOnly));
+        QCOMPARE(jsonSaved.readAll(), json);
 
-        // The pane follows the current cell: XML indented.
+        // The pane follows the current cell: XML indented, its levels folding too.
         grid.setCurrentIndex(model.index(1, 1));
-        QVERIFY2(pane.Text()->toPlainText().contains(QStringLiteral("\n  <a x=\"1\">t</a>\n  <b/>\n</r>")),
-                 qPrintable(pane.Text()->toPlainText()));
-        // NULL apart from the empty text.
+        QCOMPARE(pane.Shown(), &code);
+        QVERIFY2(code.text().contains(QStringLiteral("\n  <a x=\"1\">t</a>\n  <b/>\n</r>")), qPrintable(code.text()));
+        ClickFoldMargin(code, 0);
+        QCOMPARE(ShownLines(code).first(), QStringLiteral("<r>"));
+        QCOMPARE(ShownLines(code).size(), 2);
+        // NULL apart from the empty text, both plain text.
         grid.setCurrentIndex(model.index(2, 1));
         QCOMPARE(pane.Text()->toPlainText(), QStringLiteral("NULL"));
         QVERIFY(pane.Info()->text().endsWith(QStringLiteral(": NULL")));
@@ -271,6 +309,10 @@ private Q_SLOTS:
         QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
         QTRY_VERIFY(pane.isVisible());
         QVERIFY(pane.Info()->text().contains(QStringLiteral("XML")));
+        // Esc in the indented text closes it too.
+        code.setFocus();
+        QTest::keyClick(&code, Qt::Key_Escape);
+        QVERIFY(!pane.isVisible());
     }
 
     void aValueCutAtBlobSizeSaysSo_data() { engines_data(); }
