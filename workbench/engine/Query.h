@@ -85,8 +85,8 @@ public:
     // before stay, and no more are fetched).
     std::size_t FetchMore(std::size_t maxRows);
 
-    // The one reading of the result, for every format it is written in
-    // and for the grid's copy: hands the rows that rows names to sink on the
+    // The one reading of the result, for every format it is written in,
+    // the grid's copy and the plan: hands the rows that rows names to sink on the
     // engine thread, in their order, while the caller waits as for a fetch
     // (work says what the progress window shows); nothing else fetches
     // meanwhile. Begin comes first, then a Row for each row, then End, once

@@ -2,8 +2,8 @@
 #pragma once
 // The one reading of a whole result (TQuery::ReadRows): which rows it hands
 // on and in what order, and the sink it hands them to. Every format a result
-// is written in and the grid's copy are sinks; none of them walks the rows,
-// fetches, or looks at a cancel itself.
+// is written in, the grid's copy and the plan are sinks; none of them walks
+// the rows, fetches, or looks at a cancel itself.
 #include "workbench/engine/FieldTypes.h"
 #include "workbench/rows/RowCache.h"
 #include "workbench/rows/RowOrder.h"

@@ -2,10 +2,13 @@
 #include "workbench/plan/Plan.h"
 
 #include "systools/Exception.h"
+#include "workbench/engine/EngineThread.h"
 #include "workbench/engine/Query.h"
+#include "workbench/engine/RowSink.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace vostrel {
 
@@ -102,20 +105,34 @@ Plan ReadPlan(DbmsKind engine, bool executed, const std::vector<PlanRow>& rows)
 
 Plan ReadPlan(DbmsKind engine, bool executed, TQuery& query)
 {
-    while (!query.AllFetched())
-        query.FetchMore(TQuery::kReadBlockRows);
-    std::vector<PlanRow> rows(query.RecordCount());
-    const std::size_t columns = query.Fields().size();
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < columns; ++c) {
-            const CellView cell = query.Cell(r, c);
-            if (cell.truncated)
-                throw Exception("The plan is longer than BLOB SIZE keeps (" +
-                                std::to_string(query.BlobSizeBytes() / 1024) +
-                                " KB): connect with a larger BLOB SIZE to read it.");
-            rows[r].push_back(cell.isNull ? std::nullopt : std::optional<std::string>(std::string(cell.text)));
+    // The explaining statement's answer, kept as text: a few rows, or one
+    // JSON document.
+    class PlanRows : public RowSink {
+    public:
+        explicit PlanRows(std::size_t blobSizeBytes) : blobSizeBytes_(blobSizeBytes) {}
+        void Begin(const std::vector<TField>& fields) override { columns_ = fields.size(); }
+        void Row(const CellView* cells) override
+        {
+            PlanRow& row = rows.emplace_back();
+            for (std::size_t c = 0; c < columns_; ++c) {
+                if (cells[c].truncated)
+                    throw Exception("The plan is longer than BLOB SIZE keeps (" +
+                                    std::to_string(blobSizeBytes_ / 1024) +
+                                    " KB): connect with a larger BLOB SIZE to read it.");
+                row.push_back(cells[c].isNull ? std::nullopt : std::optional<std::string>(std::string(cells[c].text)));
+            }
         }
-    return ReadPlan(engine, executed, rows);
+        void End() override {}
+
+        std::vector<PlanRow> rows;
+
+    private:
+        const std::size_t blobSizeBytes_;
+        std::size_t columns_ = 0;
+    };
+    auto sink = std::make_shared<PlanRows>(query.BlobSizeBytes());
+    query.ReadRows(RowsToRead::All(true), sink, EngineWork::Fetch);
+    return ReadPlan(engine, executed, sink->rows);
 }
 
 Plan ReadSqlitePlan(const std::vector<PlanRow>& rows)

@@ -72,9 +72,10 @@ std::string ExplainStatement(DbmsKind engine, std::string_view sql, bool withExe
 using PlanRow = std::vector<std::optional<std::string>>;
 Plan ReadPlan(DbmsKind engine, bool executed, const std::vector<PlanRow>& rows);
 
-// The plan in the result of the explaining statement that query ran: the
-// rest of its rows are fetched first. Throws Exception when a value of it
-// was cut at BLOB SIZE, EDatabaseError when the fetch fails.
+// The plan in the result of the explaining statement that query ran, read
+// whole by the query's one reading of a result (the rest of its rows
+// fetched). Throws Exception when a value of it was cut at BLOB SIZE or the
+// reading was stopped, EDatabaseError when the fetch fails.
 Plan ReadPlan(DbmsKind engine, bool executed, TQuery& query);
 
 // The readers behind ReadPlan, one per engine's answer.
