@@ -14,7 +14,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QCollator>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFontMetricsF>
@@ -75,15 +74,9 @@ int TQueryModel::rowCount(const QModelIndex& parent) const
 
 namespace {
 
-// Text in the order of the user's language, as Qt's collation knows it.
-TextOrder LanguageOrder()
-{
-    auto collator = std::make_shared<QCollator>(QLocale());
-    return [collator](std::string_view a, std::string_view b) {
-        return collator->compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
-                                 QString::fromUtf8(b.data(), qsizetype(b.size())));
-    };
-}
+// Text in the order of the user's language: the system's collation, the
+// one Qt's own comparison of texts uses, with keys for the sort.
+TextCollation LanguageOrder() { return TextCollation(QLocale().name().toStdString()); }
 
 } // namespace
 

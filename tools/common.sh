@@ -8,7 +8,7 @@ BUILD_DIR=${VOSTREL_BUILD_DIR:-$VOSTREL_ROOT/build}
 # Debian packages the build, the demo and the tests need.
 VOSTREL_PACKAGES=(
     cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
-    unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3 libsqlite3-dev
+    unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3 libsqlite3-dev libicu-dev
     postgresql
     mariadb-server-core mariadb-client-core odbc-mariadb
     qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libqt6sql6-odbc qt6-qpa-plugins

@@ -55,18 +55,6 @@ int CompareMagnitudes(const Decimal& a, const Decimal& b)
     return a.fraction.size() == b.fraction.size() ? 0 : (a.fraction.size() < b.fraction.size() ? -1 : 1);
 }
 
-bool ParseDouble(std::string_view text, double& value)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 int CompareDoubles(double a, double b)
 {
     // NaN after every number, equal to itself.
@@ -140,6 +128,18 @@ TextOrder LocaleTextOrder()
         const auto& collate = std::use_facet<std::collate<char>>(locale);
         return Sign(collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size()));
     };
+}
+
+bool ParseDouble(std::string_view text, double& value)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 bool IsPlainDecimal(std::string_view text)

@@ -32,6 +32,9 @@ int CompareCells(const CellView& a, const CellView& b, CellKind kind, const Text
 // with sign and scale. Both must be plain decimals (IsPlainDecimal).
 int CompareDecimals(std::string_view a, std::string_view b);
 bool IsPlainDecimal(std::string_view text);
+// A floating-point number as the drivers write it (leading spaces and a +
+// allowed); false where text is not one.
+bool ParseDouble(std::string_view text, double& value);
 
 // Text folded for a search without regard to case: ASCII letters and the
 // upper-case letters of Latin-1, Latin Extended-A (Polish among them), Greek

@@ -344,6 +344,69 @@ std::size_t RowCache::RowCells(std::size_t row, std::size_t count, CellView* cel
     return rows;
 }
 
+std::size_t RowCache::ColumnCells(std::size_t row, std::size_t count, std::size_t column, CellView* cells) const
+{
+    if (row >= rows_ || count == 0 || column >= columns_)
+        return 0;
+    const Segment& s = SegmentOf(row);
+    const std::size_t rows = std::min(count, s.firstRow + s.rows - row);
+    const char* p = RowStart(s, row);
+    const std::size_t after = columns_ - column - 1;
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < column; ++c)
+            p += GetHead(p) >> 2;
+        cells[r] = GetCell(p);
+        for (std::size_t c = 0; c < after; ++c)
+            p += GetHead(p) >> 2;
+    }
+    return rows;
+}
+
+RowCache::Run RowCache::RunOf(std::size_t index) const
+{
+    const Segment& s = segments_[index];
+    const char* base = s.block->region.base;
+    return Run{base + s.dataBegin, base + s.dataEnd, s.firstRow, s.rows, index};
+}
+
+std::size_t RowCache::RowAt(const Run& run, const char* at, std::size_t from, const char*& start) const
+{
+    const Segment& s = segments_[run.segment];
+    const Block& block = *s.block;
+    const std::size_t offset = std::size_t(at - block.region.base);
+    // The last row with its offset kept that starts at or before the byte,
+    // searched among those after from's.
+    std::size_t low = (s.blockRow + (from - s.firstRow)) / kRowsPerOffset;
+    std::size_t high = (std::size_t(s.blockRow) + s.rows - 1) / kRowsPerOffset;
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        if (*block.Offset(mid * kRowsPerOffset) <= offset)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    std::size_t blockRow = low * kRowsPerOffset;
+    const char* p = block.region.base + *block.Offset(blockRow);
+    const std::size_t fromBlockRow = s.blockRow + (from - s.firstRow);
+    if (blockRow < fromBlockRow) {
+        p = start;
+        blockRow = fromBlockRow;
+    }
+    for (;;) {
+        const char* next = p;
+        for (std::size_t c = 0; c < columns_; ++c)
+            next += GetHead(next) >> 2;
+        if (next > at || blockRow + 1 >= std::size_t(s.blockRow) + s.rows)
+            break;
+        p = next;
+        ++blockRow;
+    }
+    start = p;
+    return s.firstRow + (blockRow - s.blockRow);
+}
+
+CellView RowCache::NextCell(const char*& p) { return GetCell(p); }
+
 std::size_t RowCache::SegmentBytes(const Segment& s)
 {
     return s.dataEnd - s.dataBegin + std::size_t(s.rows) * sizeof(std::uint32_t) / kRowsPerOffset;

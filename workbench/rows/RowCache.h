@@ -81,6 +81,27 @@ public:
     // fewer where the rows' block ends, 0 past the last row. The rows are
     // found once, where Cell finds its row again for each cell.
     std::size_t RowCells(std::size_t row, std::size_t count, CellView* cells) const;
+    // The same for one column's cell of each row: cells has room for count.
+    std::size_t ColumnCells(std::size_t row, std::size_t count, std::size_t column, CellView* cells) const;
+
+    // The rows as the bytes they are kept in, for a search that reads them
+    // straight: runs of whole rows stored one after another, each cell a
+    // head and its text. RowAt finds which row of a run a byte belongs to.
+    struct Run {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        std::size_t firstRow = 0;
+        std::size_t rows = 0;
+        std::size_t segment = 0;
+    };
+    std::size_t RunCount() const { return segments_.size(); }
+    Run RunOf(std::size_t index) const;
+    // The row of run holding the byte at, not before the row from (one of
+    // run's, whose first cell starts at or before at); start is left where
+    // that row's first cell head is.
+    std::size_t RowAt(const Run& run, const char* at, std::size_t from, const char*& start) const;
+    // The cell whose head is at p: its view, p left at the next cell's head.
+    static CellView NextCell(const char*& p);
 
     // Bytes of the rows held (in memory and in the file), for the memory
     // budget and its tests; FileBytes the part of them in the temporary file.

@@ -2,8 +2,16 @@
 #include "workbench/rows/RowOrder.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <numeric>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vostrel {
 
@@ -39,6 +47,289 @@ bool Contains(std::string_view text, std::string_view needle)
 #endif
 }
 
+// Memory counted with the row caches' while it lives.
+class CountedBytes {
+public:
+    explicit CountedBytes(std::size_t bytes = 0) : bytes_(bytes) { RowCache::CountMemory(bytes_); }
+    ~CountedBytes() { RowCache::UncountMemory(bytes_); }
+    CountedBytes(const CountedBytes&) = delete;
+    CountedBytes& operator=(const CountedBytes&) = delete;
+    void Add(std::size_t bytes)
+    {
+        RowCache::CountMemory(bytes);
+        bytes_ += bytes;
+    }
+
+private:
+    std::size_t bytes_;
+};
+
+// The column's cell of each of rows, found once for the sort: in the order
+// they are kept when the rows are the cache's own, else one by one.
+std::vector<CellView> CellsOf(const RowCache& cache, const std::vector<std::uint32_t>& rows, const RowOrder* within,
+                              std::size_t column, const Checkpoint& checkpoint)
+{
+    std::vector<CellView> cells(rows.size());
+    if (within) {
+        for (std::size_t p = 0; p < rows.size(); ++p) {
+            if (p % kStopEvery == 0)
+                Check(checkpoint);
+            cells[p] = cache.Cell(rows[p], column);
+        }
+        return cells;
+    }
+    for (std::size_t row = 0, checked = 0; row < rows.size();) {
+        if (row >= checked) {
+            Check(checkpoint);
+            checked = row + kStopEvery;
+        }
+        const std::size_t got = cache.ColumnCells(row, rows.size() - row, column, cells.data() + row);
+        if (got == 0)
+            break;
+        row += got;
+    }
+    return cells;
+}
+
+// A sort key of 64 bits for each value, in the order of the values: a NULL
+// is 0, every value above it.
+struct NumberKey {
+    std::uint64_t key;
+    std::uint32_t position;
+};
+
+// Each value's key by keyOf(text, key), false where a value has none; a
+// NULL's is 0.
+template <class KeyOf>
+bool MakeKeys(const std::vector<CellView>& cells, std::vector<NumberKey>& keys, const KeyOf& keyOf)
+{
+    keys.resize(cells.size());
+    for (std::size_t p = 0; p < cells.size(); ++p) {
+        keys[p].position = std::uint32_t(p);
+        keys[p].key = 0;
+        if (!cells[p].isNull && !keyOf(cells[p].text, keys[p].key))
+            return false;
+    }
+    return true;
+}
+
+// Exact numbers as one integer of their digits at the column's largest
+// scale, where every value is a plain decimal that fits in 18 digits so.
+bool ExactKeys(const std::vector<CellView>& cells, std::vector<NumberKey>& keys)
+{
+    std::size_t scale = 0;
+    std::size_t whole = 0;
+    for (const CellView& cell : cells) {
+        if (cell.isNull)
+            continue;
+        std::string_view t = cell.text;
+        if (!t.empty() && (t.front() == '-' || t.front() == '+'))
+            t.remove_prefix(1);
+        std::size_t digits = 0;
+        std::size_t point = std::string_view::npos;
+        bool leading = true;
+        std::size_t significant = 0;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const char c = t[i];
+            if (c >= '0' && c <= '9') {
+                ++digits;
+                if (point == std::string_view::npos) {
+                    leading = leading && c == '0';
+                    significant += !leading;
+                }
+            } else if (c == '.' && point == std::string_view::npos) {
+                point = i;
+            } else {
+                return false;
+            }
+        }
+        if (digits == 0)
+            return false;
+        whole = std::max(whole, significant);
+        if (point != std::string_view::npos)
+            scale = std::max(scale, t.size() - point - 1);
+        if (whole + scale > 18)
+            return false;
+    }
+    return MakeKeys(cells, keys, [scale](std::string_view t, std::uint64_t& key) {
+        const bool negative = !t.empty() && t.front() == '-';
+        if (!t.empty() && (t.front() == '-' || t.front() == '+'))
+            t.remove_prefix(1);
+        std::int64_t v = 0;
+        std::size_t fraction = 0;
+        bool inFraction = false;
+        for (const char c : t) {
+            if (c == '.') {
+                inFraction = true;
+                continue;
+            }
+            v = v * 10 + (c - '0');
+            fraction += inFraction;
+        }
+        for (; fraction < scale; ++fraction)
+            v *= 10;
+        // At most 18 digits: never the least 64-bit integer, so never 0 here.
+        key = std::uint64_t(negative ? -v : v) ^ (std::uint64_t(1) << 63);
+        return true;
+    });
+}
+
+// Floating-point numbers by their bits, ordered as the numbers are: -0 as
+// 0, NaN after every number. Only where every value is a number.
+bool FloatKeys(const std::vector<CellView>& cells, std::vector<NumberKey>& keys)
+{
+    return MakeKeys(cells, keys, [](std::string_view text, std::uint64_t& key) {
+        double d = 0;
+        if (!ParseDouble(text, d))
+            return false;
+        std::uint64_t bits = 0;
+        if (std::isnan(d)) {
+            bits = 0x7FF8000000000000ull;
+        } else {
+            if (d == 0)
+                d = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+        }
+        // Negative numbers have their bits turned, positive ones their sign.
+        key = (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
+        return true;
+    });
+}
+
+// A stable sort by the keys, a byte at a time from the lowest; bytes that are
+// alike in every key are passed over.
+void RadixSort(std::vector<NumberKey>& keys, const Checkpoint& checkpoint)
+{
+    std::vector<NumberKey> other(keys.size());
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (const NumberKey& k : keys)
+        for (unsigned b = 0; b < 8; ++b)
+            ++counts[b][(k.key >> (8 * b)) & 0xFF];
+    for (unsigned b = 0; b < 8; ++b) {
+        auto& count = counts[b];
+        if (std::any_of(count.begin(), count.end(), [&](std::size_t c) { return c == keys.size(); }))
+            continue;
+        Check(checkpoint);
+        std::size_t sum = 0;
+        for (std::size_t& c : count)
+            sum += std::exchange(c, sum);
+        for (const NumberKey& k : keys)
+            other[count[(k.key >> (8 * b)) & 0xFF]++] = k;
+        keys.swap(other);
+    }
+}
+
+// Texts, times and bytes by keys compared byte by byte: a text's collation
+// key, the others' own bytes. The bytes every key begins with are passed
+// over; the next eight are compared as one number before the rest.
+struct TextKey {
+    std::uint64_t head;
+    std::uint32_t position;
+};
+
+std::uint64_t HeadOf(const std::string& keys, std::size_t begin, std::size_t end)
+{
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        head = (head << 8) | (begin + i < end ? static_cast<unsigned char>(keys[begin + i]) : 0);
+    return head;
+}
+
+std::vector<std::uint32_t> SortByTextKeys(const std::vector<CellView>& cells, CellKind kind, bool descending,
+                                          const TextCollation& collation, CountedBytes& counted,
+                                          const Checkpoint& checkpoint)
+{
+    const std::size_t n = cells.size();
+    std::string keys;
+    std::vector<std::size_t> starts(n + 1);
+    std::vector<std::uint32_t> nulls;
+    for (std::size_t p = 0; p < n; ++p) {
+        if (p % kStopEvery == 0)
+            Check(checkpoint);
+        starts[p] = keys.size();
+        if (cells[p].isNull)
+            nulls.push_back(std::uint32_t(p));
+        else if (kind == CellKind::Text)
+            collation.AppendKey(cells[p].text, keys);
+        else
+            keys.append(cells[p].text);
+    }
+    starts[n] = keys.size();
+    counted.Add(keys.capacity() + starts.size() * sizeof(std::size_t) + n * sizeof(TextKey));
+    // What every value's key begins with.
+    std::size_t common = std::string::npos;
+    std::size_t first = n;
+    for (std::size_t p = 0; p < n && common > 0; ++p) {
+        if (cells[p].isNull)
+            continue;
+        if (first == n) {
+            first = p;
+            continue;
+        }
+        const std::size_t length = std::min({common, starts[p + 1] - starts[p], starts[first + 1] - starts[first]});
+        std::size_t i = 0;
+        while (i < length && keys[starts[p] + i] == keys[starts[first] + i])
+            ++i;
+        common = i;
+    }
+    if (common == std::string::npos)
+        common = 0;
+    std::vector<TextKey> values;
+    values.reserve(n - nulls.size());
+    for (std::size_t p = 0; p < n; ++p)
+        if (!cells[p].isNull)
+            values.push_back({HeadOf(keys, starts[p] + common, starts[p + 1]), std::uint32_t(p)});
+    std::size_t compared = 0;
+    const auto before = [&](const TextKey& a, const TextKey& b) {
+        if (++compared % kStopEvery == 0)
+            Check(checkpoint);
+        int c = 0;
+        if (a.head != b.head) {
+            c = a.head < b.head ? -1 : 1;
+        } else {
+            const std::size_t from = common + 8;
+            const std::size_t aBegin = std::min(starts[a.position] + from, starts[a.position + 1]);
+            const std::size_t bBegin = std::min(starts[b.position] + from, starts[b.position + 1]);
+            const std::string_view x(keys.data() + aBegin, starts[a.position + 1] - aBegin);
+            const std::string_view y(keys.data() + bBegin, starts[b.position + 1] - bBegin);
+            c = x.compare(y);
+        }
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        // Ties in the order they came.
+        return a.position < b.position;
+    };
+    std::sort(values.begin(), values.end(), before);
+    std::vector<std::uint32_t> positions;
+    positions.reserve(n);
+    if (!descending)
+        positions = nulls;
+    for (const TextKey& v : values)
+        positions.push_back(v.position);
+    if (descending)
+        positions.insert(positions.end(), nulls.begin(), nulls.end());
+    return positions;
+}
+
+// Any kind, value by value with CompareCells: the numbers of a column that
+// also holds what is not a number, or more digits than a key holds.
+std::vector<std::uint32_t> SortByComparing(const std::vector<CellView>& cells, CellKind kind, bool descending,
+                                           const TextCollation& collation, const Checkpoint& checkpoint)
+{
+    const TextOrder text = [&collation](std::string_view a, std::string_view b) { return collation.Compare(a, b); };
+    std::vector<std::uint32_t> positions(cells.size());
+    std::iota(positions.begin(), positions.end(), std::uint32_t(0));
+    std::size_t compared = 0;
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        if (++compared % kStopEvery == 0)
+            Check(checkpoint);
+        const int c = CompareCells(cells[a], cells[b], kind, text);
+        return descending ? c > 0 : c < 0;
+    };
+    std::stable_sort(positions.begin(), positions.end(), before);
+    return positions;
+}
+
 } // namespace
 
 RowOrder::RowOrder(std::vector<std::uint32_t> rows) : rows_(std::move(rows))
@@ -49,48 +340,178 @@ RowOrder::RowOrder(std::vector<std::uint32_t> rows) : rows_(std::move(rows))
 
 RowOrder::~RowOrder() { RowCache::UncountMemory(rows_.capacity() * sizeof(std::uint32_t)); }
 
-// Memory counted with the row caches' while it lives.
-class CountedBytes {
-public:
-    explicit CountedBytes(std::size_t bytes) : bytes_(bytes) { RowCache::CountMemory(bytes_); }
-    ~CountedBytes() { RowCache::UncountMemory(bytes_); }
-    CountedBytes(const CountedBytes&) = delete;
-    CountedBytes& operator=(const CountedBytes&) = delete;
-
-private:
-    std::size_t bytes_;
-};
-
 std::shared_ptr<const RowOrder> SortedRows(const RowCache& cache, const RowOrder* within, std::size_t column,
-                                           CellKind kind, bool descending, const TextOrder& text,
+                                           CellKind kind, bool descending, const TextCollation& text,
                                            const Checkpoint& checkpoint)
 {
     std::vector<std::uint32_t> rows = RowsOf(cache, within);
-    // The column's cells found once for the sort, not at each comparison
-    // (a row is found by stepping over the cells before it): held only
-    // while it runs, and counted as the rows are.
-    const CountedBytes counted(rows.size() * (sizeof(CellView) + sizeof(std::uint32_t)));
-    std::vector<CellView> cells(rows.size());
-    for (std::size_t p = 0; p < rows.size(); ++p) {
-        if (p % kStopEvery == 0)
-            Check(checkpoint);
-        cells[p] = cache.Cell(rows[p], column);
+    // The column's cells and their keys are held only while the sort runs,
+    // and counted as the rows are.
+    CountedBytes counted(rows.size() * (sizeof(CellView) + sizeof(std::uint32_t)));
+    const std::vector<CellView> cells = CellsOf(cache, rows, within, column, checkpoint);
+    std::vector<std::uint32_t> positions;
+    std::vector<NumberKey> keys;
+    // A column of exact numbers with a value in another form, or with more
+    // digits than a key holds, is compared value by value: never through
+    // binary floating point.
+    const bool numbers = (kind == CellKind::Exact && ExactKeys(cells, keys)) ||
+                         (kind == CellKind::Float && FloatKeys(cells, keys));
+    if (numbers) {
+        counted.Add(2 * keys.size() * sizeof(NumberKey));
+        Check(checkpoint);
+        // Descending is ascending by the turned key: ties keep their order,
+        // and a NULL (0) comes last.
+        if (descending)
+            for (NumberKey& k : keys)
+                k.key = ~k.key;
+        RadixSort(keys, checkpoint);
+        positions.resize(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            positions[i] = keys[i].position;
+    } else if (kind == CellKind::Text || kind == CellKind::Time || kind == CellKind::Bytes) {
+        positions = SortByTextKeys(cells, kind, descending, text, counted, checkpoint);
+    } else {
+        positions = SortByComparing(cells, kind, descending, text, checkpoint);
     }
-    std::vector<std::uint32_t> positions(rows.size());
-    std::iota(positions.begin(), positions.end(), std::uint32_t(0));
-    std::size_t compared = 0;
-    const auto before = [&](std::uint32_t a, std::uint32_t b) {
-        if (++compared % kStopEvery == 0)
-            Check(checkpoint);
-        const int c = CompareCells(cells[a], cells[b], kind, text);
-        return descending ? c > 0 : c < 0;
-    };
-    std::stable_sort(positions.begin(), positions.end(), before);
     Check(checkpoint);
     for (std::uint32_t& p : positions)
         p = rows[p];
     return std::make_shared<const RowOrder>(std::move(positions));
 }
+
+namespace {
+
+// A needle found in bytes as they are kept, without folding them first:
+// without regard to case (a needle of ASCII bytes), a letter of the needle
+// matches either case of it.
+class ByteFinder {
+public:
+    ByteFinder(std::string_view needle, bool matchCase) : needle_(needle), anyCase_(!matchCase)
+    {
+        if (anyCase_)
+            for (char& c : needle_)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c + 32);
+        first_ = static_cast<unsigned char>(needle_.front());
+        last_ = static_cast<unsigned char>(needle_.back());
+        firstFolds_ = anyCase_ && first_ >= 'a' && first_ <= 'z';
+        lastFolds_ = anyCase_ && last_ >= 'a' && last_ <= 'z';
+    }
+
+    std::size_t Size() const { return needle_.size(); }
+
+    // The first place from p on where the needle is, or end.
+    const char* Find(const char* p, const char* end) const
+    {
+        const std::size_t k = needle_.size();
+        if (std::size_t(end - p) < k)
+            return end;
+        const char* lastStart = end - k; // the last place a match can begin
+#if defined(__SSE2__)
+        const __m128i first = _mm_set1_epi8(char(first_));
+        const __m128i last = _mm_set1_epi8(char(last_));
+        const __m128i firstFold = _mm_set1_epi8(firstFolds_ ? 0x20 : 0);
+        const __m128i lastFold = _mm_set1_epi8(lastFolds_ ? 0x20 : 0);
+        for (; p + 16 <= lastStart + 1; p += 16) {
+            const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), firstFold);
+            const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k - 1)), lastFold);
+            unsigned mask =
+                unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            while (mask) {
+                const int bit = __builtin_ctz(mask);
+                if (At(p + bit))
+                    return p + bit;
+                mask &= mask - 1;
+            }
+        }
+#endif
+        for (; p <= lastStart; ++p)
+            if (At(p))
+                return p;
+        return end;
+    }
+
+private:
+    bool At(const char* p) const
+    {
+        for (std::size_t i = 0; i < needle_.size(); ++i) {
+            auto c = static_cast<unsigned char>(p[i]);
+            if (anyCase_ && c >= 'A' && c <= 'Z')
+                c = static_cast<unsigned char>(c + 32);
+            if (c != static_cast<unsigned char>(needle_[i]))
+                return false;
+        }
+        return true;
+    }
+
+    std::string needle_;
+    bool anyCase_;
+    unsigned char first_ = 0;
+    unsigned char last_ = 0;
+    bool firstFolds_ = false;
+    bool lastFolds_ = false;
+};
+
+// The rows of cache (all of them) with a cell of the columns first..last
+// that holds the needle, read straight from the bytes the rows are kept in:
+// a place found is a match when it lies within one cell's text.
+std::vector<bool> RowsHolding(const RowCache& cache, const ByteFinder& finder, std::size_t first, std::size_t last,
+                              const Checkpoint& checkpoint)
+{
+    std::vector<bool> holding(cache.RowCount());
+    const std::size_t columns = cache.Columns();
+    const std::size_t k = finder.Size();
+    for (std::size_t r = 0; r < cache.RunCount(); ++r) {
+        const RowCache::Run run = cache.RunOf(r);
+        if (run.rows == 0)
+            continue;
+        std::size_t row = run.firstRow;
+        const char* rowStart = run.begin;
+        const char* p = run.begin;
+        while (p < run.end) {
+            // In pieces, for the checkpoint.
+            const char* pieceEnd = std::min(run.end, p + (std::size_t(1) << 20));
+            const char* found = finder.Find(p, std::min(run.end, pieceEnd + k - 1));
+            if (found >= pieceEnd || found + k > run.end) {
+                p = pieceEnd;
+                Check(checkpoint);
+                continue;
+            }
+            row = cache.RowAt(run, found, row, rowStart);
+            // The cell that holds the place, if one does.
+            const char* cell = rowStart;
+            const char* next = found + 1;
+            bool match = false;
+            for (std::size_t c = 0; c < columns; ++c) {
+                const CellView view = RowCache::NextCell(cell);
+                if (found < view.text.data())
+                    break;
+                if (found + k <= view.text.data() + view.text.size()) {
+                    if (c >= first && c < last && !view.isNull)
+                        match = true;
+                    break;
+                }
+            }
+            if (match) {
+                holding[row] = true;
+                // The rest of the row need not be read: its next cell on.
+                const char* end = rowStart;
+                for (std::size_t c = 0; c < columns; ++c)
+                    RowCache::NextCell(end);
+                next = end;
+            }
+            p = next;
+        }
+    }
+    return holding;
+}
+
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
 
 std::vector<std::uint32_t> MatchingPositions(const RowCache& cache, const RowOrder* within, const RowSearch& search,
                                              const Checkpoint& checkpoint)
@@ -99,14 +520,24 @@ std::vector<std::uint32_t> MatchingPositions(const RowCache& cache, const RowOrd
     const std::size_t columns = cache.Columns();
     if (search.text.empty() || columns == 0 || (search.column && *search.column >= columns))
         return found;
-    std::string needle;
-    if (search.matchCase)
-        needle = search.text;
-    else
-        AppendFolded(needle, search.text);
     const std::size_t count = within ? within->Size() : cache.RowCount();
     const std::size_t first = search.column.value_or(0);
     const std::size_t last = search.column ? first + 1 : columns;
+    // Folding changes no byte below 0x80 into one above it nor back, and
+    // keeps every character's length: a needle of ASCII bytes is found in
+    // the folded text where it is found in the text letter by letter.
+    if (search.matchCase || IsAscii(search.text)) {
+        const ByteFinder finder(search.text, search.matchCase);
+        const CountedBytes counted(cache.RowCount() / 8);
+        const std::vector<bool> holding = RowsHolding(cache, finder, first, last, checkpoint);
+        for (std::size_t position = 0; position < count; ++position)
+            if (holding[within ? (*within)[position] : position])
+                found.push_back(std::uint32_t(position));
+        Check(checkpoint);
+        return found;
+    }
+    std::string needle;
+    AppendFolded(needle, search.text);
     std::string folded;
     std::vector<CellView> cells(columns);
     for (std::size_t position = 0; position < count; ++position) {
@@ -118,15 +549,9 @@ std::vector<std::uint32_t> MatchingPositions(const RowCache& cache, const RowOrd
             const CellView& cell = cells[c];
             if (cell.isNull)
                 continue;
-            bool match = false;
-            if (search.matchCase) {
-                match = Contains(cell.text, needle);
-            } else {
-                folded.clear();
-                AppendFolded(folded, cell.text);
-                match = Contains(folded, needle);
-            }
-            if (match) {
+            folded.clear();
+            AppendFolded(folded, cell.text);
+            if (Contains(folded, needle)) {
                 found.push_back(std::uint32_t(position));
                 break;
             }

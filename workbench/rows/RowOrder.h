@@ -6,6 +6,7 @@
 // past the limit keeps the rest of its rows in the file.
 #include "workbench/rows/CellOrder.h"
 #include "workbench/rows/RowCache.h"
+#include "workbench/rows/TextCollation.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,10 +38,13 @@ private:
 using Checkpoint = std::function<void()>;
 
 // The rows of within (every row of cache where null) sorted by column, its
-// values of kind: a stable sort, so that rows alike keep their order, in both
-// directions; NULL first when ascending.
+// values of kind, text in text's order: a stable sort, so that rows alike
+// keep their order, in both directions; NULL first when ascending. Each
+// value's sort key is made once (an integer of an exact number's digits, a
+// floating-point number's bits, a text's collation key), held while the
+// sort runs and counted with the rows.
 std::shared_ptr<const RowOrder> SortedRows(const RowCache& cache, const RowOrder* within, std::size_t column,
-                                           CellKind kind, bool descending, const TextOrder& text,
+                                           CellKind kind, bool descending, const TextCollation& text,
                                            const Checkpoint& checkpoint);
 
 // What a search looks for: the text, in one column or in any, with regard to
@@ -53,7 +57,8 @@ struct RowSearch {
 };
 
 // The positions in within (the rows of cache where null) of the rows that
-// match search, in order.
+// match search, in order. A text of ASCII letters, or any text with regard
+// to case, is looked for in the bytes the rows are kept in, in one pass.
 std::vector<std::uint32_t> MatchingPositions(const RowCache& cache, const RowOrder* within, const RowSearch& search,
                                              const Checkpoint& checkpoint);
 
