@@ -84,13 +84,13 @@ int TextCollation::Compare(std::string_view a, std::string_view b) const
 #if defined(_WIN32)
     const std::wstring x = Wide(a);
     const std::wstring y = Wide(b);
-    const int c = CompareStringEx(rule_->name.c_str(), 0, x.data(), int(x.size()), y.data(), int(y.size()), nullptr,
-                                  nullptr, 0);
+    const int c =
+        CompareStringEx(rule_->name.c_str(), 0, x.data(), int(x.size()), y.data(), int(y.size()), nullptr, nullptr, 0);
     return c == 0 ? Sign(a.compare(b)) : c - CSTR_EQUAL;
 #elif defined(VOSTREL_HAVE_ICU)
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult c = ucol_strcollUTF8(rule_->collator, a.data(), int32_t(a.size()), b.data(),
-                                                int32_t(b.size()), &status);
+    const UCollationResult c =
+        ucol_strcollUTF8(rule_->collator, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &status);
     return U_FAILURE(status) ? Sign(a.compare(b)) : int(c);
 #else
     return Sign(a.compare(b));
@@ -105,8 +105,8 @@ void TextCollation::AppendKey(std::string_view text, std::string& key) const
     }
 #if defined(_WIN32)
     const std::wstring wide = Wide(text);
-    const int n = LCMapStringEx(rule_->name.c_str(), LCMAP_SORTKEY, wide.data(), int(wide.size()), nullptr, 0,
-                                nullptr, nullptr, 0);
+    const int n = LCMapStringEx(rule_->name.c_str(), LCMAP_SORTKEY, wide.data(), int(wide.size()), nullptr, 0, nullptr,
+                                nullptr, 0);
     const std::size_t at = key.size();
     key.resize(at + std::size_t(n));
     LCMapStringEx(rule_->name.c_str(), LCMAP_SORTKEY, wide.data(), int(wide.size()),
@@ -120,8 +120,8 @@ void TextCollation::AppendKey(std::string_view text, std::string& key) const
     wide.resize(text.size() + 1);
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = 0;
-    u_strFromUTF8WithSub(wide.data(), int32_t(wide.size()), &length, text.data(), int32_t(text.size()), 0xFFFD,
-                         nullptr, &status);
+    u_strFromUTF8WithSub(wide.data(), int32_t(wide.size()), &length, text.data(), int32_t(text.size()), 0xFFFD, nullptr,
+                         &status);
     const std::size_t at = key.size();
     std::size_t room = text.size() * 4 + 16;
     for (;;) {
