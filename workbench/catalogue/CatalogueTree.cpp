@@ -318,18 +318,6 @@ void Read(TDatabase& db, std::function<T(Session&)> read, TreeDone<T> done)
                      });
 }
 
-bool IsReserved(DbmsKind dbms, std::string_view name)
-{
-    std::string_view words = EngineOf(dbms).reservedWords;
-    while (!words.empty()) {
-        const std::size_t blank = std::min(words.find(' '), words.size());
-        if (EqualIgnoringAsciiCase(words.substr(0, blank), name))
-            return true;
-        words.remove_prefix(std::min(blank + 1, words.size()));
-    }
-    return false;
-}
-
 } // namespace
 
 void ReadCatalogueShape(TDatabase& db, TreeDone<CatalogueShape> done)
@@ -383,29 +371,6 @@ void ReadForeignKeys(TDatabase& db, CatalogueObject table, TreeDone<std::vector<
 {
     Read<std::vector<ForeignKeyInfo>>(
         db, [table = std::move(table)](Session& s) { return ForeignKeys(s, table); }, std::move(done));
-}
-
-std::string SqlName(DbmsKind dbms, const std::string& quote, const std::string& name)
-{
-    if (quote.empty())
-        return name;
-    const bool folds = EngineOf(dbms).nameFold == NameFold::ToLower;
-    bool plain = !name.empty() && !(name[0] >= '0' && name[0] <= '9') && !IsReserved(dbms, name);
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || u >= 0x80 ||
-                                   (c >= 'A' && c <= 'Z' && !folds);
-        plain = plain && letterOrDigit;
-    }
-    if (plain)
-        return name;
-    std::string quoted = quote;
-    for (const char c : name) {
-        quoted += c;
-        if (quote.size() == 1 && c == quote[0])
-            quoted += c; // a quote inside the name is written twice
-    }
-    return quoted + quote;
 }
 
 std::string SqlTableName(const CatalogueShape& shape, const CatalogueObject& table)

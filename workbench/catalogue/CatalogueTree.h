@@ -10,6 +10,7 @@
 // or with the driver's message when the read failed, and not at all when
 // the connection is closed before the answer.
 #include "workbench/engine/Database.h"
+#include "workbench/engine/SqlNames.h"
 
 #include <functional>
 #include <optional>
@@ -88,12 +89,9 @@ void ReadIndexes(TDatabase& db, CatalogueObject table, TreeDone<std::vector<Inde
 // Every foreign key of the table, to the primary key or to another unique key.
 void ReadForeignKeys(TDatabase& db, CatalogueObject table, TreeDone<std::vector<ForeignKeyInfo>> done);
 
-// A name as a statement of the engine must write it: quoted with quote only
-// where an unquoted name would not name it (letters the engine folds,
-// blanks and other marks, a leading digit, a reserved word).
-std::string SqlName(DbmsKind dbms, const std::string& quote, const std::string& name);
-// A table or view as a statement names it: with its schema, or its catalog
-// where the driver has no schemas, when that is not the connection's own.
+// A table or view as a statement names it, each name as SqlName writes it:
+// with its schema, or its catalog where the driver has no schemas, when that
+// is not the connection's own.
 std::string SqlTableName(const CatalogueShape& shape, const CatalogueObject& table);
 // "select" and the columns, each named as above, "from" and the table; "*" without columns.
 std::string SelectStatement(const CatalogueShape& shape, const CatalogueObject& table,

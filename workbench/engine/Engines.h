@@ -96,7 +96,7 @@ struct EngineRow {
     // and write literals: the identifier quote, a backslash in a text
     // literal doubled (it escapes there in the engine's default mode),
     // binary values.
-    char identifierQuote = '"';
+    std::string_view identifierQuote = "\"";
     bool backslashEscapes = false;
     BinaryLiteral binaryLiteral = BinaryLiteral::HexString;
 

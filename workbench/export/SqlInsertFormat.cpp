@@ -2,21 +2,11 @@
 #include "workbench/export/SqlInsertFormat.h"
 
 #include "systools/Exception.h"
+#include "workbench/engine/SqlNames.h"
 
 #include <algorithm>
 
 namespace vostrel {
-
-void AppendQuotedName(std::string& out, std::string_view name, char quote)
-{
-    out += quote;
-    for (const char c : name) {
-        if (c == quote)
-            out += quote;
-        out += c;
-    }
-    out += quote;
-}
 
 namespace {
 

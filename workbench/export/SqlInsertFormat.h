@@ -33,9 +33,6 @@ struct SqlInsertOptions {
     std::optional<bool> backslashEscapes;
 };
 
-// Appends name quoted with quote, the quote doubled inside.
-void AppendQuotedName(std::string& out, std::string_view name, char quote);
-
 class SqlInsertSink final : public TextSink {
 public:
     SqlInsertSink(std::unique_ptr<ByteOutput> out, SqlInsertOptions options);
