@@ -165,21 +165,28 @@ TEST_P(CatalogueTreeTest, ColumnsWithTheirTypesNullAndThePrimaryKey)
     };
     const std::string customers = IsPostgres() ? "nav" : IsMaria() ? "vostrel_nav" : "";
     const std::vector<ColumnInfo> columns = ColumnsOf(Table(IsSqlite() ? "nav_customers" : "customers", customers));
-    const std::vector<Column> expected = IsSqlite()     ? std::vector<Column>{{"id", "integer", true, true},
-                                                                              {"name", "varchar(30)", false, false},
-                                                                              {"credit", "numeric(12,2)", true, false}}
-                                         : IsPostgres() ? std::vector<Column>{{"id", "int4", false, true},
-                                                                              {"code", "varchar(10)", false, false},
-                                                                              {"credit", "numeric(12,2)", true, false}}
-                                                        : std::vector<Column>{{"id", "int", false, true},
-                                                                              {"code", "varchar(10)", false, false},
-                                                                              {"credit", "decimal(12,2)", true, false}};
+    // Chosen by statements, not in one conditional expression: GCC takes the
+    // temporaries of its arms for uninitialised.
+    std::vector<Column> expected;
+    if (IsSqlite())
+        expected = {{"id", "integer", true, true},
+                    {"name", "varchar(30)", false, false},
+                    {"credit", "numeric(12,2)", true, false}};
+    else if (IsPostgres())
+        expected = {{"id", "int4", false, true},
+                    {"code", "varchar(10)", false, false},
+                    {"credit", "numeric(12,2)", true, false}};
+    else
+        expected = {{"id", "int", false, true},
+                    {"code", "varchar(10)", false, false},
+                    {"credit", "decimal(12,2)", true, false}};
     ASSERT_EQ(columns.size(), expected.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         EXPECT_EQ(columns[i].name, expected[i].name);
         EXPECT_EQ(columns[i].type, expected[i].type) << expected[i].name;
-        if (!IsSqlite() || i > 0) // SQLite lets an INTEGER PRIMARY KEY be said to allow NULL
+        if (!IsSqlite() || i > 0) { // SQLite lets an INTEGER PRIMARY KEY be said to allow NULL
             EXPECT_EQ(columns[i].nullable, expected[i].nullable) << expected[i].name;
+        }
         EXPECT_EQ(columns[i].primaryKey, expected[i].primaryKey) << expected[i].name;
     }
 }
@@ -207,19 +214,24 @@ TEST_P(CatalogueTreeTest, IndexesAndForeignKeysToThePrimaryAndToAnotherUniqueKey
         std::string table;
         std::vector<std::string> referred;
     };
-    const std::vector<Key> expected = IsSqlite()     ? std::vector<Key>{{{"customer_id"}, "nav_customers", {"id"}}}
-                                      : IsPostgres() ? std::vector<Key>{{{"customer_code"}, "customers", {"code"}},
-                                                                        {{"customer_id"}, "customers", {"id"}}}
-                                                     : std::vector<Key>{{{"customer_code"}, "customers", {"code"}}};
+    std::vector<Key> expected;
+    if (IsSqlite())
+        expected = {{{"customer_id"}, "nav_customers", {"id"}}};
+    else if (IsPostgres())
+        expected = {{{"customer_code"}, "customers", {"code"}}, {{"customer_id"}, "customers", {"id"}}};
+    else
+        expected = {{{"customer_code"}, "customers", {"code"}}};
     ASSERT_EQ(keys.size(), expected.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(keys[i].columns, expected[i].columns);
         EXPECT_EQ(keys[i].table, expected[i].table);
         EXPECT_EQ(keys[i].referred, expected[i].referred);
-        if (IsPostgres())
+        if (IsPostgres()) {
             EXPECT_EQ(keys[i].schema, "nav");
-        if (IsMaria())
+        }
+        if (IsMaria()) {
             EXPECT_EQ(keys[i].catalog, "vostrel_nav");
+        }
     }
 }
 
@@ -243,10 +255,12 @@ TEST_P(CatalogueTreeTest, EveryNameWrittenIntoAStatementRunsOnTheEngine)
             EXPECT_GE(q.RecordCount(), 1u) << sql;
         }
     }
-    if (IsPostgres()) // the schema the connection is in needs no qualifier; another does
+    if (IsPostgres()) { // the schema the connection is in needs no qualifier; another does
         EXPECT_EQ(SqlTableName(shape, Table("Ord Ers")), "\"Ord Ers\"");
-    if (IsMaria())
+    }
+    if (IsMaria()) {
         EXPECT_EQ(SqlTableName(shape, Table("customers", "vostrel_nav")), "vostrel_nav.customers");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CatalogueTreeTest, ::testing::Values("sqlite", "postgres", "mariadb"), Suffix);

@@ -275,7 +275,8 @@ TEST_P(FormatsEngineTest, InsertStatementsRunByTheEnginesClientMakeTheSameTable)
     for (const std::size_t batch : {std::size_t(1), kMaxInsertBatch}) {
         SCOPED_TRACE("rows a statement: " + std::to_string(batch));
         RunClient("DROP TABLE IF EXISTS fmt_target;\n" + Create("fmt_target"));
-        RunFile(Save<SqlInsertSink>("r.sql", SqlInsertOptions{"fmt_target", db.Dbms(), batch}));
+        RunFile(Save<SqlInsertSink>("r.sql",
+                                    SqlInsertOptions{.table = "fmt_target", .engine = db.Dbms(), .batchRows = batch}));
         const Rows target = Read("fmt_target");
         ASSERT_EQ(target.size(), source_.size());
         for (std::size_t r = 0; r < target.size(); ++r)

@@ -78,7 +78,7 @@ TEST(Formats, AStoppedOrFailedExportLeavesNoFile)
         {"jsonl", [](Out o) { return std::make_unique<JsonSink>(std::move(o), JsonLayout::Lines); }},
         {"md", [](Out o) { return std::make_unique<MarkdownSink>(std::move(o)); }},
         {"html", [](Out o) { return std::make_unique<HtmlSink>(std::move(o)); }},
-        {"sql", [](Out o) { return std::make_unique<SqlInsertSink>(std::move(o), SqlInsertOptions{"t"}); }},
+        {"sql", [](Out o) { return std::make_unique<SqlInsertSink>(std::move(o), SqlInsertOptions{.table = "t"}); }},
     };
     for (const auto& [name, make] : formats) {
         SCOPED_TRACE(name);
@@ -158,7 +158,7 @@ TEST(Formats, ABackslashInAnInsertsTextIsDoubledOnlyWhereTheSessionReadsEscapes)
     for (const Case& c : cases) {
         auto out = std::make_unique<StringOutput>(std::size_t(1) << 20, [] {});
         StringOutput* text = out.get();
-        SqlInsertOptions options{"t", DbmsKind::MariaDB};
+        SqlInsertOptions options{.table = "t", .engine = DbmsKind::MariaDB};
         options.backslashEscapes = c.backslashEscapes;
         SqlInsertSink sink(std::move(out), options);
         const std::vector<TField> fields = Fields({"a"});

@@ -115,8 +115,7 @@ struct NavWindow : FormFixture {
             if (item && !Expand(item))
                 return nullptr;
             QTreeWidgetItem* child = nullptr;
-            QTest::qWaitFor([&] { return (child = Child(item, name)) != nullptr; }, 20000);
-            if (!child)
+            if (!QTest::qWaitFor([&] { return (child = Child(item, name)) != nullptr; }, 20000))
                 return nullptr;
             item = child;
         }
@@ -125,8 +124,9 @@ struct NavWindow : FormFixture {
     void Open()
     {
         w.Button4->click();
-        QTest::qWaitFor([&] { return tree.topLevelItemCount() > 0 && !Texts(nullptr).contains("Wczytywanie…"); },
-                        20000);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return tree.topLevelItemCount() > 0 && !Texts(nullptr).contains("Wczytywanie…"); }, 20000),
+                 "the tree's top level was not read within 20 s");
     }
     // Chooses caption in the menu of item, opened as the menu key opens it.
     QStringList Menu(QTreeWidgetItem* item, const QString& caption)
@@ -149,7 +149,8 @@ struct NavWindow : FormFixture {
             if (chosen)
                 chosen->trigger();
         });
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint());
+        // From the keyboard the menu stands at the current item, wherever the pointer is.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), tree.viewport()->mapToGlobal(QPoint()));
         QApplication::sendEvent(tree.viewport(), &event);
         return captions;
     }

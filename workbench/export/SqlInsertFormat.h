@@ -30,7 +30,7 @@ struct SqlInsertOptions {
     // A backslash in a text literal is an escape to the session the
     // statements are for: the engine's usual reading where not given (a
     // MariaDB session whose sql_mode has NO_BACKSLASH_ESCAPES reads none).
-    std::optional<bool> backslashEscapes;
+    std::optional<bool> backslashEscapes = std::nullopt;
 };
 
 class SqlInsertSink final : public TextSink {
