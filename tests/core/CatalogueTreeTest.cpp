@@ -191,6 +191,21 @@ TEST_P(CatalogueTreeTest, ColumnsWithTheirTypesNullAndThePrimaryKey)
     }
 }
 
+TEST_P(CatalogueTreeTest, TheColumnsOfAWideTableComeInTheirOrderAcrossTheBlocksTheyAreReadIn)
+{
+    // nav_wide has more columns than one block of SQLColumns' rows holds, twice over.
+    const std::vector<ColumnInfo> columns = ColumnsOf(Table("nav_wide"));
+    ASSERT_EQ(columns.size(), 75u);
+    const std::string integer = IsPostgres() ? "int4" : IsMaria() ? "int" : "integer";
+    for (std::size_t i = 1; i <= columns.size(); ++i) {
+        const ColumnInfo& c = columns[i - 1];
+        EXPECT_EQ(c.name, "w" + std::to_string(i));
+        EXPECT_EQ(c.type, i % 2 ? integer : "varchar(7)") << c.name;
+        EXPECT_EQ(c.nullable, i % 3 != 0) << c.name;
+        EXPECT_FALSE(c.primaryKey) << c.name;
+    }
+}
+
 TEST_P(CatalogueTreeTest, IndexesAndForeignKeysToThePrimaryAndToAnotherUniqueKey)
 {
     const CatalogueObject orders = Table(IsSqlite() ? "nav_orders" : IsPostgres() ? "Ord Ers" : "nav_orders");

@@ -7,6 +7,7 @@
 #include "workbench/catalogue/CatalogueTree.h"
 
 #include "systools/Ascii.h"
+#include "systools/Utf.h"
 #include "workbench/catalogue/CatalogueRows.h"
 #include "workbench/engine/Session.h"
 
@@ -200,24 +201,27 @@ std::vector<ColumnInfo> Columns(Session& session, const CatalogueObject& table, 
         Argument catalogArg(table.catalog), schemaArg(ExactPattern(table.schema, escape));
         std::u16string name = odbc::Wide(ExactPattern(table.name, escape));
         odbc::Handle stmt(SQL_HANDLE_STMT, dbc);
+        // TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, TYPE_NAME; DATA_TYPE,
+        // COLUMN_SIZE, DECIMAL_DIGITS, NULLABLE.
+        BoundRows rows(stmt.get(), {1, 2, 3, 4, 6}, {5, 7, 9, 11});
         odbc::Check(SQLColumnsW(stmt.get(), catalogArg.Get(), SQL_NTS, schemaArg.Get(), SQL_NTS, odbc::W(name), SQL_NTS,
                                 nullptr, 0),
                     SQL_HANDLE_STMT, stmt.get(), "SQLColumns");
-        EachRow(stmt.get(), session.stopReading, [&] {
+        // The rows are told apart in the driver's own text, without a copy of each.
+        const std::u16string catalog16 = Utf8ToUtf16(table.catalog), schema16 = Utf8ToUtf16(table.schema),
+                             name16 = Utf8ToUtf16(table.name);
+        rows.Each(session.stopReading, [&](std::size_t row) {
             // In the order of the columns: not every driver reads them in any order.
-            const std::string catalog = TextColumn(stmt.get(), 1);
-            const std::string schema = TextColumn(stmt.get(), 2);
-            if (TextColumn(stmt.get(), 3) != table.name || schema != table.schema ||
-                (!table.catalog.empty() && catalog != table.catalog))
+            if (!rows.TextIs(row, 3, name16) || !rows.TextIs(row, 2, schema16) ||
+                (!table.catalog.empty() && !rows.TextIs(row, 1, catalog16)))
                 return true;
             ColumnInfo c;
-            c.name = TextColumn(stmt.get(), 4);
-            const auto type = SQLSMALLINT(IntegerColumn(stmt.get(), 5, SQL_UNKNOWN_TYPE));
-            const std::string typeName = TextColumn(stmt.get(), 6);
-            const long size = IntegerColumn(stmt.get(), 7, 0);
-            const long digits = IntegerColumn(stmt.get(), 9, 0);
-            c.nullable = IntegerColumn(stmt.get(), 11, SQL_NULLABLE_UNKNOWN) != SQL_NO_NULLS;
-            c.type = TypeText(typeName, type, size, digits);
+            c.name = rows.Text(row, 4);
+            const auto type = SQLSMALLINT(rows.Integer(row, 5, SQL_UNKNOWN_TYPE));
+            const long size = rows.Integer(row, 7, 0);
+            const long digits = rows.Integer(row, 9, 0);
+            c.nullable = rows.Integer(row, 11, SQL_NULLABLE_UNKNOWN) != SQL_NO_NULLS;
+            c.type = TypeText(rows.Text(row, 6), type, size, digits);
             columns.push_back(std::move(c));
             return columns.size() < 5000;
         });
