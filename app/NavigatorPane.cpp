@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
+#include <QStringBuilder>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -57,16 +60,54 @@ QString KindWord(Node kind)
 
 Node KindOf(const QTreeWidgetItem* item) { return Node(item->data(0, TNavigatorPane::KindRole).toInt()); }
 
+// An item of the trees. Its kind is its type, and what a screen reader says
+// follows from the kind and the text, so a table's hundreds of columns are
+// each made with no more than a text and a name: roles set one by one cost
+// a search and a copy each, and showing such a table is mostly that.
+class TNavigatorItem : public QTreeWidgetItem {
+public:
+    TNavigatorItem(Node kind, const QString& text, QString name)
+        : QTreeWidgetItem(QTreeWidgetItem::UserType + int(kind)), name_(std::move(name))
+    {
+        setText(0, text);
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case TNavigatorPane::KindRole:
+                return int(Kind());
+            case TNavigatorPane::NameRole:
+                return name_.isNull() ? QVariant() : QVariant(name_);
+            case Qt::AccessibleTextRole:
+                return KindWord(Kind()) + QLatin1Char(' ') + text(0);
+            case Qt::AccessibleDescriptionRole:
+                return KindWord(Kind());
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    Node Kind() const { return Node(type() - QTreeWidgetItem::UserType); }
+    const QString& Name() const { return name_; }
+
+private:
+    QString name_;
+};
+
 // Marks the columns of the primary key among a table's children.
 void MarkPrimaryKey(QTreeWidgetItem* table, const std::vector<std::string>& keys)
 {
-    for (int i = 0; i < table->childCount(); ++i) {
-        QTreeWidgetItem* column = table->child(i);
-        const std::string name = column->data(0, TNavigatorPane::NameRole).toString().toStdString();
-        if (KindOf(column) != Node::Column || std::find(keys.begin(), keys.end(), name) == keys.end())
-            continue;
-        column->setText(0, column->text(0) + QStringLiteral(", klucz główny"));
-        column->setData(0, Qt::AccessibleTextRole, QStringLiteral("kolumna ") + column->text(0));
+    QStringList names;
+    for (const std::string& key : keys)
+        names << ToQString(key);
+    for (int i = 0; i < table->childCount() && !names.isEmpty(); ++i) {
+        auto* column = static_cast<TNavigatorItem*>(table->child(i));
+        if (column->Kind() == Node::Column && names.contains(column->Name()))
+            column->setText(0, column->text(0) + QStringLiteral(", klucz główny"));
     }
 }
 
@@ -81,29 +122,45 @@ QString Joined(const std::vector<std::string>& names)
     return list.join(QStringLiteral(", "));
 }
 
-// Draws the part of a name that matches the filter marked: bold on the
+// Draws the items' texts, each laid out once and kept: the style lays a
+// text out three times at every paint (to measure it, to elide it, to draw
+// it), which is most of what showing a table of hundreds of columns costs.
+// The part of a name that matches the filter is marked: bold on the
 // highlight colour of the palette.
-class TMatchDelegate : public QStyledItemDelegate {
+class TItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QPoint match = index.data(TNavigatorPane::MatchRole).toPoint();
-        if (match.y() <= 0) {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (opt.direction == Qt::RightToLeft || (opt.features & QStyleOptionViewItem::WrapText)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
         const QString text = opt.text;
         opt.text.clear();
         const QWidget* widget = opt.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+        // As the style colours an item's text.
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
         const bool selected = opt.state & QStyle::State_Selected;
-        const QPalette::ColorRole textRole = selected ? QPalette::HighlightedText : QPalette::Text;
+        const QColor colour = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        const QPoint match = index.data(TNavigatorPane::MatchRole).toPoint();
+        if (match.y() <= 0) {
+            painter->save();
+            painter->setPen(colour);
+            painter->setFont(opt.font);
+            DrawText(painter, r, text, opt);
+            painter->restore();
+            return;
+        }
         const QString parts[3] = {text.left(match.x()), text.mid(match.x(), match.y()),
                                   text.mid(match.x() + match.y())};
         painter->save();
@@ -115,12 +172,56 @@ public:
             if (i == 1 && !selected)
                 painter->fillRect(QRect(r.left(), r.top() + 1, width, r.height() - 2),
                                   opt.palette.color(QPalette::Highlight).lighter(160));
-            painter->setPen(opt.palette.color(textRole));
+            painter->setPen(colour);
             painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, parts[i]);
             r.setLeft(r.left() + width);
         }
         painter->restore();
     }
+
+private:
+    struct Laid {
+        QStaticText whole;
+        // The text cut to fit a narrower place, and the width it was cut for.
+        QStaticText cut;
+        int cutFor = -1;
+    };
+
+    // text in r, vertically centred, cut with the elide mark where it does not fit.
+    void DrawText(QPainter* painter, const QRect& r, const QString& text, const QStyleOptionViewItem& opt) const
+    {
+        if (text.isEmpty())
+            return;
+        if (opt.font != font_ || laid_.size() > kKept) {
+            laid_.clear();
+            font_ = opt.font;
+        }
+        auto it = laid_.find(text);
+        if (it == laid_.end()) {
+            it = laid_.insert(text, Laid());
+            it->whole.setText(text);
+            it->whole.setTextFormat(Qt::PlainText);
+            it->whole.prepare(QTransform(), opt.font);
+        }
+        const QStaticText* shown = &it->whole;
+        if (it->whole.size().width() > r.width()) {
+            if (it->cutFor != r.width()) {
+                const QFontMetrics metrics(opt.font);
+                it->cut.setText(metrics.elidedText(text, opt.textElideMode, r.width()));
+                it->cut.setTextFormat(Qt::PlainText);
+                it->cut.prepare(QTransform(), opt.font);
+                it->cutFor = r.width();
+            }
+            shown = &it->cut;
+        }
+        const qreal top = r.top() + (r.height() - shown->size().height()) / 2;
+        painter->drawStaticText(QPointF(r.left(), top), *shown);
+    }
+
+    // Texts kept at most: more are laid out again (a tree is rarely shown with more).
+    static constexpr qsizetype kKept = 4096;
+    mutable QHash<QString, Laid> laid_;
+    mutable QFont font_;
 };
 
 } // namespace
@@ -132,6 +233,12 @@ TNavigatorTree::TNavigatorTree(QWidget* parent) : QTreeWidget(parent)
     setDragDropMode(QAbstractItemView::DragOnly);
     setExpandsOnDoubleClick(false);
     setUniformRowHeights(true);
+    // A resize of the one column (the vertical scroll bar comes when a
+    // table's columns are listed) repaints the view at once, in the paint
+    // already due, where the view's own handling repaints it all once more
+    // after that paint.
+    if (disconnect(header(), SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int))))
+        connect(header(), &QHeaderView::sectionResized, viewport(), [this] { viewport()->update(); });
 }
 
 QStringList TNavigatorTree::mimeTypes() const { return {QStringLiteral("text/plain")}; }
@@ -198,7 +305,7 @@ TNavigatorPane::TNavigatorPane(TDatabase& db, Catalogue& catalogue, QWidget* par
 
     connect(Filter, &QLineEdit::textChanged, this, [this](const QString& text) { ApplyFilter(text); });
     for (TNavigatorTree* tree : {Tree, Matches}) {
-        tree->setItemDelegate(new TMatchDelegate(tree));
+        tree->setItemDelegate(new TItemDelegate(tree));
         tree->DragText = [this](QTreeWidgetItem* item) { return SqlNameOf(item); };
         connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Expanded(item); });
         const auto activate = [this](QTreeWidgetItem* item) {
@@ -262,6 +369,7 @@ void TNavigatorPane::Reset()
     Tree->clear();
     items_.clear();
     objects_.clear();
+    reads_.clear();
     selectWanted_.clear();
     shapeRead_ = false;
     shape_ = CatalogueShape();
@@ -278,18 +386,14 @@ void TNavigatorPane::Reset()
         ApplyFilter(Filter->text());
 }
 
-QTreeWidgetItem* TNavigatorPane::NewItem(Node kind, const QString& text, const CatalogueObject* object, bool reads)
+QTreeWidgetItem* TNavigatorPane::NewItem(Node kind, const QString& text, const CatalogueObject* object, bool reads,
+                                         QString name)
 {
-    auto* item = new QTreeWidgetItem(QStringList{text});
-    item->setData(0, KindRole, int(kind));
-    item->setData(0, Qt::AccessibleTextRole, KindWord(kind) + QLatin1Char(' ') + text);
-    item->setData(0, Qt::AccessibleDescriptionRole, KindWord(kind));
+    auto* item = new TNavigatorItem(kind, text, object ? ToQString(object->name) : std::move(name));
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (IsTableLike(kind) || kind == Node::Column)
         flags |= Qt::ItemIsDragEnabled;
     item->setFlags(flags);
-    if (object)
-        item->setData(0, NameRole, ToQString(object->name));
     if (reads || object) {
         const std::uint64_t id = nextId_++;
         item->setData(0, IdRole, QVariant::fromValue<qulonglong>(id));
@@ -347,6 +451,7 @@ void TNavigatorPane::Forget(QTreeWidgetItem* item)
     if (id.isValid()) {
         items_.erase(id.toULongLong());
         objects_.erase(id.toULongLong());
+        reads_.erase(id.toULongLong());
     }
 }
 
@@ -382,9 +487,11 @@ template <class T>
 TreeDone<T> TNavigatorPane::Answer(QTreeWidgetItem* item, std::function<void(QTreeWidgetItem*, T)> apply)
 {
     const std::uint64_t id = item == Tree->invisibleRootItem() ? kRootId : item->data(0, IdRole).toULongLong();
-    return [deliver = deliver_, self = std::weak_ptr(self_), id, serial = serial_,
-            apply = std::move(apply)](std::optional<T> read, std::string failure) {
-        deliver([self, id, serial, apply, read = std::move(read), failure = std::move(failure)] {
+    const auto asked = reads_.find(id);
+    const std::uint64_t read = asked == reads_.end() ? 0 : asked->second;
+    return [deliver = deliver_, self = std::weak_ptr(self_), id, serial = serial_, read,
+            apply = std::move(apply)](std::optional<T> answer, std::string failure) {
+        deliver([self, id, serial, read, apply, answer = std::move(answer), failure = std::move(failure)] {
             const auto alive = self.lock();
             if (!alive)
                 return;
@@ -393,13 +500,18 @@ TreeDone<T> TNavigatorPane::Answer(QTreeWidgetItem* item, std::function<void(QTr
             // Another connection's tree, or a node that has gone since.
             if (pane.serial_ != serial || it == pane.items_.end())
                 return;
-            if (!read) {
+            // An answer to a read the node has started again since ("Odśwież"):
+            // the primary key of the columns it replaced marks nothing.
+            const auto now = pane.reads_.find(id);
+            if ((now == pane.reads_.end() ? 0 : now->second) != read)
+                return;
+            if (!answer) {
                 pane.Failed(it->second, failure);
                 return;
             }
             if (it->second != pane.Tree->invisibleRootItem())
                 it->second->setData(0, StateRole, int(Read));
-            apply(it->second, *read);
+            apply(it->second, *answer);
         });
     };
 }
@@ -450,6 +562,7 @@ void TNavigatorPane::StartRead(QTreeWidgetItem* item)
 {
     const Node kind = KindOf(item);
     const CatalogueObject object = ObjectOf(item);
+    ++reads_[item->data(0, IdRole).toULongLong()];
     ShowMessage(item, QStringLiteral("Wczytywanie…"), false);
     using Objects = std::vector<CatalogueObject>;
     const auto list = [this](QTreeWidgetItem* node, Objects objects) { SetChildren(node, MakeObjects(objects)); };
@@ -466,38 +579,38 @@ void TNavigatorPane::StartRead(QTreeWidgetItem* item)
     case Node::Table:
     case Node::View:
     case Node::SystemTable:
-        ReadColumns(db_, object,
-                    Answer<std::vector<ColumnInfo>>(
-                        item,
-                        [this, kind, object](QTreeWidgetItem* node, std::vector<ColumnInfo> columns) {
-                            QList<QTreeWidgetItem*> children;
-                            for (const ColumnInfo& c : columns) {
-                                QString text = ToQString(c.name) + QStringLiteral(" — ") + ToQString(c.type) +
-                                               (c.nullable ? QStringLiteral(", NULL") : QStringLiteral(", NOT NULL"));
-                                // The column's table is its parent's: only its name is kept.
-                                QTreeWidgetItem* column = NewItem(Node::Column, text, nullptr, false);
-                                column->setData(0, NameRole, ToQString(c.name));
-                                children << column;
-                            }
-                            if (kind != Node::View && shape_.indexes)
-                                children << NewItem(Node::IndexGroup, QStringLiteral("Indeksy"), &object, true);
-                            if (kind != Node::View && shape_.foreignKeys)
-                                children << NewItem(Node::ForeignKeyGroup, QStringLiteral("Klucze obce"), &object,
-                                                    true);
-                            SetChildren(node, children);
-                            // The primary key after the columns: they are shown without waiting for it.
-                            ReadPrimaryKey(db_, object,
-                                           Answer<std::vector<std::string>>(
-                                               node, [](QTreeWidgetItem* node, std::vector<std::string> keys) {
-                                                   MarkPrimaryKey(node, keys);
-                                               }));
-                            const std::uint64_t id = node->data(0, IdRole).toULongLong();
-                            if (std::find(selectWanted_.begin(), selectWanted_.end(), id) != selectWanted_.end()) {
-                                std::erase(selectWanted_, id);
-                                InsertSelect(node);
-                            }
-                        }),
-                    false);
+        ReadColumns(
+            db_, object,
+            Answer<std::vector<ColumnInfo>>(
+                item,
+                [this, kind, object](QTreeWidgetItem* node, std::vector<ColumnInfo> columns) {
+                    QList<QTreeWidgetItem*> children;
+                    children.reserve(qsizetype(columns.size()) + 2);
+                    for (const ColumnInfo& c : columns) {
+                        QString name = ToQString(c.name);
+                        const QString text = name % QStringLiteral(" — ") % ToQString(c.type) %
+                                             (c.nullable ? QStringLiteral(", NULL") : QStringLiteral(", NOT NULL"));
+                        // The column's table is its parent's: only its name is kept.
+                        children << NewItem(Node::Column, text, nullptr, false, std::move(name));
+                    }
+                    if (kind != Node::View && shape_.indexes)
+                        children << NewItem(Node::IndexGroup, QStringLiteral("Indeksy"), &object, true);
+                    if (kind != Node::View && shape_.foreignKeys)
+                        children << NewItem(Node::ForeignKeyGroup, QStringLiteral("Klucze obce"), &object, true);
+                    SetChildren(node, children);
+                    // The primary key after the columns: they are shown without waiting for it.
+                    ReadPrimaryKey(db_, object,
+                                   Answer<std::vector<std::string>>(
+                                       node, [](QTreeWidgetItem* node, std::vector<std::string> keys) {
+                                           MarkPrimaryKey(node, keys);
+                                       }));
+                    const std::uint64_t id = node->data(0, IdRole).toULongLong();
+                    if (std::find(selectWanted_.begin(), selectWanted_.end(), id) != selectWanted_.end()) {
+                        std::erase(selectWanted_, id);
+                        InsertSelect(node);
+                    }
+                }),
+            false);
         break;
     case Node::IndexGroup:
         ReadIndexes(db_, object,
@@ -651,10 +764,8 @@ void TNavigatorPane::ApplyFilter(const QString& text)
         const CatalogueObject object{t.view ? ObjectKind::View : ObjectKind::Table, t.catalog, t.schema, t.name};
         QTreeWidgetItem* item = MakeObject(object);
         const std::string& place = shape_.schemas || t.catalog.empty() ? t.schema : t.catalog;
-        if (!place.empty()) {
+        if (!place.empty())
             item->setText(0, item->text(0) + QStringLiteral("  (") + ToQString(place) + QLatin1Char(')'));
-            item->setData(0, Qt::AccessibleTextRole, KindWord(KindOf(item)) + QLatin1Char(' ') + item->text(0));
-        }
         // The match's place in characters: the offset is in bytes of the UTF-8 name.
         const auto offset = int(QString::fromUtf8(t.name.data(), qsizetype(matches_[n].offset)).size());
         item->setData(0, MatchRole, QPoint(offset, int(text.size())));

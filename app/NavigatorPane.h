@@ -112,7 +112,8 @@ private:
     void ShowMessage(QTreeWidgetItem* item, const QString& message, bool failed);
     QTreeWidgetItem* MakeObject(const CatalogueObject& object);
     QList<QTreeWidgetItem*> MakeObjects(const std::vector<CatalogueObject>& objects);
-    QTreeWidgetItem* NewItem(Node kind, const QString& text, const CatalogueObject* object, bool reads);
+    QTreeWidgetItem* NewItem(Node kind, const QString& text, const CatalogueObject* object, bool reads,
+                             QString name = {});
     QTreeWidgetItem* Message(const QString& text);
     void Forget(QTreeWidgetItem* item);
     void Activate(QTreeWidgetItem* item);
@@ -139,6 +140,8 @@ private:
     static constexpr std::uint64_t kRootId = 0;
     // The objects of the items, by id.
     std::map<std::uint64_t, CatalogueObject> objects_;
+    // How many reads each item has started: an answer is for the last one only.
+    std::map<std::uint64_t, std::uint64_t> reads_;
     // Items whose columns are read for "Wstaw SELECT".
     std::vector<std::uint64_t> selectWanted_;
     // The filter's matches so far, of the catalogue's list of that serial.
