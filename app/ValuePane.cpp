@@ -227,14 +227,25 @@ void TValuePane::Place(const ResultPages::Page& page)
     if (!box)
         return;
     // The grid and the pane side by side, the bar between them to move.
+    // Moved into the splitter, the grid is hidden for a moment, and a hidden
+    // widget with the focus passes it on as Tab would: the grid's Tab moves
+    // to the next cell, and the pane would open on the cell beside the one
+    // it was asked for. The grid keeps its cell and the focus.
+    TDBGrid& grid = *page.grid;
+    const bool focused = grid.hasFocus();
+    const bool tabs = grid.tabKeyNavigation();
+    grid.setTabKeyNavigation(false);
     auto* splitter = new QSplitter(Qt::Horizontal, holder);
     splitter->setChildrenCollapsible(false);
-    box->insertWidget(box->indexOf(page.grid), splitter, 1);
-    splitter->addWidget(page.grid);
+    box->insertWidget(box->indexOf(&grid), splitter, 1);
+    splitter->addWidget(&grid);
     splitter->addWidget(this);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     splitter->show();
+    grid.setTabKeyNavigation(tabs);
+    if (focused)
+        grid.setFocus();
 }
 
 void TValuePane::Open()

@@ -31,6 +31,9 @@ struct CellsWindow : FormFixture {
     {
         form->resize(1000, 700);
         form->show();
+        // Active, so that the focus can be read.
+        form->activateWindow();
+        active = QTest::qWaitForWindowActive(form.get());
         ticks.Push({0, 1, 0, 1, 0, 1});
         form->AliasEdt->setText(source.alias);
         form->UserEdt->setText(source.user);
@@ -38,6 +41,7 @@ struct CellsWindow : FormFixture {
         form->SQLMmo->SetText(sql);
         form->acQuery->trigger();
     }
+    bool active = false;
     TMainForm& w = *form;
     ModalCloser closer{form.get()};
 };
@@ -231,7 +235,11 @@ private Q_SLOTS:
         QTest::keyClick(&grid, Qt::Key_Return, Qt::ShiftModifier);
         QTRY_VERIFY(pane.isVisible());
         QVERIFY(pane.geometry().left() >= grid.geometry().right());
-        grid.setCurrentIndex(model.index(0, 1));
+        // The grid keeps the cell asked for and the focus: the pane beside it
+        // follows the cell as the keys move it.
+        QCOMPARE(grid.currentIndex(), model.index(0, 1));
+        QVERIFY(f.active);
+        QVERIFY(grid.hasFocus());
 
         // JSON indented, its array folded at the margin; the copy and the
         // save take the value as held.
