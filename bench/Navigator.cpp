@@ -23,6 +23,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,14 +35,19 @@ namespace {
 
 using vostrel::TNavigatorPane;
 
-// Waits with the event loop turning until done says so; false after a minute.
+// Waits with the event loop turning until done says so; false after a
+// minute. The loop sleeps until something comes, as the window's does:
+// processEvents with a time limit never sleeps, and its turning took a
+// processor from the catalogue's thread and the server while they read.
 bool WaitFor(const std::function<bool()>& done)
 {
+    QTimer wake; // to look at the limit now and then
+    wake.start(20);
     const double start = bench::NowMs();
     while (!done()) {
         if (bench::NowMs() - start > 60000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -128,7 +134,9 @@ int main(int argc, char** argv)
         if (!WaitFor([&] { return ReadDone(table); }))
             return 1;
         shownAt.push_back(bench::NowMs() - start);
-        QCoreApplication::processEvents(); // shown: the rows laid out and painted
+        // Shown: what the answer queued handled until nothing is left (the
+        // rows laid out, then painted).
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
         times.push_back(bench::NowMs() - start);
         columns = table->childCount();
     }
