@@ -52,8 +52,11 @@ void ResultExport::Save(const QString& path, const QString& title, const SinkMak
         std::string notes;
         if (summary.cutValues > 0)
             notes = CutValuesNote(summary.cutValues, page.query->BlobSizeBytes());
-        if (summary.cutToCell > 0)
-            notes += (notes.empty() ? "" : "\n") + CutToCellNote(summary.cutToCell, kXlsxCellChars);
+        if (summary.cutToCell > 0) {
+            if (!notes.empty())
+                notes += '\n';
+            notes += CutToCellNote(summary.cutToCell, kXlsxCellChars);
+        }
         if (!notes.empty())
             ShowMessage(owner_, QMessageBox::Information, title, ToQString(notes));
     } catch (const std::exception& e) {

@@ -64,14 +64,16 @@ private:
 
     std::string target_;
     std::string temporary_;
-    // A POSIX descriptor, or a Win32 HANDLE.
-    void* handle_ = nullptr;
-    int fd_ = -1;
     bool committed_ = false;
+#ifdef _WIN32
+    void* handle_ = nullptr; // a HANDLE
+#else
+    int fd_ = -1;
     // Bytes written, and those of them whose writing to the disk was started.
     std::uint64_t written_ = 0;
     std::uint64_t writingBack_ = 0;
     static constexpr std::uint64_t kWriteBackBytes = 8u << 20;
+#endif
 };
 
 // Writes bytes to path through a StagedFile with the given options.

@@ -12,13 +12,16 @@
 
 using namespace vostrel;
 
+// Texts are appended to, not made as a literal + a string: MinGW GCC 12
+// at -O3 takes that for an overlapping copy (a false -Wrestrict).
+
 TEST(RowCache, KeepsTextAndFlagsAcrossManyChunks)
 {
     RowCache cache(3);
     const std::size_t rows = 10000; // several chunks
     for (std::size_t r = 0; r < rows; ++r) {
         cache.AppendCell(std::to_string(r), false, false);
-        cache.AppendCell(r % 7 == 0 ? "" : "v" + std::to_string(r), r % 7 == 0, false);
+        cache.AppendCell(r % 7 == 0 ? "" : std::string("v").append(std::to_string(r)), r % 7 == 0, false);
         cache.AppendCell(std::string(r % 5, 'x'), false, r % 11 == 0);
     }
     ASSERT_EQ(cache.RowCount(), rows);
@@ -39,7 +42,9 @@ TEST(RowCache, LongCellsAndManyColumns)
     const std::string big(200000, 'b');
     for (int r = 0; r < 3; ++r)
         for (std::size_t c = 0; c < columns; ++c)
-            cache.AppendCell(c == 7 ? std::string_view(big) : std::string_view("c" + std::to_string(c)), false, c == 7);
+            cache.AppendCell(c == 7 ? std::string_view(big)
+                                    : std::string_view(std::string("c").append(std::to_string(c))),
+                             false, c == 7);
     ASSERT_EQ(cache.RowCount(), 3u);
     EXPECT_EQ(cache.Cell(2, 7).text.size(), big.size());
     EXPECT_TRUE(cache.Cell(2, 7).truncated);

@@ -17,13 +17,16 @@ struct Expected {
     bool isNull;
     bool truncated;
 };
+// Texts are appended to, not made as a literal + a string: MinGW GCC 12
+// at -O3 takes that for an overlapping copy (a false -Wrestrict).
 inline Expected CellOf(std::size_t r, std::size_t c)
 {
     switch (c) {
     case 0:
         return {std::to_string(r), false, false};
     case 1:
-        return r % 7 == 0 ? Expected{"", true, false} : Expected{"v" + std::to_string(r), false, false};
+        return r % 7 == 0 ? Expected{"", true, false}
+                          : Expected{std::string("v").append(std::to_string(r)), false, false};
     default:
         return {std::string(r % 97 * 13, char('a' + r % 26)), false, r % 11 == 0};
     }

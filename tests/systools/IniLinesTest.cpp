@@ -11,6 +11,9 @@ using namespace vostrel;
 
 namespace {
 
+// Texts are appended to, not made as a literal + a string: MinGW GCC 12
+// at -O3 takes that for an overlapping copy (a false -Wrestrict).
+
 // A line's reading as one word: "blank", "comment", "[name]", "name=value"
 // or "name" for an entry without "=".
 std::string Reading(std::string_view line, const IniDialect& dialect)
@@ -22,9 +25,13 @@ std::string Reading(std::string_view line, const IniDialect& dialect)
     case IniLineKind::Comment:
         return "comment";
     case IniLineKind::Header:
-        return "[" + std::string(read.name) + "]";
-    case IniLineKind::Entry:
-        return std::string(read.name) + (read.hasEquals ? "=" + std::string(read.value) : "");
+        return std::string("[").append(read.name).append("]");
+    case IniLineKind::Entry: {
+        std::string entry(read.name);
+        if (read.hasEquals)
+            entry.append("=").append(read.value);
+        return entry;
+    }
     }
     return {};
 }
@@ -34,7 +41,7 @@ std::string Split(std::string_view text, const IniDialect& dialect)
 {
     std::string out;
     for (const IniLineSpan& line : SplitIniLines(text, dialect)) {
-        out += "<" + std::string(text.substr(line.begin, line.textEnd - line.begin)) + "|";
+        out.append("<").append(text.substr(line.begin, line.textEnd - line.begin)).append("|");
         for (const char c : text.substr(line.textEnd, line.end - line.textEnd))
             out += c == '\r' ? "CR" : "LF";
         out += ">";

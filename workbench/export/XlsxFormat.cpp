@@ -105,9 +105,8 @@ std::string TemporaryWorkbookPath(const std::string& folder)
 XlsxSink::XlsxSink(std::string path) : file_(std::move(path))
 {
     std::error_code error;
-    tmpdir_ = std::filesystem::temp_directory_path(error).string();
-    if (error)
-        tmpdir_ = ".";
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    tmpdir_ = error ? std::string(".") : temporary.string();
     workbookPath_ = TemporaryWorkbookPath(tmpdir_);
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
