@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -172,7 +173,11 @@ TValuePane::TValuePane(ResultPages& pages, std::function<void(std::string_view)>
     code_->setReadOnly(true);
     // Nothing is edited here: a megabyte shown needs no second copy to undo.
     code_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
-    code_->setWrapMode(QsciScintilla::WrapWord);
+    // Indented lines are short; a long one scrolls sideways, as in the
+    // editor: wrapping every line of a megabyte of text first would keep the
+    // window waiting for a second.
+    code_->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    code_->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
     json_ = new QsciLexerJSON(code_);
     ColourLexer(json_, std::array{int(QsciLexerJSON::String), int(QsciLexerJSON::UnclosedString)});
     xml_ = new QsciLexerXML(code_);
@@ -257,6 +262,8 @@ void TValuePane::Open()
     Place(page);
     if (!parentWidget())
         return;
+    if (isHidden())
+        ShowView(nullptr);
     show();
     ShowCurrent();
 }
@@ -309,7 +316,7 @@ void TValuePane::ShowCurrent()
     if (!index.isValid() || !page_.query->Active() || index.row() >= page_.model->rowCount()) {
         info_->setText(QString());
         text_->setPlainText(QString());
-        stack_->setCurrentWidget(text_);
+        ShowView(text_);
         copy_->setEnabled(false);
         save_->setEnabled(false);
         return;
@@ -326,7 +333,7 @@ void TValuePane::ShowCurrent()
         copyText_ = QStringLiteral("NULL");
         info_->setText(name + QStringLiteral(": NULL"));
         text_->setPlainText(QStringLiteral("NULL"));
-        stack_->setCurrentWidget(text_);
+        ShowView(text_);
         return;
     }
     null_ = false;
@@ -338,11 +345,11 @@ void TValuePane::ShowCurrent()
         info = QStringLiteral("%1: bajty: %2").arg(name).arg(bytes_.size());
         if (image_.loadFromData(bytes)) {
             info += QStringLiteral(" · obraz %1 × %2 px").arg(image_.width()).arg(image_.height());
-            stack_->setCurrentWidget(picture_);
+            ShowView(picture_);
             ScalePicture();
         } else {
             hex_->SetBytes(QByteArray(bytes_.data(), qsizetype(bytes_.size())));
-            stack_->setCurrentWidget(hex_);
+            ShowView(hex_);
         }
     } else {
         const QString text = ToQString(bytes_);
@@ -352,7 +359,7 @@ void TValuePane::ShowCurrent()
         const QString indented = Indented(bytes, kind);
         if (indented.isEmpty()) {
             text_->setPlainText(text);
-            stack_->setCurrentWidget(text_);
+            ShowView(text_);
         } else {
             info += QStringLiteral(" · ") + kind;
             ShowCode(indented, kind == QLatin1String("JSON") ? json_ : xml_);
@@ -366,7 +373,23 @@ void TValuePane::ShowCode(const QString& text, QsciLexer* lexer)
     if (code_->lexer() != lexer)
         code_->setLexer(lexer);
     code_->setText(text);
-    stack_->setCurrentWidget(code_);
+    ShowView(code_);
+}
+
+void TValuePane::ShowView(QWidget* view)
+{
+    // The views not shown let go of their value: a long text kept in a
+    // hidden view is laid out again whenever the pane is shown or resized.
+    if (view != text_ && !text_->document()->isEmpty())
+        text_->clear();
+    if (view != code_ && code_->length() > 0)
+        code_->clear();
+    if (view != hex_ && !hex_->Bytes().isEmpty())
+        hex_->SetBytes({});
+    if (view != picture_)
+        picture_->clear();
+    if (view)
+        stack_->setCurrentWidget(view);
 }
 
 void TValuePane::ScalePicture()

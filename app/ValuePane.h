@@ -91,6 +91,8 @@ private:
     void Save();
     void ScalePicture();
     void ShowCode(const QString& text, QsciLexer* lexer);
+    // view shown in the pane, the others emptied; nullptr empties them all.
+    void ShowView(QWidget* view);
     void Close();
 
     std::function<void(std::string_view)> failure_;
