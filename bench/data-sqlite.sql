@@ -30,3 +30,6 @@ SELECT i,
        datetime(1577836800 + i * 17, 'unixepoch'),
        CASE WHEN i % 5 = 0 THEN NULL ELSE 'delivery note ' || i || ' for order processing, second floor gate' END
 FROM n;
+-- The types of value_open_ms's values: SQLite's driver types a column of a
+-- compound select by the first select's declarations (an expression has none).
+CREATE TABLE bench_value_kinds (bin BLOB, json TEXT, xml TEXT, text TEXT);

@@ -51,6 +51,7 @@ TARGETS = {
     "navigator_filter_ms": 16.0,
     "navigator_expand": 1.2,
     "chart_draw_ms": 16.0,
+    "value_open_ms": 100.0,
 }
 
 # navigator_expand: the table of 500 columns (bench/catalogue.py wide) on these data sources.
@@ -458,6 +459,47 @@ def navigator_expand(b, dsn, database):
     return ratio
 
 
+# value_open_ms: the pane "Wartość" opened on each of these values in turn.
+# The texts stay under BLOB SIZE (999 KB), so that JSON and XML are whole and
+# shown indented; the binary value is BLOB SIZE itself.
+VALUE_ROWS = 18000
+VALUE_SQL = {
+    "sqlite": "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {rows}) "
+              "SELECT bin, json, xml, text FROM bench_value_kinds WHERE 0 UNION ALL "
+              "SELECT randomblob(999 * 1024), "
+              "(SELECT '[' || group_concat('{{\"id\": ' || i || ', \"name\": \"row ' || i || "
+              "'\", \"tags\": [\"a\", \"b\"]}}', ', ') || ']' FROM n), "
+              "(SELECT '<rows>' || group_concat('<row id=\"' || i || '\"><name>row ' || i || "
+              "'</name></row>', '') || '</rows>' FROM n), "
+              "(SELECT group_concat('word' || i || ' lorem ipsum dolor sit amet,', ' ') FROM n)",
+    "postgres": "SELECT decode(repeat(md5('value'), 999 * 1024 / 16), 'hex') AS bin, "
+                "(SELECT '[' || string_agg(format('{{\"id\": %s, \"name\": \"row %s\", "
+                "\"tags\": [\"a\", \"b\"]}}', i, i), ', ') || ']' FROM generate_series(1, {rows}) i) AS json, "
+                "(SELECT '<rows>' || string_agg(format('<row id=\"%s\"><name>row %s</name></row>', i, i), '') "
+                "|| '</rows>' FROM generate_series(1, {rows}) i) AS xml, "
+                "(SELECT string_agg('word' || i || ' lorem ipsum dolor sit amet,', ' ') "
+                "FROM generate_series(1, {rows}) i) AS text",
+}
+VALUE_SOURCES = [("BenchSqlite", "sqlite"), ("BenchPg", "postgres")]
+
+
+def value_open(b, dsn, database):
+    """The pane opened on a 999 KB binary value (its hex view) until it is
+    drawn: the median of the runs against the target. Beside it the same for
+    JSON and XML texts of some 900 KB (indented, foldable) and a plain text of
+    700 KB in one paragraph (wrapped)."""
+    runs = [b.run("bench_value", dsn, VALUE_SQL[database].format(rows=VALUE_ROWS), 7, env=credentials(database))
+            for _ in range(b.short_rounds)]
+    medians = {k: statistics.median(r[f"{k}_ms"] for r in runs) for k in ("bin", "json", "xml", "text")}
+    worst = max(r["bin_max_ms"] for r in runs)
+    ok = medians["bin"] <= TARGETS["value_open_ms"]
+    b.add("value_open_ms", dsn,
+          f"{ms(medians['bin'])} (at most {ms(worst)}; beside it JSON {ms(medians['json'])}, "
+          f"XML {ms(medians['xml'])}, plain text {ms(medians['text'])})",
+          "—", "—", f"<= {TARGETS['value_open_ms']:.0f} ms", yes(ok))
+    return medians["bin"]
+
+
 def chart_draw(b):
     """A line chart of 1,000,000 rows: the window thread's part of a draw
     once the points are reduced (reduced off the thread, timed apart)."""
@@ -579,6 +621,10 @@ def write_results(path, b, started, seconds):
         f"back to rows in the temporary file; `long_session` = {SESSION_RUNS} runs of small statements (one in ten",
         "failing) through the window's Execute command in one process: the last 100 runs / runs 101-200, its",
         "`RSS` row the growth of the resident memory from the 100th run to the last, less the history's text.",
+        "`value_open_ms` = the pane \"Wartość\" opened (as Shift+Enter opens it) on a 999 KB binary value until",
+        "its hex view is drawn and the event loop is free, the median of 7 opens a run, in milliseconds; beside",
+        "it the same on JSON and XML texts of some 900 KB (indented, foldable) and on a plain text of 700 KB in",
+        "one paragraph (wrapped).",
         "",
     ]
     # The closing note (what holds a missed target back, with its profile) is
@@ -604,7 +650,7 @@ def main():
     parser.add_argument("--figures", default="",
                         help="only these figures (comma-separated: first_screen, fetch_all, scroll_block_ms, "
                              "ui_stall_ms, export_csv, export_json, export_insert, export_xlsx, completion_keystroke_ms, long_session, script_overhead, huge_result, "
-                             "startup, navigator_filter_ms, navigator_expand, chart_draw_ms)")
+                             "startup, navigator_filter_ms, navigator_expand, chart_draw_ms, value_open_ms)")
     args = parser.parse_args()
     chosen = set(filter(None, args.sources.split(",")))
     only = set(filter(None, args.figures.split(",")))
@@ -677,6 +723,12 @@ def main():
     if b.has("bench_chart") and not chosen and wanted("chart_draw_ms"):
         log("== chart_draw_ms")
         figures["chart_draw_ms"].append(chart_draw(b))
+    if b.has("bench_value") and wanted("value_open_ms"):
+        for dsn, database in VALUE_SOURCES:
+            if chosen and dsn not in chosen:
+                continue
+            log(f"== {dsn}: value_open_ms")
+            figures["value_open_ms"].append(value_open(b, dsn, database))
     if b.has("bench_window") and b.has("bench_empty_window") and not chosen and wanted("startup"):
         log("== startup")
         figures["startup"].append(startup(b))
