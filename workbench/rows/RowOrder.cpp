@@ -26,15 +26,6 @@ void Check(const Checkpoint& checkpoint)
         checkpoint();
 }
 
-std::vector<std::uint32_t> RowsOf(const RowCache& cache, const RowOrder* within)
-{
-    if (within)
-        return within->Rows();
-    std::vector<std::uint32_t> rows(cache.RowCount());
-    std::iota(rows.begin(), rows.end(), std::uint32_t(0));
-    return rows;
-}
-
 bool Contains(std::string_view text, std::string_view needle)
 {
     if (needle.size() > text.size())
@@ -64,123 +55,115 @@ private:
     std::size_t bytes_;
 };
 
-// The column's cell of each of rows, found once for the sort: in the order
-// they are kept when the rows are the cache's own, else one by one.
-std::vector<CellView> CellsOf(const RowCache& cache, const std::vector<std::uint32_t>& rows, const RowOrder* within,
-                              std::size_t column, const Checkpoint& checkpoint)
+// Calls visit(position, cell) with the column's cell of each row of within
+// (every row of cache where null), in order, until visit returns false;
+// returns whether it never did.
+template <class Visit>
+bool ForEachCell(const RowCache& cache, const RowOrder* within, std::size_t column, const Checkpoint& checkpoint,
+                 const Visit& visit)
 {
-    std::vector<CellView> cells(rows.size());
     if (within) {
-        for (std::size_t p = 0; p < rows.size(); ++p) {
+        for (std::size_t p = 0; p < within->Size(); ++p) {
             if (p % kStopEvery == 0)
                 Check(checkpoint);
-            cells[p] = cache.Cell(rows[p], column);
+            if (!visit(p, cache.Cell((*within)[p], column)))
+                return false;
         }
-        return cells;
+        return true;
     }
-    for (std::size_t row = 0, checked = 0; row < rows.size();) {
-        if (row >= checked) {
+    // The cells in the order they are kept, a batch at a time.
+    constexpr std::size_t kBatch = 1024;
+    CellView cells[kBatch];
+    for (std::size_t row = 0, count = cache.RowCount(); row < count;) {
+        if (row % kStopEvery < kBatch)
             Check(checkpoint);
-            checked = row + kStopEvery;
-        }
-        const std::size_t got = cache.ColumnCells(row, rows.size() - row, column, cells.data() + row);
+        const std::size_t got = cache.ColumnCells(row, std::min(kBatch, count - row), column, cells);
         if (got == 0)
             break;
+        for (std::size_t i = 0; i < got; ++i)
+            if (!visit(row + i, cells[i]))
+                return false;
         row += got;
-    }
-    return cells;
-}
-
-// A sort key of 64 bits for each value, in the order of the values: a NULL
-// is 0, every value above it.
-struct NumberKey {
-    std::uint64_t key;
-    std::uint32_t position;
-};
-
-// Each value's key by keyOf(text, key), false where a value has none; a
-// NULL's is 0.
-template <class KeyOf>
-bool MakeKeys(const std::vector<CellView>& cells, std::vector<NumberKey>& keys, const KeyOf& keyOf)
-{
-    keys.resize(cells.size());
-    for (std::size_t p = 0; p < cells.size(); ++p) {
-        keys[p].position = std::uint32_t(p);
-        keys[p].key = 0;
-        if (!cells[p].isNull && !keyOf(cells[p].text, keys[p].key))
-            return false;
     }
     return true;
 }
 
-// Exact numbers as one integer of their digits at the column's largest
-// scale, where every value is a plain decimal that fits in 18 digits so.
-bool ExactKeys(const std::vector<CellView>& cells, std::vector<NumberKey>& keys)
+// Exact numbers as integers of their digits at the column's largest scale,
+// where every value is a plain decimal that fits in 18 digits so: the keys
+// of a NULL 0, of a value its integer with the sign bit turned (never 0).
+bool ExactKeys(const RowCache& cache, const RowOrder* within, std::size_t column, const Checkpoint& checkpoint,
+               std::vector<std::uint64_t>& keys, CountedBytes& counted)
 {
-    std::size_t scale = 0;
-    std::size_t whole = 0;
-    for (const CellView& cell : cells) {
-        if (cell.isNull)
-            continue;
-        std::string_view t = cell.text;
-        if (!t.empty() && (t.front() == '-' || t.front() == '+'))
-            t.remove_prefix(1);
-        std::size_t digits = 0;
-        std::size_t point = std::string_view::npos;
-        bool leading = true;
-        std::size_t significant = 0;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            const char c = t[i];
-            if (c >= '0' && c <= '9') {
-                ++digits;
-                if (point == std::string_view::npos) {
-                    leading = leading && c == '0';
-                    significant += !leading;
-                }
-            } else if (c == '.' && point == std::string_view::npos) {
-                point = i;
-            } else {
-                return false;
-            }
+    constexpr unsigned char kNullScale = 0xFF;
+    std::vector<unsigned char> scales(keys.size());
+    counted.Add(scales.size());
+    std::size_t maxScale = 0;
+    std::size_t maxWhole = 0;
+    const bool plain = ForEachCell(cache, within, column, checkpoint, [&](std::size_t p, const CellView& cell) {
+        if (cell.isNull) {
+            scales[p] = kNullScale;
+            keys[p] = 0;
+            return true;
         }
-        if (digits == 0)
-            return false;
-        whole = std::max(whole, significant);
-        if (point != std::string_view::npos)
-            scale = std::max(scale, t.size() - point - 1);
-        if (whole + scale > 18)
-            return false;
-    }
-    return MakeKeys(cells, keys, [scale](std::string_view t, std::uint64_t& key) {
+        std::string_view t = cell.text;
         const bool negative = !t.empty() && t.front() == '-';
         if (!t.empty() && (t.front() == '-' || t.front() == '+'))
             t.remove_prefix(1);
         std::int64_t v = 0;
-        std::size_t fraction = 0;
-        bool inFraction = false;
+        std::size_t whole = 0;
+        std::size_t scale = 0;
+        bool digits = false;
+        bool point = false;
         for (const char c : t) {
-            if (c == '.') {
-                inFraction = true;
-                continue;
+            if (c >= '0' && c <= '9') {
+                digits = true;
+                if (point)
+                    ++scale;
+                else
+                    whole += whole > 0 || c != '0';
+                if (whole + scale > 18)
+                    return false;
+                v = v * 10 + (c - '0');
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                return false;
             }
-            v = v * 10 + (c - '0');
-            fraction += inFraction;
         }
-        for (; fraction < scale; ++fraction)
-            v *= 10;
-        // At most 18 digits: never the least 64-bit integer, so never 0 here.
-        key = std::uint64_t(negative ? -v : v) ^ (std::uint64_t(1) << 63);
+        maxScale = std::max(maxScale, scale);
+        maxWhole = std::max(maxWhole, whole);
+        if (!digits || maxWhole + maxScale > 18)
+            return false;
+        keys[p] = std::uint64_t(negative ? -v : v);
+        scales[p] = static_cast<unsigned char>(scale);
         return true;
     });
+    if (!plain)
+        return false;
+    std::int64_t powers[19] = {1};
+    for (std::size_t i = 1; i < 19; ++i)
+        powers[i] = powers[i - 1] * 10;
+    for (std::size_t p = 0; p < keys.size(); ++p) {
+        if (scales[p] == kNullScale)
+            continue;
+        const std::int64_t v = std::int64_t(keys[p]) * powers[maxScale - scales[p]];
+        keys[p] = std::uint64_t(v) ^ (std::uint64_t(1) << 63);
+    }
+    return true;
 }
 
 // Floating-point numbers by their bits, ordered as the numbers are: -0 as
-// 0, NaN after every number. Only where every value is a number.
-bool FloatKeys(const std::vector<CellView>& cells, std::vector<NumberKey>& keys)
+// 0, NaN after every number; a NULL's key 0, below every value's. Only
+// where every value is a number.
+bool FloatKeys(const RowCache& cache, const RowOrder* within, std::size_t column, const Checkpoint& checkpoint,
+               std::vector<std::uint64_t>& keys)
 {
-    return MakeKeys(cells, keys, [](std::string_view text, std::uint64_t& key) {
+    return ForEachCell(cache, within, column, checkpoint, [&](std::size_t p, const CellView& cell) {
+        keys[p] = 0;
+        if (cell.isNull)
+            return true;
         double d = 0;
-        if (!ParseDouble(text, d))
+        if (!ParseDouble(cell.text, d))
             return false;
         std::uint64_t bits = 0;
         if (std::isnan(d)) {
@@ -191,32 +174,86 @@ bool FloatKeys(const std::vector<CellView>& cells, std::vector<NumberKey>& keys)
             std::memcpy(&bits, &d, sizeof bits);
         }
         // Negative numbers have their bits turned, positive ones their sign.
-        key = (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
+        keys[p] = (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
         return true;
     });
 }
 
-// A stable sort by the keys, a byte at a time from the lowest; bytes that are
-// alike in every key are passed over.
-void RadixSort(std::vector<NumberKey>& keys, const Checkpoint& checkpoint)
+// A stable sort of items by their bits from..to, kDigitBits of them at a
+// time from the lowest; digits alike in every item are passed over.
+template <class Item, class KeyOf>
+void RadixSort(std::vector<Item>& items, unsigned from, unsigned to, const KeyOf& keyOf, CountedBytes& counted,
+               const Checkpoint& checkpoint)
 {
-    std::vector<NumberKey> other(keys.size());
-    std::array<std::array<std::size_t, 256>, 8> counts{};
-    for (const NumberKey& k : keys)
-        for (unsigned b = 0; b < 8; ++b)
-            ++counts[b][(k.key >> (8 * b)) & 0xFF];
-    for (unsigned b = 0; b < 8; ++b) {
-        auto& count = counts[b];
-        if (std::any_of(count.begin(), count.end(), [&](std::size_t c) { return c == keys.size(); }))
-            continue;
+    constexpr unsigned kDigitBits = 11;
+    constexpr std::size_t kDigits = std::size_t(1) << kDigitBits;
+    std::vector<Item> other(items.size());
+    counted.Add(other.size() * sizeof(Item));
+    std::vector<std::size_t> count(kDigits);
+    for (unsigned shift = from; shift < to; shift += kDigitBits) {
         Check(checkpoint);
+        std::fill(count.begin(), count.end(), 0);
+        for (const Item& item : items)
+            ++count[(keyOf(item) >> shift) & (kDigits - 1)];
+        if (std::find(count.begin(), count.end(), items.size()) != count.end())
+            continue;
         std::size_t sum = 0;
         for (std::size_t& c : count)
             sum += std::exchange(c, sum);
-        for (const NumberKey& k : keys)
-            other[count[(k.key >> (8 * b)) & 0xFF]++] = k;
-        keys.swap(other);
+        for (const Item& item : items)
+            other[count[(keyOf(item) >> shift) & (kDigits - 1)]++] = item;
+        items.swap(other);
     }
+}
+
+// The positions in the order of the keys (a NULL's 0, every value's above
+// it): ascending with NULL first, or descending with NULL last, ties in the
+// order they came. The keys are taken down to the span of the values, so
+// that a column of small numbers sorts in fewer passes; where they then fit
+// in 32 bits, each is kept with its position in one 64-bit item, in place.
+std::vector<std::uint32_t> SortByNumberKeys(std::vector<std::uint64_t>& keys, bool descending, CountedBytes& counted,
+                                            const Checkpoint& checkpoint)
+{
+    std::uint64_t least = ~std::uint64_t(0);
+    std::uint64_t most = 0;
+    for (const std::uint64_t k : keys) {
+        if (k == 0)
+            continue;
+        least = std::min(least, k);
+        most = std::max(most, k);
+    }
+    const std::uint64_t span = least > most ? 0 : most - least + 1; // values from 1 to span
+    const auto key = [&](std::uint64_t k) {
+        if (k != 0)
+            k = k - least + 1;
+        return descending ? span + 1 - k : k; // a NULL to span + 1, after every value
+    };
+    unsigned bits = 0;
+    for (std::uint64_t top = span + 1; top > 0 && bits < 64; top >>= 1)
+        ++bits;
+    std::vector<std::uint32_t> positions(keys.size());
+    if (bits <= 32) {
+        for (std::size_t p = 0; p < keys.size(); ++p)
+            keys[p] = key(keys[p]) << 32 | p;
+        RadixSort(
+            keys, 32, 32 + bits, [](std::uint64_t item) { return item; }, counted, checkpoint);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            positions[i] = std::uint32_t(keys[i]);
+        return positions;
+    }
+    struct Item {
+        std::uint64_t key;
+        std::uint32_t position;
+    };
+    std::vector<Item> items(keys.size());
+    counted.Add(items.size() * sizeof(Item));
+    for (std::size_t p = 0; p < keys.size(); ++p)
+        items[p] = {key(keys[p]), std::uint32_t(p)};
+    RadixSort(
+        items, 0, bits, [](const Item& item) { return item.key; }, counted, checkpoint);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        positions[i] = items[i].position;
+    return positions;
 }
 
 // Texts, times and bytes by keys compared byte by byte: a text's collation
@@ -344,38 +381,40 @@ std::shared_ptr<const RowOrder> SortedRows(const RowCache& cache, const RowOrder
                                            CellKind kind, bool descending, const TextCollation& text,
                                            const Checkpoint& checkpoint)
 {
-    std::vector<std::uint32_t> rows = RowsOf(cache, within);
-    // The column's cells and their keys are held only while the sort runs,
-    // and counted as the rows are.
-    CountedBytes counted(rows.size() * (sizeof(CellView) + sizeof(std::uint32_t)));
-    const std::vector<CellView> cells = CellsOf(cache, rows, within, column, checkpoint);
+    const std::size_t count = within ? within->Size() : cache.RowCount();
+    // The keys and what makes them are held only while the sort runs, and
+    // counted as the rows are.
+    CountedBytes counted;
     std::vector<std::uint32_t> positions;
-    std::vector<NumberKey> keys;
-    // A column of exact numbers with a value in another form, or with more
-    // digits than a key holds, is compared value by value: never through
-    // binary floating point.
-    const bool numbers = (kind == CellKind::Exact && ExactKeys(cells, keys)) ||
-                         (kind == CellKind::Float && FloatKeys(cells, keys));
-    if (numbers) {
-        counted.Add(2 * keys.size() * sizeof(NumberKey));
-        Check(checkpoint);
-        // Descending is ascending by the turned key: ties keep their order,
-        // and a NULL (0) comes last.
-        if (descending)
-            for (NumberKey& k : keys)
-                k.key = ~k.key;
-        RadixSort(keys, checkpoint);
-        positions.resize(keys.size());
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            positions[i] = keys[i].position;
-    } else if (kind == CellKind::Text || kind == CellKind::Time || kind == CellKind::Bytes) {
-        positions = SortByTextKeys(cells, kind, descending, text, counted, checkpoint);
-    } else {
-        positions = SortByComparing(cells, kind, descending, text, checkpoint);
+    bool sorted = false;
+    if (kind == CellKind::Exact || kind == CellKind::Float) {
+        std::vector<std::uint64_t> keys(count);
+        counted.Add(keys.size() * sizeof(std::uint64_t));
+        // A column of exact numbers with a value in another form, or with
+        // more digits than a key holds, is compared value by value: never
+        // through binary floating point.
+        if (kind == CellKind::Exact ? ExactKeys(cache, within, column, checkpoint, keys, counted)
+                                    : FloatKeys(cache, within, column, checkpoint, keys)) {
+            positions = SortByNumberKeys(keys, descending, counted, checkpoint);
+            sorted = true;
+        }
+    }
+    if (!sorted) {
+        std::vector<CellView> cells(count);
+        counted.Add(cells.size() * sizeof(CellView));
+        ForEachCell(cache, within, column, checkpoint, [&cells](std::size_t p, const CellView& cell) {
+            cells[p] = cell;
+            return true;
+        });
+        if (kind == CellKind::Text || kind == CellKind::Time || kind == CellKind::Bytes)
+            positions = SortByTextKeys(cells, kind, descending, text, counted, checkpoint);
+        else
+            positions = SortByComparing(cells, kind, descending, text, checkpoint);
     }
     Check(checkpoint);
-    for (std::uint32_t& p : positions)
-        p = rows[p];
+    if (within)
+        for (std::uint32_t& p : positions)
+            p = std::uint32_t((*within)[p]);
     return std::make_shared<const RowOrder>(std::move(positions));
 }
 
