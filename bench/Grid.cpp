@@ -16,6 +16,12 @@
 //   bench_grid huge_result DSN SQL             the result opened and taken to its end
 //                                              with Ctrl+End, then scrolled back to its
 //                                              first rows and to its middle
+//   bench_grid sort DSN SQL COLUMN             the result read to its end, then sorted
+//                                              by the column (0-based) as a click on
+//                                              its title sorts it, in Polish order
+//   bench_grid filter DSN SQL WORD             the result read to its end, then the
+//                                              rows that hold WORD found as the find
+//                                              bar finds them (without regard to case)
 //
 // scroll prints the longest step (scroll, the block the view asks for,
 // repaint) and the longest fetchMore alone. ui_stall prints the longest time
@@ -28,11 +34,13 @@
 #include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
 #include "workbench/export/ExportFormats.h"
+#include "workbench/rows/RowOrder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -291,6 +299,40 @@ int HugeResult(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model
     return 0;
 }
 
+// The cached rows of the whole result sorted by a column, as a click on its
+// title sorts them (the reading of the rows is not timed: the anchor has
+// its values in memory already).
+int Sort(vostrel::TQuery& query, TimedModel& model, int column)
+{
+    query.Open();
+    model.FetchAll();
+    const double start = bench::NowMs();
+    if (!model.Arrange(column, Qt::AscendingOrder, std::nullopt)) {
+        std::fprintf(stderr, "the sort failed\n");
+        return 1;
+    }
+    const double ms = bench::NowMs() - start;
+    std::printf("ms=%.3f rows=%d peak_kb=%ld\n", ms, model.rowCount(), bench::PeakRssKb());
+    return 0;
+}
+
+// The rows of the whole result that hold word, found as the find bar finds
+// them (in any column, without regard to case).
+int Filter(vostrel::TQuery& query, TimedModel& model, const char* word)
+{
+    query.Open();
+    model.FetchAll();
+    const double start = bench::NowMs();
+    const auto found = model.Find(vostrel::RowSearch{word, std::nullopt, false});
+    const double ms = bench::NowMs() - start;
+    if (!found) {
+        std::fprintf(stderr, "the search failed\n");
+        return 1;
+    }
+    std::printf("ms=%.3f rows=%d matching=%zu\n", ms, model.rowCount(), found->size());
+    return 0;
+}
+
 // The window's export: the first rows opened into the grid, then the whole
 // result saved through the engine thread while the window's loop turns, and
 // the rows it fetched shown to the grid. Timed from the open, as fetch_all is.
@@ -319,8 +361,8 @@ int Export(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model, vo
 int Main(int argc, char** argv)
 {
     const char* usage =
-        "bench_grid first_screen|scroll|ui_stall|export_csv|export_json|export_insert|export_xlsx|huge_result DSN SQL "
-        "[REPEATS|FILE]";
+        "bench_grid first_screen|scroll|ui_stall|export_csv|export_json|export_insert|export_xlsx|huge_result|sort|"
+        "filter DSN SQL [REPEATS|FILE|COLUMN|WORD]";
     if (argc < 4)
         return bench::Usage(usage);
     QApplication application(argc, argv);
@@ -338,6 +380,12 @@ int Main(int argc, char** argv)
         return UiStall(db, query, model);
     if (mode == "huge_result")
         return HugeResult(db, query, model);
+    if (mode == "sort" && argc > 4) {
+        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+        return Sort(query, model, std::atoi(argv[4]));
+    }
+    if (mode == "filter" && argc > 4)
+        return Filter(query, model, argv[4]);
     const std::pair<const char*, vostrel::ExportFormat> exports[] = {
         {"export_csv", vostrel::ExportFormat::Csv},
         {"export_json", vostrel::ExportFormat::Json},

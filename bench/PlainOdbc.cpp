@@ -18,6 +18,16 @@
 //                                                as numbers, timestamps as dates,
 //                                                the rest as text (where the
 //                                                build has libxlsxwriter)
+//   bench_plain sort DSN SQL COLUMN LOCALE       every row read, then the values
+//                                                of the column (0-based) sorted
+//                                                in memory with std::sort: text
+//                                                with ICU's collation of LOCALE,
+//                                                or with LOCALE "number" as
+//                                                doubles
+//   bench_plain filter DSN SQL WORD              every row read into one buffer
+//                                                (cells after a tab, rows after
+//                                                a line feed), then the rows that
+//                                                hold WORD counted by memmem
 //
 // Prints one line: ms=... (and execute_ms=, rows=, bytes=, peak_kb=).
 #include "bench/BenchSupport.h"
@@ -27,10 +37,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#ifdef VOSTREL_BENCH_ICU
+#include <unicode/ucol.h>
+#endif
 
 #ifdef VOSTREL_BENCH_XLSX
 #include <xlsxwriter.h>
@@ -182,13 +197,93 @@ std::size_t Columns(SQLHDBC dbc, const char* table)
     return rows;
 }
 
+// The values of one column (NULLs left out) sorted as they are in memory:
+// numbers as numbers, text in the order of the locale's collation. (The
+// SQLite driver calls a DECIMAL column text: the caller says which.)
+int Sort(SQLHDBC dbc, const char* sql, std::size_t column, const char* locale)
+{
+    std::vector<double> numbers;
+    std::vector<std::string> texts;
+    const bool number = std::strcmp(locale, "number") == 0;
+    const Result r = Run(dbc, sql, 1000, 0, nullptr, [&](const std::vector<Column>& columns, SQLULEN rows) {
+        const Column& col = columns.at(column);
+        for (SQLULEN i = 0; i < rows; ++i) {
+            if (col.lengths[i] == SQL_NULL_DATA)
+                continue;
+            const char* text = col.values.data() + std::size_t(col.width) * i;
+            if (number)
+                numbers.push_back(std::strtod(text, nullptr));
+            else
+                texts.emplace_back(text, std::size_t(col.lengths[i]));
+        }
+    });
+    double start = 0;
+    if (number) {
+        start = bench::NowMs();
+        std::sort(numbers.begin(), numbers.end());
+    } else {
+#ifdef VOSTREL_BENCH_ICU
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* collator = ucol_open(locale, &status);
+        if (U_FAILURE(status))
+            Die(0, nullptr, "ucol_open");
+        start = bench::NowMs();
+        std::sort(texts.begin(), texts.end(), [collator](const std::string& a, const std::string& b) {
+            UErrorCode e = U_ZERO_ERROR;
+            return ucol_strcollUTF8(collator, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &e) ==
+                   UCOL_LESS;
+        });
+        const double ms = bench::NowMs() - start;
+        ucol_close(collator);
+        std::printf("ms=%.3f rows=%zu values=%zu\n", ms, r.rows, texts.size());
+        return 0;
+#else
+        (void)locale;
+        Die(0, nullptr, "a text sort without ICU");
+#endif
+    }
+    std::printf("ms=%.3f rows=%zu values=%zu\n", bench::NowMs() - start, r.rows, numbers.size() + texts.size());
+    return 0;
+}
+
+// The rows that hold word, counted by one memmem pass over the result's text.
+int Filter(SQLHDBC dbc, const char* sql, const char* word)
+{
+    std::string text;
+    const Result r = Run(dbc, sql, 1000, 0, nullptr, [&](const std::vector<Column>& columns, SQLULEN rows) {
+        for (SQLULEN i = 0; i < rows; ++i) {
+            for (const Column& col : columns) {
+                if (col.lengths[i] != SQL_NULL_DATA)
+                    text.append(col.values.data() + std::size_t(col.width) * i, std::size_t(col.lengths[i]));
+                text += '\t';
+            }
+            text.back() = '\n';
+        }
+    });
+    const std::size_t length = std::strlen(word);
+    std::size_t matching = 0;
+    const double start = bench::NowMs();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (const char* hit = static_cast<const char*>(memmem(p, std::size_t(end - p), word, length))) {
+        ++matching;
+        const char* line = static_cast<const char*>(std::memchr(hit, '\n', std::size_t(end - hit)));
+        if (!line)
+            break;
+        p = line + 1;
+    }
+    std::printf("ms=%.3f rows=%zu matching=%zu bytes=%zu\n", bench::NowMs() - start, r.rows, matching, text.size());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 4)
         return bench::Usage(
-            "bench_plain first_screen|fetch_all|fetch_all_kept|script|columns DSN SQL|TABLE [REPEATS|COUNT]");
+            "bench_plain first_screen|fetch_all|fetch_all_kept|script|columns|sort|filter DSN SQL|TABLE "
+            "[REPEATS|COUNT|COLUMN LOCALE|WORD]");
     const std::string mode = argv[1];
     const std::string dsn = argv[2];
     const char* sql = argv[3];
@@ -203,6 +298,10 @@ int main(int argc, char** argv)
                      SQL_NTS),
           SQL_HANDLE_DBC, dbc, "SQLConnect");
 
+    if (mode == "sort" && argc > 5)
+        return Sort(dbc, sql, std::size_t(std::atoi(argv[4])), argv[5]);
+    if (mode == "filter" && argc > 4)
+        return Filter(dbc, sql, argv[4]);
     if (mode == "first_screen") {
         std::vector<double> total, execute;
         std::size_t rows = 0;

@@ -52,7 +52,18 @@ TARGETS = {
     "navigator_expand": 1.2,
     "chart_draw_ms": 16.0,
     "value_open_ms": 100.0,
+    "sort": 1.5,
+    "filter": 1.5,
 }
+
+# sort: the cached rows sorted by these columns of SQL (name, 0-based index,
+# the anchor's rule: a locale's collation or "number"); filter: the rows
+# that hold the word (typed in lower case, found without regard to case; the
+# anchor looks for it as it is written).
+SORT_LOCALE = "pl_PL"
+SORT_COLUMNS = [("name", 5, SORT_LOCALE), ("amount", 4, "number")]
+FILTER_WORD = "szczecin"
+FILTER_WORD_AS_WRITTEN = "Szczecin"
 
 # navigator_expand: the table of 500 columns (bench/catalogue.py wide) on these data sources.
 EXPAND_SOURCES = [("BenchSqlite", "sqlite"), ("BenchPg", "postgres")]
@@ -343,6 +354,47 @@ def ui_stall(b, dsn, env):
     return r["max_stall_ms"]
 
 
+def sort(b, dsn, env):
+    """The cached rows sorted by a column as a click on its title sorts them,
+    against std::sort of the same values in memory in a plain program."""
+    worst = 0.0
+    for name, index, rule in SORT_COLUMNS:
+        runs = b.alternate({
+            "ours": lambda: b.run("bench_grid", "sort", dsn, SQL, index, env=env),
+            "plain": lambda: b.run("bench_plain", "sort", dsn, SQL, index, rule, env=env),
+        }, rounds=b.short_rounds)
+        if runs[0]["ours"]["rows"] != runs[0]["plain"]["rows"]:
+            sys.exit(f"{dsn}: the sort had {runs[0]['ours']['rows']:.0f} rows of {runs[0]['plain']['rows']:.0f}")
+        ratio = statistics.median(r["ours"]["ms"] / r["plain"]["ms"] for r in runs)
+        ours = statistics.median(r["ours"]["ms"] for r in runs)
+        plain = statistics.median(r["plain"]["ms"] for r in runs)
+        ok = ratio <= TARGETS["sort"]
+        b.add("sort", f"{dsn} ({name})", f"{ms(ours)} ({runs[0]['ours']['rows']:.0f} rows)",
+              f"{ms(plain)} (std::sort)", ratio_text(ratio, ok), f"<= {TARGETS['sort']}", yes(ok))
+        worst = max(worst, ratio)
+    return worst
+
+
+def filter_rows(b, dsn, env):
+    """The rows that hold a word, found as the find bar finds them, against a
+    plain memmem pass over the same text in memory."""
+    runs = b.alternate({
+        "ours": lambda: b.run("bench_grid", "filter", dsn, SQL, FILTER_WORD, env=env),
+        "plain": lambda: b.run("bench_plain", "filter", dsn, SQL, FILTER_WORD_AS_WRITTEN, env=env),
+    }, rounds=b.short_rounds)
+    if runs[0]["ours"]["matching"] != runs[0]["plain"]["matching"]:
+        sys.exit(f"{dsn}: the search found {runs[0]['ours']['matching']:.0f} rows, memmem "
+                 f"{runs[0]['plain']['matching']:.0f}")
+    ratio = statistics.median(r["ours"]["ms"] / r["plain"]["ms"] for r in runs)
+    ours = statistics.median(r["ours"]["ms"] for r in runs)
+    plain = statistics.median(r["plain"]["ms"] for r in runs)
+    ok = ratio <= TARGETS["filter"]
+    b.add("filter", dsn, f"{ms(ours)} ({runs[0]['ours']['matching']:.0f} of {runs[0]['ours']['rows']:.0f} rows)",
+          f"{ms(plain)} (memmem, {runs[0]['plain']['bytes'] / 2**20:.0f} MB)", ratio_text(ratio, ok),
+          f"<= {TARGETS['filter']}", yes(ok))
+    return ratio
+
+
 def completion(b, dsn, env):
     r = b.run("bench_completion", dsn, env=env)
     ok = r["max_key_ms"] <= TARGETS["completion_keystroke_ms"]
@@ -625,6 +677,12 @@ def write_results(path, b, started, seconds):
         "its hex view is drawn and the event loop is free, the median of 7 opens a run, in milliseconds; beside",
         "it the same on JSON and XML texts of some 900 KB (indented, foldable) and on a plain text of 700 KB in",
         "one paragraph (wrapped).",
+        f"`sort` = the 1,000,000 cached rows sorted by a column as a click on its title sorts them (`name` in",
+        f"Polish order, `amount` as exact decimals; the reading of the rows not timed) / `std::sort` of the same",
+        f"values in memory in a plain program (numbers as doubles, text by ICU's `{SORT_LOCALE}` collation);",
+        f"`filter` = the rows that hold `{FILTER_WORD}` found as the find bar finds them (any column, without",
+        f"regard to case) / a plain `memmem` pass for `{FILTER_WORD_AS_WRITTEN}` over the same text in one buffer",
+        "(cells after a tab, rows after a line feed; the pass goes on at the next row after a match).",
         "",
     ]
     # The closing note (what holds a missed target back, with its profile) is
@@ -650,7 +708,8 @@ def main():
     parser.add_argument("--figures", default="",
                         help="only these figures (comma-separated: first_screen, fetch_all, scroll_block_ms, "
                              "ui_stall_ms, export_csv, export_json, export_insert, export_xlsx, completion_keystroke_ms, long_session, script_overhead, huge_result, "
-                             "startup, navigator_filter_ms, navigator_expand, chart_draw_ms, value_open_ms)")
+                             "startup, navigator_filter_ms, navigator_expand, chart_draw_ms, value_open_ms, sort, "
+                             "filter)")
     args = parser.parse_args()
     chosen = set(filter(None, args.sources.split(",")))
     only = set(filter(None, args.figures.split(",")))
@@ -693,6 +752,10 @@ def main():
                     figures[figure].append(export_format(b, dsn, env, streams, figure))
             if wanted("export_xlsx") and streams:
                 figures["export_xlsx"].append(export_xlsx(b, dsn, env))
+            if wanted("sort"):
+                figures["sort"].append(sort(b, dsn, env))
+            if wanted("filter"):
+                figures["filter"].append(filter_rows(b, dsn, env))
     if b.has("bench_completion") and not chosen and wanted("completion_keystroke_ms"):
         for dsn, database in CATALOGUE_SOURCES:
             log(f"== {dsn}: completion")
