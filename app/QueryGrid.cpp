@@ -19,12 +19,14 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextLayout>
@@ -375,11 +377,37 @@ public:
     void setSelectionModel(QItemSelectionModel*) override {}
 };
 
+// The column titles, which are never drawn selected, with a selection of
+// their own that stays empty: Qt's header asks of the view's selection, for
+// each title it draws, whether every row of the title's column is selected,
+// row by row, which after Ctrl+A over a million rows held the window's
+// thread for a seventh of a second. A press on a title selects its column
+// in the grid's own selection (TDBGrid connects it).
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { setSectionsClickable(true); }
+    void setSelectionModel(QItemSelectionModel* selection) override
+    {
+        QAbstractItemModel* rows = selection ? selection->model() : nullptr;
+        if (!rows) {
+            QHeaderView::setSelectionModel(selection);
+            return;
+        }
+        if (!none_ || none_->model() != rows)
+            none_ = new QItemSelectionModel(rows, this);
+        QHeaderView::setSelectionModel(none_);
+    }
+
+private:
+    QPointer<QItemSelectionModel> none_;
+};
+
 } // namespace
 
 TDBGrid::TDBGrid(QWidget* parent)
-    : QTableView(parent), header_(horizontalHeader()), rowHeight_(fontMetrics().height() + 6)
+    : QTableView(parent), header_(new TitleHeader(this)), rowHeight_(fontMetrics().height() + 6)
 {
+    setHorizontalHeader(header_);
     copyAction_ = new QAction(QStringLiteral("Kopiuj"), this);
     copyAction_->setObjectName(QStringLiteral("acCopy"));
     // Shown in the menu only: the key itself is handled in keyPressEvent.

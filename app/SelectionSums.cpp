@@ -7,6 +7,7 @@
 #include "workbench/engine/EngineThread.h"
 #include "workbench/engine/Query.h"
 #include "workbench/rows/CellRanges.h"
+#include "workbench/rows/RowOrder.h"
 #include "workbench/sums/CellSums.h"
 
 #include <QBoxLayout>
@@ -151,9 +152,10 @@ void SelectionSums::Recount()
     std::vector<Block> blocks;
     for (const CellRange& range : disjoint) {
         Block block{range, {}};
-        if (page_.model && page_.model->Order())
-            for (std::size_t r = range.top; r <= range.bottom; ++r)
-                block.rows.push_back(page_.model->SourceRow(int(r)));
+        // Copied at once: a million rows of Ctrl+A, one by one, held the window's thread for milliseconds.
+        if (const RowOrder* order = page_.model ? page_.model->Order() : nullptr)
+            block.rows.assign(order->Rows().begin() + std::ptrdiff_t(range.top),
+                              order->Rows().begin() + std::ptrdiff_t(range.bottom) + 1);
         blocks.push_back(std::move(block));
     }
     if (cells == 0) {
