@@ -16,6 +16,11 @@
 //   bench_grid huge_result DSN SQL             the result opened and taken to its end
 //                                              with Ctrl+End, then scrolled back to its
 //                                              first rows and to its middle
+//   bench_grid ui_stall_window DSN SQL         in the window: the result run, sorted
+//                                              by a column's title (read to its end
+//                                              first), searched with the find bar and
+//                                              only the matching rows shown, then
+//                                              every cell selected (Ctrl+A) and summed
 //   bench_grid sort DSN SQL COLUMN             the result read to its end, then sorted
 //                                              by the column (0-based) as a click on
 //                                              its title sorts it, in Polish order
@@ -28,18 +33,27 @@
 // the thread was kept from its event loop, measured by a timer that fires on
 // every pass of the loop.
 #include "bench/EngineSupport.h"
+#include "bench/WindowSupport.h"
 
 #include "app/EventLoopWaiter.h"
+#include "app/GridFindBar.h"
+#include "app/MainUnit.h"
 #include "app/QueryGrid.h"
+#include "app/SelectionSums.h"
+#include "app/SyntaxMemo.h"
 #include "workbench/engine/Database.h"
 #include "workbench/engine/Query.h"
 #include "workbench/export/ExportFormats.h"
 #include "workbench/rows/RowOrder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTimer>
@@ -263,6 +277,80 @@ int UiStall(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model)
     return 0;
 }
 
+// The window's sort, search and sums of a whole result: the longest time
+// the window's thread is kept from its event loop while the result is run,
+// sorted by its text column with "Sortuj rosnąco" (read to its end first, as the sort
+// does), searched with the find bar ("Tylko pasujące" on, then off again)
+// and summed whole (Ctrl+A, every cell).
+int UiStallWindow(const char* dsn, const char* sql)
+{
+    const auto window = bench::ShowConnectedWindow(dsn);
+    if (!window)
+        return 1;
+    vostrel::TMainForm& form = *window->form;
+    vostrel::TDBGrid& grid = *form.DBGrid1;
+    vostrel::TQueryModel& model = *form.DataSource1;
+    vostrel::TGridFindBar& bar = *grid.FindBar();
+    LoopWatch watch;
+    form.SQLMmo->SetText(QString::fromUtf8(sql));
+    QCoreApplication::processEvents();
+
+    watch.Watch(true);
+    FromTheLoop([&] { form.acQuery->trigger(); });
+    const double runMs = watch.TakePhase();
+    const double runCpuMs = watch.TakeCpuPhase();
+    constexpr int kTextColumn = 5;
+    FromTheLoop([&] {
+        grid.setFocus();
+        grid.setCurrentIndex(model.index(0, kTextColumn));
+        grid.SortCurrentColumn(Qt::AscendingOrder);
+    });
+    const int rows = model.rowCount();
+    const bool sorted = grid.horizontalHeader()->sortIndicatorSection() == kTextColumn;
+    const double sortMs = watch.TakePhase();
+    const double sortCpuMs = watch.TakeCpuPhase();
+    FromTheLoop([&] {
+        QKeyEvent find(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&grid, &find);
+    });
+    FromTheLoop([&] { bar.FindEdit->setText(QStringLiteral("szczecin")); });
+    FromTheLoop([&] {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar.FindEdit, &enter);
+    });
+    const QString count = bar.Count->text();
+    FromTheLoop([&] { bar.OnlyMatching->setChecked(true); });
+    const int matching = model.rowCount();
+    FromTheLoop([&] { bar.OnlyMatching->setChecked(false); });
+    const double findMs = watch.TakePhase();
+    const double findCpuMs = watch.TakeCpuPhase();
+    FromTheLoop([&] {
+        grid.setFocus();
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&grid, &all);
+    });
+    // Summed once the line no longer waits for the engine.
+    const QLabel* line = form.Sums->LineOf(&grid);
+    QElapsedTimer summing;
+    summing.start();
+    while (line && (line->text().isEmpty() || line->text().endsWith(QStringLiteral("…"))) && summing.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double sumMs = watch.TakePhase();
+    const double sumCpuMs = watch.TakeCpuPhase();
+    watch.Watch(false);
+    if (!sorted || rows < 1000 || matching == 0 || matching >= rows || !line ||
+        line->text().endsWith(QStringLiteral("…"))) {
+        std::fprintf(stderr, "sorted %d, %d rows, %d matching (%s), the sums: %s\n", int(sorted), rows, matching,
+                     qPrintable(count), line ? qPrintable(line->text()) : "no line");
+        return 1;
+    }
+    std::printf("max_stall_ms=%.3f run_ms=%.3f sort_ms=%.3f find_ms=%.3f sum_ms=%.3f rows=%d matching=%d "
+                "max_cpu_ms=%.3f run_cpu_ms=%.3f sort_cpu_ms=%.3f find_cpu_ms=%.3f sum_cpu_ms=%.3f\n",
+                watch.LongestMs(), runMs, sortMs, findMs, sumMs, rows, matching, watch.LongestCpuMs(), runCpuMs,
+                sortCpuMs, findCpuMs, sumCpuMs);
+    return 0;
+}
+
 // A result larger than the row cache's memory limit taken to its end as a
 // person would: the time from the open until the last row is in (the
 // anchor is the plain program's fetch of the same rows), the peak resident
@@ -360,13 +448,16 @@ int Export(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model, vo
 
 int Main(int argc, char** argv)
 {
-    const char* usage =
-        "bench_grid first_screen|scroll|ui_stall|export_csv|export_json|export_insert|export_xlsx|huge_result|sort|"
-        "filter DSN SQL [REPEATS|FILE|COLUMN|WORD]";
+    const char* usage = "bench_grid "
+                        "first_screen|scroll|ui_stall|ui_stall_window|export_csv|export_json|export_insert|export_xlsx|"
+                        "huge_result|sort|"
+                        "filter DSN SQL [REPEATS|FILE|COLUMN|WORD]";
     if (argc < 4)
         return bench::Usage(usage);
     QApplication application(argc, argv);
     const std::string mode = argv[1];
+    if (mode == "ui_stall_window")
+        return UiStallWindow(argv[2], argv[3]);
     vostrel::TDatabase db;
     vostrel::ConnectAs(db, argv[2], bench::User(), bench::Password());
     vostrel::TQuery query(db);

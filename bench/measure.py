@@ -351,7 +351,15 @@ def ui_stall(b, dsn, env):
           f"Ctrl+End to {r['rows']:.0f} rows {ms(r['end_ms'])}, close {ms(r['close_ms'])}; "
           f"the thread's own processor time at most {ms(r['max_cpu_ms'])})",
           "—", "—", f"<= {TARGETS['ui_stall_ms']:.0f} ms", yes(ok))
-    return r["max_stall_ms"]
+    # The window's sort, search and sums of the whole result.
+    w = b.run("bench_grid", "ui_stall_window", dsn, SQL, env=env)
+    ok = w["max_stall_ms"] <= TARGETS["ui_stall_ms"]
+    b.add("ui_stall_ms", f"{dsn} (window)",
+          f"{ms(w['max_stall_ms'])} (run {ms(w['run_ms'])}, sort of {w['rows']:.0f} rows {ms(w['sort_ms'])}, "
+          f"find and {w['matching']:.0f} matching shown {ms(w['find_ms'])}, Ctrl+A summed {ms(w['sum_ms'])}; "
+          f"the thread's own processor time at most {ms(w['max_cpu_ms'])})",
+          "—", "—", f"<= {TARGETS['ui_stall_ms']:.0f} ms", yes(ok))
+    return max(r["max_stall_ms"], w["max_stall_ms"])
 
 
 def sort(b, dsn, env):
@@ -657,7 +665,10 @@ def write_results(path, b, started, seconds):
         "longest time the window's thread is kept from its event loop (a timer firing on every pass of the",
         "loop) while the result is opened, scrolled 20 blocks, taken to its end with Ctrl+End and closed,",
         "waiting for the engine thread as the window does, in milliseconds (beside it the longest processor",
-        "time the thread spent in one such pass, which other programs on a busy machine do not stretch);",
+        "time the thread spent in one such pass, which other programs on a busy machine do not stretch;",
+        "the `(window)` row the same in the window while the result is run, sorted by `name` (\"Sortuj rosnąco\"; read",
+        f"to its end first), searched for `{FILTER_WORD}` with the find bar, \"Tylko pasujące\" on and off, and",
+        "every cell selected with Ctrl+A and summed);",
         "`completion_keystroke_ms` = the",
         "longest time one key press in the editor keeps the window's thread (the key handled, completion",
         "offered, the events it queued delivered) while statements are typed with completion on, connected to",
