@@ -12,6 +12,7 @@
 //   bench_plain columns DSN TABLE [REPEATS]      SQLColumns of the table, every
 //                                                row's name, type, size and
 //                                                NULL read with SQLGetData
+//                                                and kept
 //   bench_plain export_xlsx DSN SQL FILE         every row written to a workbook
 //                                                with libxlsxwriter in its
 //                                                constant-memory mode: numbers
@@ -178,20 +179,38 @@ Result Run(SQLHDBC dbc, const char* sql, SQLULEN arraySize, std::size_t maxRows,
     return r;
 }
 
-// SQLColumns of table, each row's columns that a tree of the catalogue shows; returns the rows.
-std::size_t Columns(SQLHDBC dbc, const char* table)
+// A column as the plain program keeps it: the values it read, as text.
+struct ColumnRow {
+    std::string name, type, size, digits, nullable;
+};
+
+// SQLColumns of table, each row's columns that a tree of the catalogue
+// shows read, and the column's name, type, size and NULL kept; returns them.
+std::vector<ColumnRow> Columns(SQLHDBC dbc, const char* table)
 {
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc, "SQLAllocHandle");
     Check(SQLColumns(stmt, nullptr, 0, nullptr, 0, (SQLCHAR*)table, SQL_NTS, nullptr, 0), SQL_HANDLE_STMT, stmt,
           "SQLColumns");
-    std::size_t rows = 0;
+    std::vector<ColumnRow> rows;
     char text[256];
     SQLLEN length = 0;
+    const auto value = [&](SQLUSMALLINT column) {
+        SQLGetData(stmt, column, SQL_C_CHAR, text, sizeof text, &length);
+        return length < 0 ? std::string()
+                          : std::string(text, std::min<std::size_t>(std::size_t(length), sizeof text - 1));
+    };
     while (SQLFetch(stmt) == SQL_SUCCESS) {
-        for (SQLUSMALLINT column : {1, 2, 3, 4, 5, 6, 7, 9, 11})
+        // The table's catalog, schema and name, which a program that asked for one table looks at.
+        for (SQLUSMALLINT column : {1, 2, 3, 5})
             SQLGetData(stmt, column, SQL_C_CHAR, text, sizeof text, &length);
-        ++rows;
+        ColumnRow row;
+        row.name = value(4);
+        row.type = value(6);
+        row.size = value(7);
+        row.digits = value(9);
+        row.nullable = value(11);
+        rows.push_back(std::move(row));
     }
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     return rows;
@@ -332,7 +351,7 @@ int main(int argc, char** argv)
         std::size_t rows = 0;
         for (int i = 0, n = bench::Repeats(argc, argv, 4); i < n; ++i) {
             const double start = bench::NowMs();
-            rows = Columns(dbc, sql);
+            rows = Columns(dbc, sql).size();
             times.push_back(bench::NowMs() - start);
         }
         std::printf("ms=%.3f columns=%zu\n", bench::Median(times), rows);

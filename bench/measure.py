@@ -677,7 +677,7 @@ def write_results(path, b, started, seconds):
         "by key over the same catalogues, the matches listed); `navigator_expand` = a table of 500 columns",
         "(`bench_wide`) expanded in the pane for the first time until its columns are shown (read on the",
         "catalogue's connection, the nodes made and painted; the pane open already) / the plain program's",
-        "first `SQLColumns` of it on its connection, each row's name, type, size and NULL read.",
+        "first `SQLColumns` of it on its connection, each row's name, type, size and NULL read and kept.",
         f"`huge_result` = the table read {HUGE_COPIES} times over on `BenchSqlite` taken to its end with Ctrl+End in",
         f"the grid, the row cache limited to {HUGE_LIMIT_MB} MB (`VOSTREL_CACHE_LIMIT_MB`) / the plain program's fetch",
         "of the same rows, its `RSS` row the peak resident memory and the longest stall while the grid goes",
