@@ -69,10 +69,16 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VOSTREL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links, as dpkg-shlibdeps finds their packages,
-# and libsecret, which the program loads when it first reads or stores the
-# password (dpkg-shlibdeps does not see it).
+# and those it loads when first needed, which dpkg-shlibdeps does not see:
+# libsecret when it first reads or stores the password, libxlsxwriter when
+# it first writes a workbook (the package named for its library, as Debian
+# names them: libxlsxwriter.so.4 is in libxlsxwriter4).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0")
+if(VOSTREL_XLSXWRITER_SONAME)
+  string(REGEX REPLACE "^(.*)\\.so\\.([0-9]+)$" "\\1\\2" xlsxwriter_package ${VOSTREL_XLSXWRITER_SONAME})
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${xlsxwriter_package}")
+endif()
 # The drivers of the data sources most users start with, and xdg-open, with
 # which the ODBC button opens the data sources' file where no administrator
 # program is installed, and Qt's GTK platform theme, through which a GTK

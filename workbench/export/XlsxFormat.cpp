@@ -2,8 +2,7 @@
 #include "workbench/export/XlsxFormat.h"
 
 #include "systools/Exception.h"
-
-#include <xlsxwriter.h>
+#include "workbench/export/XlsxLibrary.h"
 
 #include <charconv>
 #include <cstdio>
@@ -102,7 +101,7 @@ std::string TemporaryWorkbookPath(const std::string& folder)
 
 } // namespace
 
-XlsxSink::XlsxSink(std::string path) : file_(std::move(path))
+XlsxSink::XlsxSink(std::string path) : xlsx_(Xlsx()), file_(std::move(path))
 {
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
@@ -111,23 +110,23 @@ XlsxSink::XlsxSink(std::string path) : file_(std::move(path))
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir_.data();
-    workbook_ = workbook_new_opt(workbookPath_.c_str(), &options);
+    workbook_ = xlsx_.workbook_new_opt(workbookPath_.c_str(), &options);
     if (!workbook_)
         throw Exception("Cannot start the workbook for " + NativePath(file_.Target()) + ": out of memory");
-    bold_ = workbook_add_format(workbook_);
-    format_set_bold(bold_);
-    dateFormat_ = workbook_add_format(workbook_);
-    format_set_num_format(dateFormat_, "yyyy-mm-dd");
-    timeFormat_ = workbook_add_format(workbook_);
-    format_set_num_format(timeFormat_, "hh:mm:ss");
-    dateTimeFormat_ = workbook_add_format(workbook_);
-    format_set_num_format(dateTimeFormat_, "yyyy-mm-dd hh:mm:ss");
+    bold_ = xlsx_.workbook_add_format(workbook_);
+    xlsx_.format_set_bold(bold_);
+    dateFormat_ = xlsx_.workbook_add_format(workbook_);
+    xlsx_.format_set_num_format(dateFormat_, "yyyy-mm-dd");
+    timeFormat_ = xlsx_.workbook_add_format(workbook_);
+    xlsx_.format_set_num_format(timeFormat_, "hh:mm:ss");
+    dateTimeFormat_ = xlsx_.workbook_add_format(workbook_);
+    xlsx_.format_set_num_format(dateTimeFormat_, "yyyy-mm-dd hh:mm:ss");
 }
 
 XlsxSink::~XlsxSink()
 {
     if (workbook_)
-        lxw_workbook_free(workbook_);
+        xlsx_.lxw_workbook_free(workbook_);
     std::error_code ignored;
     std::filesystem::remove(workbookPath_, ignored);
 }
@@ -136,21 +135,21 @@ void XlsxSink::Check(int error, const char* what) const
 {
     if (error != LXW_NO_ERROR)
         throw Exception(std::string("Cannot write the workbook ") + NativePath(file_.Target()) + " (" + what +
-                        "): " + lxw_strerror(static_cast<lxw_error>(error)));
+                        "): " + xlsx_.lxw_strerror(static_cast<lxw_error>(error)));
 }
 
 void XlsxSink::NewSheet()
 {
     ++sheets_;
     const std::string name = "Arkusz" + std::to_string(sheets_);
-    sheet_ = workbook_add_worksheet(workbook_, name.c_str());
+    sheet_ = xlsx_.workbook_add_worksheet(workbook_, name.c_str());
     if (!sheet_)
         throw Exception("Cannot add a sheet to the workbook " + NativePath(file_.Target()));
     for (std::size_t c = 0; c < fields_.size(); ++c) {
         text_.assign(fields_[c].FieldName);
-        Check(worksheet_write_string(sheet_, 0, lxw_col_t(c), text_.c_str(), bold_), "title");
+        Check(xlsx_.worksheet_write_string(sheet_, 0, lxw_col_t(c), text_.c_str(), bold_), "title");
     }
-    worksheet_freeze_panes(sheet_, 1, 0);
+    xlsx_.worksheet_freeze_panes(sheet_, 1, 0);
     sheetRow_ = 1;
 }
 
@@ -178,7 +177,7 @@ void XlsxSink::Row(const CellView* cells)
         if (kind == ValueKind::Number) {
             double value = 0;
             if (ParseNumber(cell.text, value)) {
-                Check(worksheet_write_number(sheet_, row, col, value, nullptr), "number");
+                Check(xlsx_.worksheet_write_number(sheet_, row, col, value, nullptr), "number");
                 continue;
             }
         } else if (kind == ValueKind::Date || kind == ValueKind::Time || kind == ValueKind::DateTime) {
@@ -187,7 +186,7 @@ void XlsxSink::Row(const CellView* cells)
                 lxw_format* format = kind == ValueKind::Date   ? dateFormat_
                                      : kind == ValueKind::Time ? timeFormat_
                                                                : dateTimeFormat_;
-                Check(worksheet_write_datetime(sheet_, row, col, &when, format), "date");
+                Check(xlsx_.worksheet_write_datetime(sheet_, row, col, &when, format), "date");
                 continue;
             }
         }
@@ -200,7 +199,7 @@ void XlsxSink::Row(const CellView* cells)
             }
         }
         text_.assign(text);
-        Check(worksheet_write_string(sheet_, row, col, text_.c_str(), nullptr), "text");
+        Check(xlsx_.worksheet_write_string(sheet_, row, col, text_.c_str(), nullptr), "text");
     }
     ++sheetRow_;
     ++summary_.rows;
@@ -210,7 +209,7 @@ void XlsxSink::End()
 {
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr; // closing frees it, whatever it returns
-    Check(workbook_close(workbook), "close");
+    Check(xlsx_.workbook_close(workbook), "close");
     std::FILE* in = std::fopen(workbookPath_.c_str(), "rb");
     if (!in)
         throw Exception("Cannot read the workbook made for " + NativePath(file_.Target()));

@@ -29,9 +29,12 @@ struct lxw_format;
 
 namespace vostrel {
 
+struct XlsxLibrary;
+
 class XlsxSink final : public FileSink {
 public:
-    // Creates the staged file beside path (Exception as StagedFile throws)
+    // Loads libxlsxwriter where it is not yet loaded, then creates the
+    // staged file beside path (Exception as Xlsx() and StagedFile throw)
     // and the workbook in the temporary folder.
     explicit XlsxSink(std::string path);
     ~XlsxSink() override;
@@ -48,6 +51,7 @@ private:
     void NewSheet();
     void Check(int error, const char* what) const;
 
+    const XlsxLibrary& xlsx_; // first: nothing is made without it
     StagedFile file_;
     std::string workbookPath_;
     std::string tmpdir_;
