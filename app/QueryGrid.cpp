@@ -432,7 +432,7 @@ TDBGrid::TDBGrid(QWidget* parent)
     engineOrderAction_ = new QAction(QStringLiteral("Kolejność z bazy danych"), this);
     engineOrderAction_->setObjectName(QStringLiteral("acEngineOrder"));
     connect(engineOrderAction_, &QAction::triggered, this, &TDBGrid::ShowEngineOrder);
-    findBar_ = new TGridFindBar(this);
+    // The find bar is made when first asked for (FindBar()).
     // Find's keys work in the grid and in its find bar alike.
     const auto addKey = [this](const char* name, const QKeySequence& key, auto handler) {
         auto* action = new QAction(this);
@@ -442,16 +442,16 @@ TDBGrid::TDBGrid(QWidget* parent)
         addAction(action);
         connect(action, &QAction::triggered, this, handler);
     };
-    addKey("acGridFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { findBar_->Open(); });
+    addKey("acGridFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { FindBar()->Open(); });
     // F3 with nothing to find yet opens the bar to ask what.
     addKey("acGridFindNext", QKeySequence(Qt::Key_F3), [this] {
-        if (findBar_->FindEdit->text().isEmpty())
+        if (FindBar()->FindEdit->text().isEmpty())
             findBar_->Open();
         else
             findBar_->Find(true);
     });
     addKey("acGridFindPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] {
-        if (findBar_->FindEdit->text().isEmpty())
+        if (FindBar()->FindEdit->text().isEmpty())
             findBar_->Open();
         else
             findBar_->Find(false);
@@ -550,7 +550,8 @@ void TDBGrid::setModel(QAbstractItemModel* model)
         });
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             ShowSortIndicator();
-            findBar_->RowsReset();
+            if (findBar_)
+                findBar_->RowsReset();
         });
     }
     updateGeometries();
@@ -881,10 +882,17 @@ void TDBGrid::paintEvent(QPaintEvent* event)
     }
 }
 
+TGridFindBar* TDBGrid::FindBar()
+{
+    if (!findBar_)
+        findBar_ = new TGridFindBar(this);
+    return findBar_;
+}
+
 void TDBGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
-    if (findBar_->isVisible())
+    if (findBar_ && findBar_->isVisible())
         findBar_->Place();
 }
 

@@ -173,8 +173,11 @@ public:
     void SortByColumn(int column);
     void SortCurrentColumn(Qt::SortOrder order);
     void ShowEngineOrder();
-    // The find bar over the grid (Ctrl+F, F3, Shift+F3).
-    TGridFindBar* FindBar() const { return findBar_; }
+    // The find bar over the grid (Ctrl+F, F3, Shift+F3), made at its first
+    // use: every result page has a grid, and the bar's clear button has the
+    // style read its icon from a picture file, a millisecond and more of the
+    // window's start for a bar that is hidden until asked for.
+    TGridFindBar* FindBar();
 
     // Column widths from the titles and the rows in view, within bounds.
     void FitColumns();
@@ -236,7 +239,7 @@ private:
     QAction* sortUpAction_;
     QAction* sortDownAction_;
     QAction* engineOrderAction_;
-    TGridFindBar* findBar_;
+    TGridFindBar* findBar_ = nullptr;
     QMenu* copyAsMenu_;
     QList<QAction*> menuActions_;
     // The column a press on the header began a selection of columns at.
