@@ -165,10 +165,11 @@ void TMainForm::CreateComponents()
     // drops answers that come after it has gone.
     DBCatalogue = std::make_unique<Catalogue>(DB, ApplicationThreadDelivery());
     completer_ = std::make_unique<Completer>(*DBCatalogue);
-    Navigator = new TNavigatorPane(DB, *DBCatalogue, client);
     DBCatalogue->Changed = [this] {
         SQLMmo->CatalogueChanged();
-        Navigator->CatalogueChanged();
+        // A pane not yet made lists the names it finds when it is.
+        if (navigator_)
+            navigator_->CatalogueChanged();
     };
     SQLMmo->SetCompleter(completer_.get());
     SQLMmo->Editor()->ReserveKeys(
@@ -249,28 +250,18 @@ void TMainForm::CreateComponents()
                                             [this](std::string_view message) { ReportFailure(message); });
     File = std::make_unique<SqlFile>(*this);
 
-    // The pane at the left, beside the editor and the pages; closed, it and
-    // its bar take no room, and the window is laid out as it always was.
-    Splitter2 = new TSplitter(Navigator, client, Qt::Horizontal);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setVisible(false);
-    Navigator->Insert = [this](const QString& text) { SQLMmo->Editor()->replaceSelectedText(text); };
-    Navigator->Run = [this](const QString& statement) {
-        if (!Waiter->Busy())
-            RunGuarded([this, statement] { Runner->Run(statement.toStdString()); });
-    };
     connect(acNavigator, &QAction::toggled, this, [this](bool open) {
+        TNavigatorPane* pane = Navigator();
         Button4->setChecked(open);
         Splitter2->setVisible(open);
-        Navigator->SetOpen(open);
+        pane->SetOpen(open);
     });
 
+    // Columns 0 and 1 hold the pane and its bar once they are made.
     auto* layout = new QGridLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Panel1, 0, 0, 1, 3);
-    layout->addWidget(Navigator, 1, 0, 3, 1);
-    layout->addWidget(Splitter2, 1, 1, 3, 1);
     layout->addWidget(SQLMmo, 1, 2);
     layout->addWidget(Splitter1, 2, 2);
     layout->addWidget(PageControl1, 3, 2);
@@ -284,12 +275,36 @@ void TMainForm::CreateComponents()
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, Button4);
-    setTabOrder(Button4, Navigator->Filter);
-    setTabOrder(Navigator->Filter, Navigator->Tree);
-    setTabOrder(Navigator->Tree, Navigator->Matches);
-    setTabOrder(Navigator->Matches, PageControl1);
+    setTabOrder(Button4, PageControl1);
     SQLMmo->Editor()->setFocus();
     DBGrid1->FitColumns();
+    AfterFirstPaint(this, [this] { Navigator(); });
+}
+
+TNavigatorPane* TMainForm::Navigator()
+{
+    if (navigator_)
+        return navigator_;
+    // The pane at the left, beside the editor and the pages; closed, it and
+    // its bar take no room, and the window is laid out as it always was.
+    QWidget* client = centralWidget();
+    navigator_ = new TNavigatorPane(DB, *DBCatalogue, client);
+    Splitter2 = new TSplitter(navigator_, client, Qt::Horizontal);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setVisible(false);
+    navigator_->Insert = [this](const QString& text) { SQLMmo->Editor()->replaceSelectedText(text); };
+    navigator_->Run = [this](const QString& statement) {
+        if (!Waiter->Busy())
+            RunGuarded([this, statement] { Runner->Run(statement.toStdString()); });
+    };
+    auto* layout = static_cast<QGridLayout*>(client->layout());
+    layout->addWidget(navigator_, 1, 0, 3, 1);
+    layout->addWidget(Splitter2, 1, 1, 3, 1);
+    setTabOrder(Button4, navigator_->Filter);
+    setTabOrder(navigator_->Filter, navigator_->Tree);
+    setTabOrder(navigator_->Tree, navigator_->Matches);
+    setTabOrder(navigator_->Matches, PageControl1);
+    return navigator_;
 }
 
 void TMainForm::FormCreate()
@@ -369,7 +384,8 @@ void TMainForm::acConnectExecute()
     }
     SQLMmo->SetDialect(DB.Dialect());
     DBCatalogue->Sync();
-    Navigator->FollowConnection();
+    if (navigator_)
+        navigator_->FollowConnection();
 }
 
 void TMainForm::acQueryExecute() { Runner->Run(SQLMmo->Text().toStdString()); }

@@ -87,9 +87,12 @@ public:
     QAction* acODBC;
     // Ctrl+Shift+O: opens and closes the pane "Obiekty", the database as a tree.
     QAction* acNavigator;
-    TNavigatorPane* Navigator;
-    // Between the pane and the editor with the pages.
-    TSplitter* Splitter2;
+    // The pane, made when first asked for and else once the window has been
+    // painted: it starts closed, and its two trees and filter field were a
+    // millisecond of the start.
+    TNavigatorPane* Navigator();
+    // Between the pane and the editor with the pages; made with the pane.
+    TSplitter* Splitter2 = nullptr;
     // The connection's catalogue: tables and columns for completion, read on the engine thread.
     std::unique_ptr<Catalogue> DBCatalogue;
     // "Zapisz jako…", offered by the grid's context menu.
@@ -178,6 +181,7 @@ private:
     bool passwordPending_ = false;
     TickSource ticks_;
     std::unique_ptr<Completer> completer_;
+    TNavigatorPane* navigator_ = nullptr;
 };
 
 } // namespace vostrel

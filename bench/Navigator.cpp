@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     if (!window)
         return 1;
     vostrel::TMainForm& form = *window->form;
-    TNavigatorPane& pane = *form.Navigator;
+    TNavigatorPane& pane = *form.Navigator();
     QTreeWidget& tree = *pane.Tree;
     form.Button4->click();
     const auto topRead = [&] {

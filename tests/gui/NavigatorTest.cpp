@@ -77,8 +77,8 @@ struct NavWindow : FormFixture {
         form->show();
     }
     TMainForm& w = *form;
-    TNavigatorPane& pane = *w.Navigator;
-    QTreeWidget& tree = *w.Navigator->Tree;
+    TNavigatorPane& pane = *w.Navigator();
+    QTreeWidget& tree = *w.Navigator()->Tree;
     ModalCloser closer{form.get()};
 
     // The item named so among the children of parent (the top level of the tree when null).
