@@ -70,15 +70,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links, as dpkg-shlibdeps finds their packages,
 # and those it loads when first needed, which dpkg-shlibdeps does not see:
-# libsecret when it first reads or stores the password, libxlsxwriter when
-# it first writes a workbook (the package named for its library, as Debian
-# names them: libxlsxwriter.so.4 is in libxlsxwriter4).
+# libsecret when it first reads or stores the password, the driver manager
+# and its installer library at the first ODBC call, libxlsxwriter when it
+# first writes a workbook (each package named for its library, as Debian
+# names them: libodbc.so.2 is in libodbc2).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0")
-if(VOSTREL_XLSXWRITER_SONAME)
-  string(REGEX REPLACE "^(.*)\\.so\\.([0-9]+)$" "\\1\\2" xlsxwriter_package ${VOSTREL_XLSXWRITER_SONAME})
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${xlsxwriter_package}")
-endif()
+foreach(soname ${VOSTREL_ODBC_SONAME} ${VOSTREL_ODBCINST_SONAME} ${VOSTREL_XLSXWRITER_SONAME})
+  string(REGEX REPLACE "^(.*)\\.so\\.([0-9]+)$" "\\1\\2" package ${soname})
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${package}")
+endforeach()
 # The drivers of the data sources most users start with, and xdg-open, with
 # which the ODBC button opens the data sources' file where no administrator
 # program is installed, and Qt's GTK platform theme, through which a GTK

@@ -27,7 +27,7 @@ step "control fields"
 dpkg-deb --field "$deb" Package Version Architecture Depends Recommends
 depends=$(dpkg-deb --field "$deb" Depends)
 recommends=$(dpkg-deb --field "$deb" Recommends)
-for p in libqt6widgets6 libqscintilla2-qt6 libodbc2 libsecret-1-0 libxlsxwriter4 libmimalloc2.0 libc6; do
+for p in libqt6widgets6 libqscintilla2-qt6 libodbc2 libodbcinst2 libsecret-1-0 libxlsxwriter4 libmimalloc2.0 libc6; do
     grep -q "$p" <<<"$depends" || { echo "Depends lacks $p"; exit 1; }
 done
 for p in odbc-postgresql libsqliteodbc qt6-gtk-platformtheme; do
