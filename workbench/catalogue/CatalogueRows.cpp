@@ -47,9 +47,11 @@ BoundRows::BoundRows(SQLHSTMT stmt, std::initializer_list<SQLUSMALLINT> texts,
     };
     // A driver may change the size asked for: one that put in a size of its
     // own would write past the buffers, so anything but a size read back
-    // within it is a row at a time.
+    // within it is a row at a time, and so is a driver that will not count
+    // the rows of a block.
     SQLULEN rows = 0;
     if (set(SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), "SQL_ATTR_ROW_BIND_TYPE") &&
+        set(SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, "SQL_ATTR_ROWS_FETCHED_PTR") &&
         set(SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRowsABlock), "SQL_ATTR_ROW_ARRAY_SIZE") &&
         odbc::Succeeded(odbc::Trace(SQLGetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &rows, 0, nullptr), "SQLGetStmtAttr",
                                     SQL_HANDLE_STMT, stmt)) &&
@@ -62,8 +64,6 @@ BoundRows::BoundRows(SQLHSTMT stmt, std::initializer_list<SQLUSMALLINT> texts,
     integer_.resize(integers.size() * rows_);
     lengths_.resize((texts.size() + integers.size()) * rows_);
     status_.assign(rows_, SQL_ROW_SUCCESS);
-    odbc::SetAttribute(SQL_HANDLE_STMT, stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, "SQL_ATTR_ROWS_FETCHED_PTR",
-                       odbc::Need::Required);
     odbc::SetAttribute(SQL_HANDLE_STMT, stmt, SQL_ATTR_ROW_STATUS_PTR, status_.data(), "SQL_ATTR_ROW_STATUS_PTR",
                        odbc::Need::Optional);
     std::size_t value = 0;
