@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a result in the grid, on SQLite, PostgreSQL and MariaDB: numbers drawn at
-// the right of their cells and titles, read back from the drawn grid; the
-// selection's sums, exact on decimals, a cell chosen twice summed once,
-// and summed off the window's thread when large; the value pane with JSON, XML, a picture, other bytes, NULL
-// and the empty text, a value saved back byte for byte.
+// Reading a result in the grid, on SQLite, PostgreSQL and MariaDB: numbers
+// drawn at the right of their cells and titles, read back from the drawn
+// grid; the selection's sums, exact on decimals, a cell chosen twice summed
+// once, and summed off the window's thread when large; the value pane with
+// JSON and XML folded at the margin, a picture, other bytes, NULL and the
+// empty text, a cut value, a value saved back byte for byte, and the pane
+// following the result pages of a script.
 #include "app/Controls.h"
 #include "app/MainUnit.h"
 #include "app/QueryGrid.h"
+#include "app/ResultPages.h"
 #include "app/SelectionSums.h"
 #include "app/SyntaxMemo.h"
 #include "app/ValuePane.h"
@@ -321,6 +324,44 @@ private Q_SLOTS:
         code.setFocus();
         QTest::keyClick(&code, Qt::Key_Escape);
         QVERIFY(!pane.isVisible());
+    }
+
+    void theValuePaneFollowsTheResultPagesOfAScript_data() { engines_data(); }
+    void theValuePaneFollowsTheResultPagesOfAScript()
+    {
+        QFETCH(QString, engine);
+        CellsWindow f(LoginOf(engine), QStringLiteral("select id from value_cells where id = 1"));
+        for (int i = 0; i < 20; ++i)
+            f.ticks.Push({0, 1});
+        f.w.SQLMmo->SetText(QStringLiteral("select t from value_cells where id = 1;\n"
+                                           "select b from value_cells where id = 4;"));
+        f.w.acScript->trigger();
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        const std::vector<ResultPages::Page> pages = f.w.Pages->All();
+        QCOMPARE(pages.size(), 2u);
+        TValuePane& pane = *f.w.ValuePane;
+        pages[0].grid->setCurrentIndex(pages[0].model->index(0, 0));
+        // Opened on the second page's bytes.
+        f.w.Pages->Show(pages[1]);
+        TDBGrid& second = *pages[1].grid;
+        second.setFocus();
+        second.setCurrentIndex(pages[1].model->index(0, 0));
+        QTest::keyClick(&second, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_VERIFY(pane.isVisible());
+        QCOMPARE(pane.Shown(), pane.Hex());
+        QCOMPARE(pane.Hex()->LineText(0).simplified(), QStringLiteral("00000000 00 FF 10 AB 7F 80 01 FE ........"));
+        // "Dane" shown: the pane beside its grid, on its cell.
+        f.w.Pages->Show(pages[0]);
+        QTRY_VERIFY(pane.isVisible());
+        QCOMPARE(pane.parentWidget(), pages[0].grid->parentWidget());
+        QCOMPARE(pane.Shown(), pane.Code());
+        QVERIFY2(pane.Info()->text().startsWith(QStringLiteral("t: ")), qPrintable(pane.Info()->text()));
+        QVERIFY(pane.Info()->text().contains(QStringLiteral("JSON")));
+        // And back.
+        f.w.Pages->Show(pages[1]);
+        QTRY_VERIFY(pane.isVisible());
+        QCOMPARE(pane.parentWidget(), second.parentWidget());
+        QCOMPARE(pane.Shown(), pane.Hex());
     }
 
     void aValueCutAtBlobSizeSaysSo_data() { engines_data(); }
