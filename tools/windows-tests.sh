@@ -102,7 +102,7 @@ run() {
 
 # The whole project for Windows (ARCH i686 or x86_64) against the Qt in
 # $2 (see cmake/mingw-w64-ARCH-qt.cmake): Vostrel.exe, the window tests as
-# a Windows program, the zip CPack makes of the installed program, and the
+# Windows programs, the zip CPack makes of the installed program, and the
 # installer NSIS makes of the same files.
 build_app() {
     local arch=$1 qt=$2 dir=$3
@@ -110,7 +110,10 @@ build_app() {
         -DCMAKE_TOOLCHAIN_FILE="$VOSTREL_ROOT/cmake/mingw-w64-$arch-qt.cmake" -DVOSTREL_QT_MINGW="$qt" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DCMAKE_BUILD_TYPE=Release -DVOSTREL_BUILD_TESTS=OFF -DVOSTREL_BUILD_WINDOWS_WINDOW_TESTS=ON >/dev/null
-    cmake --build "$dir" -- Vostrel window_tests look_tests
+    local targets=(Vostrel window_tests look_tests)
+    # The pane "Obiekty" and the "Plan" page are tested in the 64-bit program alone.
+    [ "$arch" = x86_64 ] && targets+=(navigator_tests plan_window_tests)
+    cmake --build "$dir" -- "${targets[@]}"
     rm -rf "$dir/package"
     (cd "$dir" && cpack -G ZIP >/dev/null)
     cmake --build "$dir" --target installer >/dev/null
