@@ -54,6 +54,13 @@ click() {
     sleep 1
 }
 type_text() { xdotool type --delay 50 "$1"; sleep 1; }
+# Into the save dialog's file name the text is pasted: characters typed
+# while the name's completer lists a folder of Z: under Wine were lost.
+paste_text() {
+    printf %s "$1" | xclip -selection clipboard
+    xdotool key ctrl+v
+    sleep 1
+}
 
 # wait_window TITLE_PATTERN FAILURE: found is the window, within 30 s.
 found=

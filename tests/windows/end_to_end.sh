@@ -5,8 +5,10 @@
 # source, a user and a password, a statement, F9; read the grid and the
 # history through the clipboard; Ctrl+Enter on the statement at the caret;
 # a column completed after a table's alias; Ctrl+End to the last row of a
-# long result; the result saved as CSV through the save dialog; a runaway
-# statement stopped with Esc; press ODBC; close. Then the settings file
+# long result; the result saved as CSV through the save dialog; a value of
+# each kind saved as an Excel workbook and read back by openpyxl; the chart
+# page drawing a result; a runaway statement stopped with Esc; press ODBC;
+# close. Then the settings file
 # beside Vostrel.exe, the password in Wine's Credential Manager and the
 # administrator that the ODBC button started. The zip's name tells its
 # bitness: -win32 runs under WOW64, -win64 natively.
@@ -35,8 +37,9 @@ exe=$(ls "$work"/*/Vostrel.exe)
 dir=$(dirname "$exe")
 
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
-# The shell's start of odbcad32.exe is logged by the process channel.
-export WINEDEBUG=-all,trace+process
+# The shell's start of odbcad32.exe is logged by the process channel, the
+# DLLs the program loads by the loaddll one.
+export WINEDEBUG=-all,trace+process,trace+loaddll
 start_program "$exe"
 
 statement="select id, name from items order by id"
@@ -118,7 +121,7 @@ sleep 1
 xdotool key Down Down Down Return
 wait_window '^Zapisz jako' "no save dialog"
 sleep 2
-type_text "Z:${csv//\//\\}"
+paste_text "Z:${csv//\//\\}"
 xdotool key Return
 for _ in $(seq 1 30); do
     [ -f "$csv" ] && break
@@ -127,6 +130,75 @@ done
 [ -f "$csv" ] || fail "no $csv after the save dialog"
 [ "$(cat "$csv"; echo .)" = "$(printf 'n\r\n'; printf '%s\r\n' $(seq 1 2500); echo .)" ] || fail "$csv is not the whole result: $(head -c 200 "$csv")"
 echo "CSV: OK"
+
+# A value of each kind saved as an Excel workbook: the file type chosen by
+# its first letter (Tab goes from the name to the types; the workbook's is
+# the one type with an S), the name given without an extension, which the
+# type gives. Read back on Linux by openpyxl (format_cells.py): each cell's
+# type and value; the empty text and NULL are empty cells (their row first:
+# a row of empty cells after the last value would not be in the sheet at
+# all), the timestamp's milliseconds are beyond what the reader prints.
+type_statement "select c_varchar, c_int, c_dec, c_double, c_date, c_ts from kinds order by c_int is not null"
+xdotool key F9
+copy_until "the kinds" $grid_x $grid_y $'c_varchar\nZażółć gęślą jaźń' "ctrl+Home Down"
+xlsx=$work/rodzaje.xlsx
+xdotool key Menu
+sleep 1
+xdotool key Down Down Down Return
+wait_window '^Zapisz jako' "no save dialog"
+sleep 2
+base=${xlsx%.xlsx}
+paste_text "Z:${base//\//\\}"
+xdotool key Tab
+sleep 1
+type_text S
+xdotool key Return
+for _ in $(seq 1 30); do
+    [ -f "$xlsx" ] && break
+    sleep 1
+done
+[ -f "$xlsx" ] || fail "no $xlsx after the save dialog: $(ls "$work")"
+cells() {
+    local line='' cell
+    for cell in "$@"; do
+        case $cell in
+            N) line+=" N" ;;
+            *) line+=" ${cell%%:*}:$(printf '%s' "${cell#*:}" | od -An -tx1 | tr -d ' \n')" ;;
+        esac
+    done
+    echo "${line# }"
+}
+expected="sheet $(printf Arkusz1 | od -An -tx1 | tr -d ' \n') A2
+$(cells S:c_varchar S:c_int S:c_dec S:c_double S:c_date S:c_ts)
+$(cells N N N N N N)
+$(cells 'S:Zażółć gęślą jaźń' F:2147483647 F:12345678.91 F:2.25 'T:2024-02-29 00:00:00' 'T:2024-02-29 13:45:01')"
+got=$(/usr/bin/python3 "$(dirname "$0")/../support/format_cells.py" xlsx "$xlsx") || fail "openpyxl cannot read $xlsx"
+[ "$got" = "$expected" ] || fail "$xlsx holds
+$got
+not
+$expected"
+echo "Excel workbook: OK"
+
+# "Pokaż wykres" from the grid's menu: the module of the charts and Qt
+# Charts are loaded from the program's folder (Wine's log of the DLLs it
+# loads) and the page draws the result: the chart's first series is in the
+# blue of Qt Charts' light theme.
+xdotool key Menu
+sleep 1
+xdotool key Down Down Down Down Down Return
+sleep 3
+for dll in vostrel_chart.dll Qt6Charts.dll; do
+    grep -Fq "Loaded L\"Z:${dir//\//\\\\}\\\\$dll\"" "$log" || fail "$dll was not loaded from the program's folder"
+done
+blue=$(xwd -silent -id "$window" | xwdtopnm 2>/dev/null | /usr/bin/python3 -c '
+import re, sys
+data = sys.stdin.buffer.read()
+pixels = data[re.match(rb"P6\s+\d+\s+\d+\s+\d+\s", data).end():]
+print(sum(1 for i in range(0, len(pixels) - 2, 3)
+          if abs(pixels[i] - 0x20) < 16 and abs(pixels[i + 1] - 0x9f) < 16 and abs(pixels[i + 2] - 0xdf) < 16))')
+[ "$blue" -gt 1000 ] || fail "the chart page shows no chart ($blue pixels of the series' blue)"
+echo "chart: OK ($blue pixels of its series)"
+click 25 508 # the tab Dane
 
 # A runaway statement, stopped with Esc on the progress window: the error
 # box with the driver's message, then the failure line in Historia.
