@@ -76,7 +76,7 @@ TMainForm::~TMainForm()
     // Every view of the result pages goes before the pages it is registered with.
     Charts.reset();
     Sums.reset();
-    ValuePane.reset();
+    valuePane_.reset();
     Pages.reset();
     SQLMmo->SetCompleter(nullptr);
     DB.SetWaiter(nullptr);
@@ -244,7 +244,6 @@ void TMainForm::CreateComponents()
     Plans = std::make_unique<PlanCommand>(DB, *Runner, PageControl1);
     Charts = std::make_unique<ChartCommand>(*Pages, PageControl1);
     Sums = std::make_unique<SelectionSums>(*Pages);
-    ValuePane = std::make_unique<TValuePane>(*Pages, [this](std::string_view message) { ShowErrorBox(message); });
     connect(Pages.get(), &ResultPages::FetchFailed, this, &TMainForm::FetchFailed);
     Export = std::make_unique<ResultExport>(this, *Pages, *LogMmo,
                                             [this](std::string_view message) { ReportFailure(message); });
@@ -278,7 +277,17 @@ void TMainForm::CreateComponents()
     setTabOrder(Button4, PageControl1);
     SQLMmo->Editor()->setFocus();
     DBGrid1->FitColumns();
-    AfterFirstPaint(this, [this] { Navigator(); });
+    AfterFirstPaint(this, [this] {
+        Navigator();
+        ValuePane();
+    });
+}
+
+TValuePane* TMainForm::ValuePane()
+{
+    if (!valuePane_)
+        valuePane_ = std::make_unique<TValuePane>(*Pages, [this](std::string_view message) { ShowErrorBox(message); });
+    return valuePane_.get();
 }
 
 TNavigatorPane* TMainForm::Navigator()
@@ -437,7 +446,7 @@ void TMainForm::acODBCExecute()
 void TMainForm::acSaveResultExecute() { Export->SaveAs(); }
 
 void TMainForm::acChartExecute() { Charts->Show(); }
-void TMainForm::acShowValueExecute() { ValuePane->Open(); }
+void TMainForm::acShowValueExecute() { ValuePane()->Open(); }
 
 void TMainForm::FetchFailed(const QString& message)
 {

@@ -124,8 +124,10 @@ public:
     // "Pokaż wykres" in the grid's menu and the "Wykres" page it shows.
     std::unique_ptr<ChartCommand> Charts;
     std::unique_ptr<SelectionSums> Sums;
-    // Beside the grid it was opened at; gone before the pages' sheets.
-    std::unique_ptr<TValuePane> ValuePane;
+    // Beside the grid it was opened at; gone before the pages' sheets. Made
+    // when first asked for and else once the window has been painted: it
+    // starts hidden, and its text, code and hex views held up the first frame.
+    TValuePane* ValuePane();
     // The file the editor's text comes from, if any.
     std::unique_ptr<SqlFile> File;
     // Waits for the connection's engine thread with the event loop turning.
@@ -182,6 +184,7 @@ private:
     TickSource ticks_;
     std::unique_ptr<Completer> completer_;
     TNavigatorPane* navigator_ = nullptr;
+    std::unique_ptr<TValuePane> valuePane_;
 };
 
 } // namespace vostrel

@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the statement gave no row\n");
         return 1;
     }
-    vostrel::TValuePane& pane = *form.ValuePane;
+    vostrel::TValuePane& pane = *form.ValuePane();
     const int columns = model.columnCount();
     // What each column's value must open as, for the figure to mean what it says.
     const auto expected = [&](int column) {

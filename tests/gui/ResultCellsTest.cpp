@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(f.closer.boxes.size(), 0u);
         TDBGrid& grid = *f.w.DBGrid1;
         const QAbstractItemModel& model = *grid.model();
-        TValuePane& pane = *f.w.ValuePane;
+        TValuePane& pane = *f.w.ValuePane();
         grid.setFocus();
         grid.setCurrentIndex(model.index(0, 1));
         QTest::keyClick(&grid, Qt::Key_Return, Qt::ShiftModifier);
@@ -339,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(f.closer.boxes.size(), 0u);
         const std::vector<ResultPages::Page> pages = f.w.Pages->All();
         QCOMPARE(pages.size(), 2u);
-        TValuePane& pane = *f.w.ValuePane;
+        TValuePane& pane = *f.w.ValuePane();
         pages[0].grid->setCurrentIndex(pages[0].model->index(0, 0));
         // Opened on the second page's bytes.
         f.w.Pages->Show(pages[1]);
@@ -372,7 +372,7 @@ private Q_SLOTS:
         TDBGrid& grid = *f.w.DBGrid1;
         grid.setCurrentIndex(grid.model()->index(0, 0));
         f.w.acShowValue->trigger();
-        TValuePane& pane = *f.w.ValuePane;
+        TValuePane& pane = *f.w.ValuePane();
         QTRY_VERIFY(pane.isVisible());
         QVERIFY2(pane.Info()->text().contains(QStringLiteral("[… cut at 999 KB]")), qPrintable(pane.Info()->text()));
         QCOMPARE(pane.Text()->toPlainText().size(), qsizetype(f.w.DB.BlobSizeBytes()));
