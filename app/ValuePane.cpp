@@ -166,6 +166,9 @@ TValuePane::TValuePane(ResultPages& pages, std::function<void(std::string_view)>
     text_->setObjectName(QStringLiteral("ValueText"));
     text_->setReadOnly(true);
     text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The bar is always there: a long paragraph laid out at the width
+    // without it would be laid out once more when the bar comes.
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     code_ = new QsciScintilla(stack_);
     code_->setObjectName(QStringLiteral("ValueCode"));
     code_->setUtf8(true);
@@ -358,8 +361,10 @@ void TValuePane::ShowCurrent()
         QString kind;
         const QString indented = Indented(bytes, kind);
         if (indented.isEmpty()) {
-            text_->setPlainText(text);
+            // Shown first, at the pane's width: a long paragraph laid out in
+            // the hidden view would be laid out again once it is shown.
             ShowView(text_);
+            text_->setPlainText(text);
         } else {
             info += QStringLiteral(" · ") + kind;
             ShowCode(indented, kind == QLatin1String("JSON") ? json_ : xml_);
