@@ -390,10 +390,14 @@ int HugeResult(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model
 // The cached rows of the whole result sorted by a column, as a click on its
 // title sorts them (the reading of the rows is not timed: the anchor has
 // its values in memory already).
-int Sort(vostrel::TQuery& query, TimedModel& model, int column)
+int Sort(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model, int column)
 {
     query.Open();
     model.FetchAll();
+    // The driver's own copy of a result it read whole at execute is let go
+    // on the engine thread after the last row; the plain program frees its
+    // statement before its timer starts, too.
+    bench::Settle(db);
     const double start = bench::NowMs();
     if (!model.Arrange(column, Qt::AscendingOrder, std::nullopt)) {
         std::fprintf(stderr, "the sort failed\n");
@@ -406,10 +410,11 @@ int Sort(vostrel::TQuery& query, TimedModel& model, int column)
 
 // The rows of the whole result that hold word, found as the find bar finds
 // them (in any column, without regard to case).
-int Filter(vostrel::TQuery& query, TimedModel& model, const char* word)
+int Filter(vostrel::TDatabase& db, vostrel::TQuery& query, TimedModel& model, const char* word)
 {
     query.Open();
     model.FetchAll();
+    bench::Settle(db); // as for Sort
     const double start = bench::NowMs();
     const auto found = model.Find(vostrel::RowSearch{word, std::nullopt, false});
     const double ms = bench::NowMs() - start;
@@ -473,10 +478,10 @@ int Main(int argc, char** argv)
         return HugeResult(db, query, model);
     if (mode == "sort" && argc > 4) {
         QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-        return Sort(query, model, std::atoi(argv[4]));
+        return Sort(db, query, model, std::atoi(argv[4]));
     }
     if (mode == "filter" && argc > 4)
-        return Filter(query, model, argv[4]);
+        return Filter(db, query, model, argv[4]);
     const std::pair<const char*, vostrel::ExportFormat> exports[] = {
         {"export_csv", vostrel::ExportFormat::Csv},
         {"export_json", vostrel::ExportFormat::Json},
