@@ -204,52 +204,6 @@ private Q_SLOTS:
     }
 
     void copyExportAndFindFollowTheRowsShown_data() { engines_data(); }
-    void aSpilledResultSortsWithinTheCacheLimit()
-    {
-        // Three million rows past a limit of 16 MB: the first rows in
-        // memory, the rest in the cache's file. Each number comes about three
-        // times, in the order of the ids.
-        constexpr int kSpilledRows = 3000000;
-        constexpr std::size_t kLimit = 16u << 20;
-        test::CacheLimit limit(kLimit);
-        OrderWindow f(QStringLiteral("sqlite"),
-                      QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                                     "select c_big as id, c_int as num from kinds where 0 union all "
-                                     "select i, (i * 7919) % 1000003 from n")
-                          .arg(kSpilledRows));
-        QCOMPARE(f.closer.boxes.size(), 0u);
-        TQuery& query = f.model.Query();
-        const auto cell = [&query](std::size_t row, std::size_t column) {
-            return std::stoll(std::string(query.Cell(row, column).text));
-        };
-        for (const bool descending : {false, true}) {
-            f.ClickTitle(kNum);
-            QCOMPARE(f.grid.horizontalHeader()->sortIndicatorSection(), int(kNum));
-            QCOMPARE(f.model.rowCount(), kSpilledRows);
-            QVERIFY(query.AllFetched());
-            // The rows past the limit are in the file, and beside the rows in
-            // memory only the order's row numbers are kept.
-            std::size_t fileBytes = 0;
-            query.PassOverRows(EngineWork::Find, [&fileBytes](const RowCache& rows, const std::function<void()>&) {
-                fileBytes = rows.FileBytes();
-            });
-            QVERIFY(fileBytes > 0);
-            QVERIFY(RowCache::MemoryInUse() - kSpilledRows * sizeof(std::uint32_t) <= limit.bytes);
-            const RowOrder* order = f.model.Order();
-            QVERIFY(order);
-            QCOMPARE(order->Size(), std::size_t(kSpilledRows));
-            for (std::size_t p = 1; p < order->Size(); ++p) {
-                const long long a = cell((*order)[p - 1], 1);
-                const long long b = cell((*order)[p], 1);
-                if (descending ? a < b : a > b || (a == b && cell((*order)[p - 1], 0) > cell((*order)[p], 0)))
-                    QFAIL(qPrintable(QStringLiteral("at %1: %2 before %3").arg(p).arg(a).arg(b)));
-            }
-            // As the grid shows it.
-            QCOMPARE(f.Text(0, kNum), descending ? QStringLiteral("1000002") : QStringLiteral("0"));
-        }
-        QCOMPARE(f.closer.boxes.size(), 0u);
-    }
-
     void copyExportAndFindFollowTheRowsShown()
     {
         QFETCH(QString, engine);
@@ -334,6 +288,52 @@ private Q_SLOTS:
         QCOMPARE(f.Id(0), 1);
         QVERIFY(!bar.OnlyMatching->isChecked());
         QCOMPARE(f.grid.horizontalHeader()->sortIndicatorSection(), -1);
+        QCOMPARE(f.closer.boxes.size(), 0u);
+    }
+
+    void aSpilledResultSortsWithinTheCacheLimit()
+    {
+        // Three million rows past a limit of 16 MB: the first rows in
+        // memory, the rest in the cache's file. Each number comes about three
+        // times, in the order of the ids.
+        constexpr int kSpilledRows = 3000000;
+        constexpr std::size_t kLimit = 16u << 20;
+        test::CacheLimit limit(kLimit);
+        OrderWindow f(QStringLiteral("sqlite"),
+                      QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                     "select c_big as id, c_int as num from kinds where 0 union all "
+                                     "select i, (i * 7919) % 1000003 from n")
+                          .arg(kSpilledRows));
+        QCOMPARE(f.closer.boxes.size(), 0u);
+        TQuery& query = f.model.Query();
+        const auto cell = [&query](std::size_t row, std::size_t column) {
+            return std::stoll(std::string(query.Cell(row, column).text));
+        };
+        for (const bool descending : {false, true}) {
+            f.ClickTitle(kNum);
+            QCOMPARE(f.grid.horizontalHeader()->sortIndicatorSection(), int(kNum));
+            QCOMPARE(f.model.rowCount(), kSpilledRows);
+            QVERIFY(query.AllFetched());
+            // The rows past the limit are in the file, and beside the rows in
+            // memory only the order's row numbers are kept.
+            std::size_t fileBytes = 0;
+            query.PassOverRows(EngineWork::Find, [&fileBytes](const RowCache& rows, const std::function<void()>&) {
+                fileBytes = rows.FileBytes();
+            });
+            QVERIFY(fileBytes > 0);
+            QVERIFY(RowCache::MemoryInUse() - kSpilledRows * sizeof(std::uint32_t) <= limit.bytes);
+            const RowOrder* order = f.model.Order();
+            QVERIFY(order);
+            QCOMPARE(order->Size(), std::size_t(kSpilledRows));
+            for (std::size_t p = 1; p < order->Size(); ++p) {
+                const long long a = cell((*order)[p - 1], 1);
+                const long long b = cell((*order)[p], 1);
+                if (descending ? a < b : a > b || (a == b && cell((*order)[p - 1], 0) > cell((*order)[p], 0)))
+                    QFAIL(qPrintable(QStringLiteral("at %1: %2 before %3").arg(p).arg(a).arg(b)));
+            }
+            // As the grid shows it.
+            QCOMPARE(f.Text(0, kNum), descending ? QStringLiteral("1000002") : QStringLiteral("0"));
+        }
         QCOMPARE(f.closer.boxes.size(), 0u);
     }
 };
