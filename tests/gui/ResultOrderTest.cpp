@@ -242,9 +242,11 @@ private Q_SLOTS:
         // The window is active again once the save dialog has gone.
         f.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-        f.grid.setFocus();
+        // The window's activation after the dialog can hand the focus back
+        // to where it was a moment later: Ctrl+F is the grid's once it has it.
+        QTRY_VERIFY((f.grid.setFocus(), f.grid.hasFocus()));
         QTest::keyClick(&f.grid, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(bar.isVisible());
+        QTRY_VERIFY(bar.isVisible());
         bar.FindEdit->insert(QStringLiteral("ŁM"));
         f.grid.setCurrentIndex(f.model.index(0, kId));
         QTest::keyClick(bar.FindEdit, Qt::Key_Return);
