@@ -17,6 +17,10 @@ namespace vostrel {
 
 namespace {
 constexpr QTabBar::Shape kShape = QTabBar::RoundedSouth;
+// The frame's edge drawn apart from its inside, wider than any style's lines,
+// and the most pixels the raster engine blends on the painting thread.
+constexpr int kFrameBand = 4;
+constexpr int kSpanBatch = 95;
 // The room between a tab's caption and a widget inside it, as QTabBar keeps it.
 constexpr int kButtonPadding = 4;
 
@@ -605,8 +609,31 @@ void TPageControl::paintEvent(QPaintEvent*)
     option.tabBarSize = QSize(tabs_->WidthWithin(width()), tabs_->height());
     option.tabBarRect = tabs_->geometry();
     option.selectedTabRect = tabs_->tabRect(tabs_->currentIndex()).translated(tabs_->pos());
+    // A frame is lines along its edges, and Qt's raster engine blends a
+    // translucent line pixel by pixel, handing a batch of more than 95 of
+    // them to its thread pool: the whole frame at once would start that pool
+    // at the window's first paint and wait for it. Drawn through clips that
+    // let at most that many of a line's pixels through, the same pixels are
+    // drawn on this thread, faster; a clip changes no pixel that it lets through.
     QStylePainter painter(this);
-    painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+    const QRect frame = option.rect;
+    const int band = std::min({kFrameBand, frame.width() / 2, frame.height() / 2});
+    const int piece = kSpanBatch - band;
+    const auto draw = [&](const QRect& clip) {
+        painter.setClipRect(clip);
+        painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+    };
+    draw(frame.adjusted(band, band, -band, -band));
+    for (int x = frame.left(); x <= frame.right(); x += piece) {
+        const int w = std::min(piece, frame.right() + 1 - x);
+        draw({x, frame.top(), w, band});
+        draw({x, frame.bottom() + 1 - band, w, band});
+    }
+    for (int y = frame.top() + band; y <= frame.bottom() - band; y += piece) {
+        const int h = std::min(piece, frame.bottom() + 1 - band - y);
+        draw({frame.left(), y, band, h});
+        draw({frame.right() + 1 - band, y, band, h});
+    }
 }
 
 void TPageControl::resizeEvent(QResizeEvent*) { Arrange(); }

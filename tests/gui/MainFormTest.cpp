@@ -27,10 +27,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTest>
 
 using namespace vostrel;
@@ -405,6 +407,37 @@ private Q_SLOTS:
         QCOMPARE(tabs->count(), 1);
         QCOMPARE(pages.currentWidget(), three);
         QVERIFY(three->isVisible());
+    }
+
+    // The pages' frame is drawn piece by piece (to keep its translucent lines
+    // on the painting thread): the pieces must leave the same pixels as the
+    // style's frame drawn whole, at a width and height of many pieces and of
+    // less than one.
+    void pageControlFrameIsTheStylesFrameDrawnWhole()
+    {
+        for (const QSize size : {QSize(947, 519), QSize(60, 70)}) {
+            TPageControl pages(nullptr);
+            pages.addTab(new QWidget, QStringLiteral("Jeden"));
+            pages.resize(size);
+            pages.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&pages));
+            const QImage drawn = pages.grab().toImage();
+
+            QStyleOptionTabWidgetFrame option;
+            option.initFrom(&pages);
+            const int strip = pages.tabBar()->geometry().top();
+            option.rect = QRect(0, 0, pages.width(),
+                                strip + pages.style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, &pages));
+            option.shape = QTabBar::RoundedSouth;
+            option.lineWidth = pages.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &pages);
+            QImage whole(drawn.size(), drawn.format());
+            whole.fill(pages.palette().color(QPalette::Window));
+            {
+                QPainter painter(&whole);
+                pages.style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, &pages);
+            }
+            QCOMPARE(drawn.copy(0, 0, drawn.width(), strip), whole.copy(0, 0, whole.width(), strip));
+        }
     }
 
     void passwordNeverShowsItsCharacters()
