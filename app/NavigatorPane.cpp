@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -18,6 +19,7 @@
 #include <QStaticText>
 #include <QStringBuilder>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -319,6 +321,7 @@ TNavigatorPane::TNavigatorPane(TDatabase& db, Catalogue& catalogue, QWidget* par
         connect(tree, &TNavigatorTree::MenuRequested, this,
                 [this](QTreeWidgetItem* item, const QPoint& at) { ShowMenu(item, at); });
     }
+    Tree->viewport()->installEventFilter(this);
     setFixedWidth(220);
     setVisible(false);
 }
@@ -332,7 +335,41 @@ bool TNavigatorPane::eventFilter(QObject* watched, QEvent* event)
         Filter->clear();
         return true;
     }
+    // After the tree's first paint, once the loop has turned: the window is shown by then.
+    if (watched == Tree->viewport() && event->type() == QEvent::Paint && !glyphsWarmed_) {
+        glyphsWarmed_ = true;
+        Tree->viewport()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { WarmGlyphs(0); });
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// The first expand of a table shows characters the process has not drawn
+// yet (the digits, the dash, the types' names): FreeType renders each glyph
+// and the shaper is set up for the font at that paint, which took as long as
+// the columns' read. They are drawn once, into an image no one sees, just
+// after the tree first shows, so that the expand draws from the font's cache.
+// A glyph is rendered apart for each quarter of a pixel it may start at: one
+// quarter a turn of the loop, about a millisecond each, not to hold input up.
+void TNavigatorPane::WarmGlyphs(int quarter)
+{
+    static const QString characters = [] {
+        QString text;
+        for (char16_t c = u' '; c <= u'~'; ++c)
+            text += QChar(c);
+        return text + QStringLiteral("—…ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
+    }();
+    const QFont font = Tree->font();
+    QStaticText laid(characters);
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(QTransform(), font);
+    QImage image(laid.size().toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawStaticText(QPointF(quarter / 4.0, 0), laid);
+    if (quarter < 3)
+        QTimer::singleShot(0, this, [this, quarter] { WarmGlyphs(quarter + 1); });
 }
 
 void TNavigatorPane::SetOpen(bool open)

@@ -125,6 +125,8 @@ private:
     TreeDone<T> Answer(QTreeWidgetItem* item, std::function<void(QTreeWidgetItem*, T)> apply);
     void Failed(QTreeWidgetItem* item, const std::string& message);
     void ClearMatches();
+    // Draws the characters a tree shows, offscreen, from quarter (0-3) of a pixel on.
+    void WarmGlyphs(int quarter);
 
     TDatabase& db_;
     Catalogue& catalogue_;
@@ -133,6 +135,7 @@ private:
     // The connection the tree shows (0: none yet).
     std::uint64_t serial_ = 0;
     bool shapeRead_ = false;
+    bool glyphsWarmed_ = false;
     CatalogueShape shape_;
     // Every item that reads its children, by its id.
     std::map<std::uint64_t, QTreeWidgetItem*> items_;
