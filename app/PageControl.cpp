@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
@@ -599,6 +600,11 @@ void TPageControl::Arrange()
     pages_->setGeometry(FrameRect().adjusted(frame, frame, -frame, -frame));
 }
 
+bool TPageControl::DrawsFrameInPieces(const QStyle* style)
+{
+    return style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
 void TPageControl::paintEvent(QPaintEvent*)
 {
     QStyleOptionTabWidgetFrame option;
@@ -615,7 +621,13 @@ void TPageControl::paintEvent(QPaintEvent*)
     // at the window's first paint and wait for it. Drawn through clips that
     // let at most that many of a line's pixels through, the same pixels are
     // drawn on this thread, faster; a clip changes no pixel that it lets through.
+    // Only Fusion's frame is known to be drawn so: a native style's frame is
+    // the theme's picture, drawn whole as the theme draws it.
     QStylePainter painter(this);
+    if (!DrawsFrameInPieces(style())) {
+        painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+        return;
+    }
     const QRect frame = option.rect;
     const int band = std::min({kFrameBand, frame.width() / 2, frame.height() / 2});
     const int piece = kSpanBatch - band;

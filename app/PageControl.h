@@ -10,6 +10,7 @@
 // tabs after it (the result pages go in before "Struktura" and "Historia").
 // It paints the tabs in view.
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
@@ -133,6 +134,9 @@ public:
     void setCurrentIndex(int index) { tabs_->setCurrentIndex(index); }
     void setCurrentWidget(QWidget* page) { setCurrentIndex(indexOf(page)); }
     TPageTabs* tabBar() const { return tabs_; }
+    // Whether the frame is drawn through clips in pieces under this style
+    // (the style's frame is the same either way), or whole.
+    static bool DrawsFrameInPieces(const QStyle* style);
 
 Q_SIGNALS:
     void currentChanged(int index);

@@ -415,6 +415,8 @@ private Q_SLOTS:
     // less than one.
     void pageControlFrameIsTheStylesFrameDrawnWhole()
     {
+        if (!TPageControl::DrawsFrameInPieces(QApplication::style()))
+            QSKIP("This style's frame is drawn whole");
         for (const QSize size : {QSize(947, 519), QSize(60, 70)}) {
             TPageControl pages(nullptr);
             pages.addTab(new QWidget, QStringLiteral("Jeden"));
