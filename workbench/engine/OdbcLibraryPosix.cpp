@@ -13,11 +13,7 @@
 
 #include <odbcinst.h>
 
-#include "systools/Exception.h"
-
-#include <dlfcn.h>
-
-#include <string>
+#include "systools/SharedLibrary.h"
 
 // The files the installer library reads, as DataSources.cpp declares them.
 extern "C" int _odbcinst_UserINI(char* fileName, int verify);
@@ -25,38 +21,23 @@ extern "C" int _odbcinst_SystemINI(char* fileName, int verify);
 
 namespace {
 
-// The library's handle, loaded at its first use and kept for the process;
-// throws Exception where it cannot be loaded.
-void* Load(const char* name, const char* what)
-{
-    void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* reason = dlerror();
-        throw vostrel::Exception(std::string("Cannot load ") + what + " " + name +
-                                 (reason ? std::string(": ") + reason : std::string()));
-    }
-    return library;
-}
-
+// The libraries, loaded at their first use and kept for the process.
 void* DriverManager()
 {
-    static void* const library = Load(VOSTREL_ODBC_SONAME, "the ODBC driver manager");
+    static void* const library = vostrel::OpenSharedLibrary(VOSTREL_ODBC_SONAME, "the ODBC driver manager");
     return library;
 }
 
 void* Installer()
 {
-    static void* const library = Load(VOSTREL_ODBCINST_SONAME, "the ODBC installer library");
+    static void* const library = vostrel::OpenSharedLibrary(VOSTREL_ODBCINST_SONAME, "the ODBC installer library");
     return library;
 }
 
 template <typename Function>
 Function Resolve(void* (*library)(), const char* name)
 {
-    auto* function = reinterpret_cast<Function>(dlsym(library(), name));
-    if (!function)
-        throw vostrel::Exception(std::string("The ODBC library has no ") + name);
-    return function;
+    return reinterpret_cast<Function>(vostrel::SharedLibraryFunction(library(), "the ODBC library", name));
 }
 
 } // namespace

@@ -2,8 +2,7 @@
 #include "workbench/export/XlsxLibrary.h"
 
 #include "systools/Exception.h"
-
-#include <dlfcn.h>
+#include "systools/SharedLibrary.h"
 
 #include <string>
 
@@ -16,28 +15,20 @@ struct Loaded {
     std::string failure;
 };
 
-template <typename Function>
-void Resolve(void* library, const char* name, Function& function, std::string& failure)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (!function && failure.empty())
-        failure = std::string("Cannot find ") + name + " in " + VOSTREL_XLSXWRITER_SONAME;
-}
-
 Loaded Load()
 {
     Loaded loaded;
-    // Never closed: the program may write another workbook.
-    void* library = dlopen(VOSTREL_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* reason = dlerror();
-        loaded.failure = std::string("Cannot load ") + VOSTREL_XLSXWRITER_SONAME + ", which writes Excel workbooks" +
-                         (reason ? std::string(": ") + reason : std::string());
-        return loaded;
-    }
-#define VOSTREL_XLSX_RESOLVE(name) Resolve(library, #name, loaded.functions.name, loaded.failure);
-    VOSTREL_XLSX_FUNCTIONS(VOSTREL_XLSX_RESOLVE)
+    try {
+        // Never closed: the program may write another workbook.
+        void* library = OpenSharedLibrary(VOSTREL_XLSXWRITER_SONAME, "which writes Excel workbooks");
+#define VOSTREL_XLSX_RESOLVE(name)                                                                                     \
+    loaded.functions.name = reinterpret_cast<decltype(loaded.functions.name)>(                                         \
+        SharedLibraryFunction(library, VOSTREL_XLSXWRITER_SONAME, #name));
+        VOSTREL_XLSX_FUNCTIONS(VOSTREL_XLSX_RESOLVE)
 #undef VOSTREL_XLSX_RESOLVE
+    } catch (const Exception& e) {
+        loaded.failure = e.what();
+    }
     return loaded;
 }
 
